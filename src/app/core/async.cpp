@@ -1,0 +1,58 @@
+#include "core/async.h"
+
+#include "core/logger.h"
+
+namespace zd {
+
+namespace {
+
+void defaultHandler(std::exception_ptr error, const QString& where) {
+  QString text = QStringLiteral("unknown error");
+  QString type = QStringLiteral("Error");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    const auto info = LogError::from(e);
+    type = info.typeName;
+    text = info.text;
+  } catch (...) {
+  }
+  getLogger(QStringLiteral("Unhandled"))
+      .severe(where.isEmpty() ? QStringLiteral("Unhandled error") : QStringLiteral("Unhandled error in ") + where,
+              LogError{type, text, {}});
+}
+
+UnhandledErrorHandler& handler() {
+  static UnhandledErrorHandler h = defaultHandler;
+  return h;
+}
+
+}  // namespace
+
+void setUnhandledErrorHandler(UnhandledErrorHandler h) { handler() = h ? std::move(h) : defaultHandler; }
+
+void reportUnhandledError(std::exception_ptr error, const QString& where) {
+  try {
+    handler()(error, where);
+  } catch (...) {
+    // A failing handler must never take the event loop down.
+  }
+}
+
+namespace detail {
+QCoro::Task<> runDetached(QCoro::Task<> task, QString where) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    reportUnhandledError(std::current_exception(), where);
+  }
+}
+}  // namespace detail
+
+void fireAndForget(QCoro::Task<> task, const QString& where) {
+  // The wrapper task is discarded: QCoro destroys its frame when it finishes.
+  auto detached = detail::runDetached(std::move(task), where);
+  Q_UNUSED(detached);
+}
+
+}  // namespace zd

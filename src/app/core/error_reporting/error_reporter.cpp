@@ -1,0 +1,274 @@
+#include "core/error_reporting/error_reporter.h"
+
+#include "core/async.h"
+#include "core/config.h"
+#include "platform/error_reporting_native.h"
+#include "platform/package_info.h"
+#include "platform/plugin_registry.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUuid>
+
+namespace zd {
+
+namespace {
+
+ErrorReporter*& current() {
+  static ErrorReporter* reporter = nullptr;
+  return reporter;
+}
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+const char* levelText(Level level) {
+  if (level >= Level::shout) return "fatal";
+  if (level >= Level::severe) return "error";
+  if (level >= Level::warning) return "warning";
+  if (level >= Level::config) return "info";
+  return "debug";
+}
+
+QString newEventId() { return QUuid::createUuid().toString(QUuid::Id128); }
+
+double nowSeconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
+
+// An address without its query: signed download addresses and tokens travel there.
+QString safeUrl(const QUrl& url) { return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString(); }
+
+}  // namespace
+
+std::optional<Dsn> Dsn::parse(const QString& text) {
+  const QUrl url(text.trimmed(), QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty() || url.userName().isEmpty()) return std::nullopt;
+  if (url.scheme() != QStringLiteral("https") && url.scheme() != QStringLiteral("http")) return std::nullopt;
+  QString path = url.path();
+  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  const auto slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString project = path.mid(slash + 1);
+  bool numeric = false;
+  project.toULongLong(&numeric);
+  if (!numeric) return std::nullopt;
+  Dsn dsn;
+  dsn.text = text.trimmed();
+  dsn.publicKey = url.userName();
+  dsn.projectId = project;
+  QUrl endpoint;
+  endpoint.setScheme(url.scheme());
+  endpoint.setHost(url.host());
+  endpoint.setPort(url.port());
+  endpoint.setPath(path.left(slash) + QStringLiteral("/api/") + project + QStringLiteral("/envelope/"));
+  dsn.envelopeUrl = endpoint;
+  return dsn;
+}
+
+ErrorReporter::ErrorReporter(ErrorReportingOptions options, Dsn dsn, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_dsn(std::move(dsn)), m_network(new QNetworkAccessManager(this)) {
+  current() = this;
+  m_logListener = rootLogger::addListener([this](const LogRecord& record) { captureLogRecord(record); });
+}
+
+ErrorReporter::~ErrorReporter() {
+  rootLogger::removeListener(m_logListener);
+  if (current() == this) current() = nullptr;
+}
+
+ErrorReporter* ErrorReporter::instance() { return current(); }
+
+nlohmann::ordered_json ErrorReporter::baseEvent(Level level) const {
+  nlohmann::ordered_json e;
+  e["event_id"] = str(newEventId());
+  e["timestamp"] = nowSeconds();
+  e["platform"] = "native";
+  e["level"] = levelText(level);
+  e["release"] = str(m_options.release);
+  e["environment"] = "production";
+  nlohmann::ordered_json contexts = nlohmann::ordered_json::object();
+  if (auto* native = platform::plugin<platform::ErrorReportingNative>()) {
+    const auto ctx = native->deviceContext();
+    for (auto it = ctx.cbegin(); it != ctx.cend(); ++it) {
+      const auto dot = it.key().indexOf(QLatin1Char('.'));
+      if (dot <= 0) continue;
+      contexts[str(it.key().left(dot))][str(it.key().mid(dot + 1))] = str(it.value());
+    }
+  }
+  if (auto* pkg = platform::plugin<platform::PackageInfoProvider>()) {
+    const auto info = pkg->packageInfo();
+    contexts["app"]["app_name"] = str(info.appName);
+    contexts["app"]["app_version"] = str(info.version);
+    contexts["app"]["app_build"] = str(info.buildNumber);
+  }
+  e["contexts"] = contexts;
+  if (m_options.sendDefaultPii) e["user"] = {{"ip_address", "{{auto}}"}};
+  if (m_options.attachThreads) {
+    e["threads"] = {{"values", nlohmann::ordered_json::array({{{"id", 1}, {"name", "main"}, {"current", true}, {"main", true}}})}};
+  }
+  e["breadcrumbs"] = {{"values", m_breadcrumbs}};
+  return e;
+}
+
+void ErrorReporter::addBreadcrumb(const QString& category, const QString& message, Level level,
+                                  nlohmann::ordered_json data) {
+  nlohmann::ordered_json crumb;
+  crumb["timestamp"] = nowSeconds();
+  crumb["category"] = str(category);
+  crumb["message"] = str(message);
+  crumb["level"] = levelText(level);
+  if (!data.empty()) crumb["data"] = std::move(data);
+  m_breadcrumbs.push_back(std::move(crumb));
+  while (static_cast<int>(m_breadcrumbs.size()) > m_options.maxBreadcrumbs) m_breadcrumbs.erase(m_breadcrumbs.begin());
+}
+
+void ErrorReporter::captureException(std::exception_ptr error, const QString& where) {
+  QString type = QStringLiteral("Error");
+  QString text = QStringLiteral("unknown error");
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    const auto info = LogError::from(e);
+    type = info.typeName;
+    text = info.text;
+  } catch (...) {
+  }
+  auto e = baseEvent(Level::severe);
+  e["exception"] = {{"values", nlohmann::ordered_json::array(
+                                   {{{"type", str(type)},
+                                     {"value", str(text)},
+                                     {"mechanism", {{"type", "unhandled"}, {"handled", false}}}}})}};
+  if (!where.isEmpty()) e["tags"] = {{"where", str(where)}};
+  enqueue(e);
+}
+
+void ErrorReporter::captureLogRecord(const LogRecord& record) {
+  if (record.loggerName == loggerName()) return;
+  if (record.level >= m_options.minBreadcrumbLevel) addBreadcrumb(QStringLiteral("log"), record.message, record.level,
+                                                                 {{"logger", str(record.loggerName)}});
+  if (!(record.level >= m_options.minEventLevel)) return;
+  auto e = baseEvent(record.level);
+  e["logger"] = str(record.loggerName);
+  e["message"] = {{"formatted", str(record.message)}};
+  if (record.error) {
+    e["exception"] = {{"values", nlohmann::ordered_json::array(
+                                     {{{"type", str(record.error->typeName)}, {"value", str(record.error->text)}}})}};
+  }
+  enqueue(e);
+}
+
+void ErrorReporter::recordHttpResponse(const QString& method, const QUrl& url, int status, const QByteArray& body) {
+  addBreadcrumb(QStringLiteral("http"), QString(), Level::info,
+                {{"method", str(method)}, {"url", str(safeUrl(url))}, {"status_code", status}});
+  if (status >= 500 && status <= 599) captureHttpFailure(method, url, status, body);
+}
+
+void ErrorReporter::captureHttpFailure(const QString& method, const QUrl& url, int status, const QByteArray& body) {
+  auto e = baseEvent(Level::severe);
+  const QString text = QStringLiteral("HTTP Client Error with status code: %1").arg(status);
+  e["message"] = {{"formatted", str(text)}};
+  e["exception"] = {{"values", nlohmann::ordered_json::array(
+                                   {{{"type", "HttpException"},
+                                     {"value", str(text)},
+                                     {"mechanism", {{"type", "HttpClientError"}, {"handled", true}}}}})}};
+  e["request"] = {{"method", str(method)}, {"url", str(safeUrl(url))}};
+  nlohmann::ordered_json response = {{"status_code", status}};
+  if (m_options.attachResponseBodies) response["data"] = body.toStdString();
+  e["contexts"]["response"] = response;
+  enqueue(e);
+}
+
+void ErrorReporter::enqueue(const nlohmann::ordered_json& event) {
+  if (m_queue.size() >= m_options.maxQueuedEnvelopes) {
+    ++m_dropped;
+    return;
+  }
+  nlohmann::ordered_json header = {{"event_id", event.value("event_id", std::string())},
+                                   {"dsn", str(m_dsn.text)},
+                                   {"sent_at", str(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))}};
+  const std::string payload = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  nlohmann::ordered_json item = {{"type", "event"}, {"content_type", "application/json"}, {"length", payload.size()}};
+  QByteArray envelope = QByteArray::fromStdString(header.dump());
+  envelope += '\n';
+  envelope += QByteArray::fromStdString(item.dump());
+  envelope += '\n';
+  envelope += QByteArray::fromStdString(payload);
+  envelope += '\n';
+  m_queue.enqueue(envelope);
+  if (!m_inFlight) QMetaObject::invokeMethod(this, &ErrorReporter::sendNext, Qt::QueuedConnection);
+}
+
+void ErrorReporter::sendNext() {
+  if (m_inFlight) return;
+  if (m_queue.isEmpty()) {
+    if (m_dropped > m_droppedReported) {
+      getLogger(loggerName()).warning(
+          QStringLiteral("Error reports dropped (queue full): %1").arg(m_dropped - m_droppedReported));
+      m_droppedReported = m_dropped;
+    }
+    Q_EMIT idle();
+    return;
+  }
+  QNetworkRequest request(m_dsn.envelopeUrl);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-sentry-envelope"));
+  request.setRawHeader("X-Sentry-Auth", QStringLiteral("Sentry sentry_version=7, sentry_client=zembra-downloader/%1, sentry_key=%2")
+                                             .arg(config::appVersion(), m_dsn.publicKey)
+                                             .toUtf8());
+  request.setTransferTimeout(30'000);
+  m_inFlight = true;
+  QNetworkReply* reply = m_network->post(request, m_queue.dequeue());
+  connect(reply, &QNetworkReply::finished, this, [this, reply]() {
+    reply->deleteLater();
+    m_inFlight = false;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+      // Not retried; kept below INFO so that it never becomes a report itself.
+      getLogger(loggerName()).fine(QStringLiteral("Error report not sent: ") + reply->errorString());
+    }
+    sendNext();
+  });
+}
+
+void setupErrorReporting(const std::function<void()>& appRunner) {
+  const QString dsnText = config::errorDsn();
+  if (!dsnText.isEmpty() && !ErrorReporter::instance()) {
+    if (auto dsn = Dsn::parse(dsnText)) {
+      ErrorReportingOptions options;
+      options.dsn = dsnText;
+      QString release = QStringLiteral("zembra-downloader@") + config::appVersion();
+      if (auto* pkg = platform::plugin<platform::PackageInfoProvider>()) {
+        const auto info = pkg->packageInfo();
+        release = info.packageName + QLatin1Char('@') + info.version + QLatin1Char('+') + info.buildNumber;
+      }
+      options.release = release;
+      auto* reporter = new ErrorReporter(options, *dsn, QCoreApplication::instance());
+      setUnhandledErrorHandler([reporter](std::exception_ptr error, const QString& where) {
+        reporter->captureException(error, where);
+        // Also written to the log, under the reporter's own name so that it is not sent twice.
+        std::optional<LogError> info;
+        try {
+          std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+          info = LogError::from(e);
+        } catch (...) {
+        }
+        getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("Unhandled error in ") + where, info);
+      });
+    } else {
+      getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("The error-reporting address is not a valid DSN; reporting is off"));
+    }
+  }
+  try {
+    appRunner();
+  } catch (...) {
+    reportUnhandledError(std::current_exception(), QStringLiteral("app runner"));
+  }
+}
+
+void shutdownErrorReporting() {
+  if (auto* r = ErrorReporter::instance()) {
+    setUnhandledErrorHandler({});
+    delete r;
+  }
+}
+
+}  // namespace zd

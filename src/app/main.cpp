@@ -1,0 +1,188 @@
+#include "main.h"
+
+#include "core/async.h"
+#include "core/error_reporting/error_reporter.h"
+#include "core/globals.h"
+#include "core/key_value_store.h"
+#include "core/log_file_writer.h"
+#include "core/logger.h"
+#include "core/registry.h"
+#include "platform/folder_paths.h"
+#include "platform/link_handler.h"
+#include "platform/package_info.h"
+#include "platform/plugin_registry.h"
+#include "platform/window_manager.h"
+#include "platform/window_size_limits.h"
+#include "services/download/download_service.h"
+#include "services/services_bindings.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickView>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace zd {
+
+namespace {
+
+constexpr QSize kMinimumWindowSize{1200, 800};
+
+Registry*& registrySlot() {
+  static Registry* registry = nullptr;
+  return registry;
+}
+
+LogFileWriter*& fileWriter() {
+  static LogFileWriter* writer = nullptr;
+  return writer;
+}
+
+QString& applicationName() {
+  static QString name;
+  return name;
+}
+
+QString applicationSupportFolder() {
+  if (auto* paths = platform::plugin<platform::FolderPaths>()) return paths->applicationSupport();
+  return QDir::homePath() + QStringLiteral("/.zembra-downloader");
+}
+
+// Creates the folder; a folder that cannot be created or written is reported
+// once on the console and the program goes on without it.
+bool prepareFolder(const QString& path) {
+  QDir dir(path);
+  if (dir.mkpath(QStringLiteral(".")) && QFileInfo(path).isWritable()) return true;
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    LogRecord record;
+    record.level = Level::severe;
+    record.loggerName = QStringLiteral("Main");
+    record.time = QDateTime::currentDateTime();
+    record.message = QStringLiteral("The application-support folder %1 cannot be created or written; "
+                                    "settings, history and log will not be saved.")
+                         .arg(path);
+    consoleWriter(record);
+  }
+  return false;
+}
+
+void runPlaceholder(QQuickView* view) {
+  if (!view) return;
+  view->setResizeMode(QQuickView::SizeRootObjectToView);
+  view->setSource(QUrl(QStringLiteral("qrc:/zembra/qml/Placeholder.qml")));
+}
+
+}  // namespace
+
+QString getTokenFromUrl(const QString& url) {
+  const QString token = url.size() > 8 ? url.mid(4) : QStringLiteral("tokenrep");
+  // encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ).
+  return QString::fromLatin1(QUrl::toPercentEncoding(token, QByteArrayLiteral("!*'()")));
+}
+
+ZmbListener& zmbUrlListener() {
+  static ZmbListener listener;
+  return listener;
+}
+
+void ZmbListener::onUrlReceived(const QString& url) {
+  const QString token = getTokenFromUrl(url);
+  globals().token = token;
+  Registry* registry = appRegistry();
+  if (!registry || !registry->isRegistered<DownloadService>()) {
+    // Too early: the token stays pending and the start-up check resolves it.
+    getLogger(QStringLiteral("Main")).warning(QStringLiteral("Link received before the services are ready; it will be resolved at start-up"));
+    return;
+  }
+  try {
+    fireAndForget(registry->find<DownloadService>().updateOrderProducts(token), QStringLiteral("updateOrderProducts"));
+  } catch (const std::exception& e) {
+    getLogger(QStringLiteral("Main")).severe(QStringLiteral("Link could not be handled"), LogError::from(e));
+  }
+}
+
+QCoro::Task<> initLogger() {
+  const QString folder = applicationSupportFolder();
+  prepareFolder(folder);
+  const QString path = QDir(folder).filePath(QStringLiteral("logs.txt"));
+  delete fileWriter();
+  fileWriter() = new LogFileWriter(path, QCoreApplication::instance());
+
+  rootLogger::clearListeners();
+  rootLogger::setLevel(Level::all);
+  rootLogger::addListener(consoleWriter);
+
+  if (auto* pkg = platform::plugin<platform::PackageInfoProvider>()) applicationName() = pkg->packageInfo().appName;
+  // Loggers have no hierarchy: the writer attached for the application's
+  // name receives every record.
+  LogFileWriter* writer = fileWriter();
+  rootLogger::addListener([writer](const LogRecord& record) { writer->write(record); });
+  co_return;
+}
+
+Registry* appRegistry() { return registrySlot(); }
+void setAppRegistry(Registry* registry) { registrySlot() = registry; }
+
+QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
+  // 1. Let the host finish registering its plugins before anything uses them.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+
+  // 2. Links that reach the running application.
+  if (auto* links = platform::plugin<platform::LinkHandler>()) {
+    links->addListener([](const QString& url) { zmbUrlListener().onUrlReceived(url); });
+    links->registerScheme(QStringLiteral("zmb"));
+  }
+
+  // 3. Logging.
+  co_await initLogger();
+
+  // 4. Application-support folder.
+  globals().appSupportPath = applicationSupportFolder();
+
+  // 5. Key-value store, loaded before anything reads it.
+  auto* store = new KeyValueStore(QStringLiteral("downloader"), globals().appSupportPath, QCoreApplication::instance());
+  store->load();
+  KeyValueStore::setApp(store);
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, store, &KeyValueStore::flush);
+
+  // 6. Purchase token from the first launch argument.
+  if (!arguments.isEmpty()) globals().token = getTokenFromUrl(arguments.first());
+
+  // 7. Window.
+  if (auto* window = platform::plugin<platform::WindowManager>()) {
+    co_await window->ensureInitialized();
+    platform::WindowOptions options;
+    options.titleBarHidden = true;
+    options.windowButtonsVisible = true;
+    options.center = true;
+    options.minimumSize = kMinimumWindowSize;
+    options.skipTaskbar = false;
+    co_await window->waitUntilReadyToShow(options);
+    window->show();
+    window->focus();
+    window->restore();
+  }
+
+  // 8. Minimum size once more, through the desktop window service.
+  if (auto* limits = platform::plugin<platform::WindowSizeLimits>()) limits->setMinWindowSize(kMinimumWindowSize);
+
+  // 9. Error reporting, which runs the root of the application.
+  setupErrorReporting([view, runner]() {
+    if (runner) {
+      runner();
+      return;
+    }
+    auto* registry = new Registry();
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
+    setAppRegistry(registry);
+    ServicesBindings::dependencies(*registry);
+    runPlaceholder(view);
+  });
+}
+
+}  // namespace zd

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/plugin.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QStringList>
+
+namespace zd::platform {
+
+struct ProcessResult {
+  bool started = false;   // false when the program could not be run at all
+  int exitCode = -1;
+  QByteArray standardOutput;
+  QByteArray standardError;
+  QString errorText;      // why it did not start or crashed
+};
+
+// Runs the ffmpeg program with an argument list (never through a shell).
+class FfmpegRunner : public PluginOf<PluginKind::ffmpegRunner> {
+ public:
+  virtual QCoro::Task<ProcessResult> execute(QStringList arguments) = 0;
+  // Path of the program that execute() runs; empty when none was found.
+  virtual QString programPath() const = 0;
+};
+
+}  // namespace zd::platform

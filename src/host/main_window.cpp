@@ -1,0 +1,66 @@
+#include "main_window.h"
+
+#include "linux/linux_plugins.h"
+#include "linux/single_instance.h"
+
+#include "core/async.h"
+#include "main.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickView>
+#include <QShortcut>
+
+namespace zd::host {
+
+namespace {
+
+struct WindowDescription {
+  QString title = QStringLiteral("Zembra Downloader");
+  QRect frame{200, 120, 1280, 860};
+};
+
+WindowDescription loadDescription() {
+  WindowDescription d;
+  QFile file(QStringLiteral(":/host/main_window.json"));
+  if (!file.open(QIODevice::ReadOnly)) return d;
+  const auto json = QJsonDocument::fromJson(file.readAll()).object();
+  if (json.contains(QStringLiteral("title"))) d.title = json.value(QStringLiteral("title")).toString();
+  const auto f = json.value(QStringLiteral("frame")).toObject();
+  if (!f.isEmpty()) {
+    d.frame = QRect(f.value(QStringLiteral("x")).toInt(), f.value(QStringLiteral("y")).toInt(),
+                    f.value(QStringLiteral("width")).toInt(1280), f.value(QStringLiteral("height")).toInt(860));
+  }
+  return d;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QStringList arguments, SingleInstance* instance, QObject* parent)
+    : QObject(parent), m_view(std::make_unique<QQuickView>()) {
+  const WindowDescription description = loadDescription();
+  m_view->setTitle(description.title);
+  // The app bar draws its own window buttons and drags the window.
+  m_view->setFlags(m_view->flags() | Qt::FramelessWindowHint | Qt::Window);
+  m_view->setGeometry(description.frame);
+  m_view->setColor(Qt::white);
+
+  // Ctrl+Q quits; closing the window only hides it.
+  auto* quit = new QShortcut(QKeySequence::Quit, m_view.get());
+  quit->setContext(Qt::ApplicationShortcut);
+  connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+
+  // Creating the view starts the application logic; it runs its first step
+  // once the event loop turns, after the plugins below are registered.
+  fireAndForget(zd::main(arguments, m_view.get()), QStringLiteral("main"));
+
+  // Installing the content must not change the window's frame.
+  m_view->setGeometry(description.frame);
+
+  registerLinuxPlugins(m_view.get(), instance);
+}
+
+MainWindow::~MainWindow() = default;
+
+}  // namespace zd::host
