@@ -243,8 +243,11 @@ QCoro::Task<> KeyValueStore::saved() {
   const quint64 target = m_generation;
   QPointer<KeyValueStore> self(this);
   while (self && m_savedGeneration < target) {
-    if (!m_writing && !m_timer.isActive()) startWrite();
-    if (!m_writing) break;  // nothing could be started (a failure was logged)
+    if (!m_writing) {
+      m_timer.stop();
+      startWrite();
+    }
+    if (!m_writing) break;
     co_await qCoro(this, &KeyValueStore::writeFinished);
     if (self && !m_lastWriteOk) break;  // the failure was logged; do not spin
   }

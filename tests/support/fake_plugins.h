@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/folder_paths.h"
+#include "platform/package_info.h"
+#include "platform/plugin_registry.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace zd::test {
+
+// Folder paths inside one test folder.
+class FakeFolderPaths : public platform::FolderPaths {
+ public:
+  explicit FakeFolderPaths(QString root) : root(std::move(root)) {}
+  QString applicationSupport() const override { return support.isEmpty() ? root + QStringLiteral("/support") : support; }
+  QString downloads() const override { return root + QStringLiteral("/Downloads"); }
+  QString temporary() const override { return root + QStringLiteral("/tmp"); }
+  QList<platform::Volume> mountedVolumes() const override { return volumes; }
+
+  QString root;
+  QString support;  // overrides applicationSupport() when set
+  QList<platform::Volume> volumes{{QStringLiteral("/"), qint64(500) << 30, qint64(1000) << 30}};
+};
+
+class FakePackageInfo : public platform::PackageInfoProvider {
+ public:
+  platform::PackageInfo packageInfo() const override { return info; }
+  QString osName() const override { return os; }
+  QString osVersion() const override { return version; }
+  QLocale systemLocale() const override { return locale; }
+  QString executablePath() const override { return QStringLiteral("/usr/bin/zembra-test"); }
+
+  platform::PackageInfo info{QStringLiteral("Zembra Downloader"), QStringLiteral("zembra-downloader"),
+                             QStringLiteral("1.4.2"), QStringLiteral("42")};
+  QString os = QStringLiteral("linux");
+  QString version = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+  QLocale locale{QLocale::French, QLocale::France};
+};
+
+// Registers a plugin for the life of the guard.
+template <typename Plugin>
+class PluginGuard {
+ public:
+  explicit PluginGuard(std::shared_ptr<Plugin> p) : plugin(std::move(p)) {
+    platform::PluginRegistry::instance().registerPlugin(plugin);
+  }
+  ~PluginGuard() { platform::PluginRegistry::instance().unregisterPlugin(Plugin::Kind); }
+  Plugin* operator->() const { return plugin.get(); }
+  std::shared_ptr<Plugin> plugin;
+};
+
+}  // namespace zd::test

@@ -1,0 +1,147 @@
+#include "core/key_value_store.h"
+
+#include "coro_test.h"
+#include "log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using zd::KeyValueStore;
+
+namespace {
+void writeFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+}  // namespace
+
+class TestKeyValueStore : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void roundTripInTheBackground() {
+    QTemporaryDir dir;
+    {
+      KeyValueStore store(QStringLiteral("downloader"), dir.path());
+      store.load();
+      store.write(QStringLiteral("settings"), QStringLiteral("{\"a\":1}"));
+      store.write(QStringLiteral("history"), QString::fromUtf8("caf\u00e9 \"quoted\"\n"));
+      QVERIFY(!QFile::exists(store.filePath()));  // not written on the spot
+      zd::test::runTask(store.saved());
+      QVERIFY(QFile::exists(store.filePath()));
+      QCOMPARE(QFile(store.filePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+      store.remove(QStringLiteral("settings"));
+    }  // destruction flushes the removal
+    KeyValueStore again(QStringLiteral("downloader"), dir.path());
+    again.load();
+    QCOMPARE(again.read(QStringLiteral("history")), std::optional<QString>(QString::fromUtf8("caf\u00e9 \"quoted\"\n")));
+    QCOMPARE(again.read(QStringLiteral("settings")), std::nullopt);
+  }
+
+  void burstOfDeferredWritesEncodesOnce() {
+    QTemporaryDir dir;
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    store.load();
+    int encodings = 0;
+    for (int i = 0; i < 100; ++i) {
+      store.writeDeferred(QStringLiteral("history"), [&encodings, i]() {
+        ++encodings;
+        return QString::number(i);
+      });
+    }
+    zd::test::runTask(store.saved());
+    QCOMPARE(encodings, 1);
+    KeyValueStore reader(QStringLiteral("downloader"), dir.path());
+    reader.load();
+    QCOMPARE(reader.read(QStringLiteral("history")), std::optional<QString>(QStringLiteral("99")));
+  }
+
+  void unreadableFileIsKeptAside_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("garbage") << QByteArray("\x00\xff{{not json", 12);
+    QTest::newRow("truncated") << QByteArray("{\"settings\":\"{\\\"a\\\"");
+    QTest::newRow("not an object") << QByteArray("[1,2,3]");
+    QTest::newRow("value not a text") << QByteArray("{\"settings\":{\"a\":1}}");
+  }
+  void unreadableFileIsKeptAside() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("downloader.json")), content);
+    zd::test::LogCapture logs;
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    store.load();
+    QVERIFY(store.keys().isEmpty());
+    QCOMPARE(logs.atLevel(zd::Level::severe).size(), 1);
+    const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("downloader.json.damaged-*")});
+    QCOMPARE(aside.size(), 1);
+    QFile kept(dir.filePath(aside.first()));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), content);  // the user's data is not destroyed
+  }
+
+  void valueKeptAsideStaysStored() {
+    QTemporaryDir dir;
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    store.load();
+    store.write(QStringLiteral("history"), QStringLiteral("[broken"));
+    const QString key = store.keepAside(QStringLiteral("history"));
+    QCOMPARE(store.read(QStringLiteral("history")), std::nullopt);
+    QCOMPARE(store.read(key), std::optional<QString>(QStringLiteral("[broken")));
+  }
+
+  void unwritableFolderIsReportedOnce() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("blocker")), "a file where the folder should be");
+    zd::test::LogCapture logs;
+    KeyValueStore store(QStringLiteral("downloader"), dir.filePath(QStringLiteral("blocker/sub")));
+    store.load();
+    store.write(QStringLiteral("a"), QStringLiteral("1"));
+    zd::test::runTask(store.saved());
+    store.write(QStringLiteral("a"), QStringLiteral("2"));
+    zd::test::runTask(store.saved());
+    QCOMPARE(store.read(QStringLiteral("a")), std::optional<QString>(QStringLiteral("2")));  // still usable in memory
+    QCOMPARE(logs.withMessage(QStringLiteral("Could not save stored data")).size(), 1);
+  }
+
+  // A process killed at any moment leaves the old or the new content, never a torn file.
+  void killedWriterNeverTearsTheFile() {
+    QTemporaryDir dir;
+    auto* rng = QRandomGenerator::global();
+    qint64 lastGen = 0;
+    for (int round = 0; round < 12; ++round) {
+      QProcess child;
+      child.start(QStringLiteral(KV_CHILD), {dir.path()});
+      QVERIFY(child.waitForStarted());
+      QVERIFY(child.waitForReadyRead(10000));  // "ready": a few generations written
+      QTest::qWait(int(rng->bounded(5, 60)));
+      child.kill();
+      QVERIFY(child.waitForFinished());
+      QFile f(dir.filePath(QStringLiteral("downloader.json")));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      const QByteArray data = f.readAll();
+      nlohmann::json json;
+      try {
+        json = nlohmann::json::parse(data.toStdString());
+      } catch (const std::exception& e) {
+        QFAIL(qPrintable(QStringLiteral("torn file in round %1: %2").arg(round).arg(QString::fromUtf8(e.what()))));
+      }
+      const QString gen = QString::fromStdString(json.at("gen").get<std::string>());
+      QCOMPARE(QString::fromStdString(json.at("payload").get<std::string>()), gen.repeated(40000));
+      QVERIFY(gen.toLongLong() >= lastGen);  // never older content than before
+      lastGen = gen.toLongLong();
+    }
+    // Temporary files of killed writes are never read as the store.
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    store.load();
+    QCOMPARE(store.read(QStringLiteral("gen"))->toLongLong(), lastGen);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestKeyValueStore)
+#include "test_key_value_store.moc"
