@@ -66,8 +66,11 @@ void LinuxWindowManager::center() {
   if (auto* screens = platform::plugin<platform::ScreenInfo>()) area = screens->primaryDisplay().availableGeometry;
   if (area.isEmpty() && m_window->screen()) area = m_window->screen()->availableGeometry();
   if (area.isEmpty()) return;
-  const QSize size = m_window->size();
-  m_window->setPosition(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+  // Centre the whole frame; the position set is that of the content.
+  const QRect frame = m_window->frameGeometry();
+  const QPoint contentOffset = m_window->position() - frame.topLeft();
+  const QPoint topLeft(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+  m_window->setPosition(topLeft + contentOffset);
 }
 
 void LinuxWindowManager::setMinimumSize(QSize size) {

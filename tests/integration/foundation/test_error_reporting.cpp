@@ -1,0 +1,152 @@
+#include "core/async.h"
+#include "core/error_reporting/error_reporter.h"
+
+#include "coro_test.h"
+
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QTcpServer>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+using namespace zd;
+
+namespace {
+
+struct Envelope {
+  QByteArray auth;
+  nlohmann::json header;
+  nlohmann::json item;
+  nlohmann::json event;
+  size_t payloadSize = 0;
+};
+
+// A local ingestion endpoint that decodes what arrives.
+class IngestServer {
+ public:
+  IngestServer() {
+    server.route(QStringLiteral("/api/42/envelope/"), QHttpServerRequest::Method::Post,
+                 [this](const QHttpServerRequest& request) {
+                   const QList<QByteArray> lines = request.body().split('\n');
+                   Envelope e;
+                   e.auth = request.value("X-Sentry-Auth");
+                   e.header = nlohmann::json::parse(lines.value(0).toStdString());
+                   e.item = nlohmann::json::parse(lines.value(1).toStdString());
+                   e.event = nlohmann::json::parse(lines.value(2).toStdString());
+                   e.payloadSize = size_t(lines.value(2).size());
+                   received.append(e);
+                   return QHttpServerResponse(QByteArray("{}"), QHttpServerResponse::StatusCode::Ok);
+                 });
+    port = server.listen(QHostAddress::LocalHost, 0);
+  }
+  QString dsn() const { return QStringLiteral("http://0123456789abcdef0123456789abcdef@127.0.0.1:%1/42").arg(port); }
+  QList<Envelope> received;
+  QHttpServer server;
+  quint16 port = 0;
+};
+
+}  // namespace
+
+class TestErrorReporting : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void cleanup() {
+    shutdownErrorReporting();
+    qunsetenv("ZEMBRA_ERROR_DSN");
+  }
+
+  void parseDsn_data() {
+    QTest::addColumn<QString>("dsn");
+    QTest::addColumn<QString>("endpoint");
+    QTest::newRow("plain") << "https://0123456789abcdef0123456789abcdef@o1.ingest.example/42"
+                           << "https://o1.ingest.example/api/42/envelope/";
+    QTest::newRow("port and prefix") << "https://key@host.example:9000/errors/7"
+                                     << "https://host.example:9000/errors/api/7/envelope/";
+    QTest::newRow("no key") << "https://host.example/42" << "";
+    QTest::newRow("project not numeric") << "https://key@host.example/abc" << "";
+    QTest::newRow("other scheme") << "ftp://key@host.example/42" << "";
+    QTest::newRow("not an address") << "::::" << "";
+  }
+  void parseDsn() {
+    QFETCH(QString, dsn);
+    QFETCH(QString, endpoint);
+    const auto parsed = Dsn::parse(dsn);
+    QCOMPARE(parsed.has_value(), !endpoint.isEmpty());
+    if (parsed) QCOMPARE(parsed->envelopeUrl.toString(), endpoint);
+  }
+
+  void emptyDsnRunsTheAppWithoutClient() {
+    qputenv("ZEMBRA_ERROR_DSN", "");
+    bool ran = false;
+    setupErrorReporting([&] { ran = true; });
+    QVERIFY(ran);
+    QVERIFY(!ErrorReporter::instance());
+  }
+
+  // Log records of INFO and above, unhandled errors of detached tasks and
+  // 5xx answers of the store reach the service; lower levels and the
+  // client's own records do not.
+  void sendsWhatTheOptionsAsk() {
+    IngestServer ingest;
+    qputenv("ZEMBRA_ERROR_DSN", ingest.dsn().toUtf8());
+    setupErrorReporting([] {});
+    auto* reporter = ErrorReporter::instance();
+    QVERIFY(reporter);
+    getLogger(QStringLiteral("DownloadService")).fine(QStringLiteral("below the threshold"));
+    getLogger(QStringLiteral("DownloadService")).info(QStringLiteral("Album started"));
+    getLogger(ErrorReporter::loggerName()).warning(QStringLiteral("own record"));
+    fireAndForget([]() -> QCoro::Task<> {
+      throw std::runtime_error("disk vanished");
+      co_return;
+    }(), QStringLiteral("worker"));
+    reporter->recordHttpResponse(QStringLiteral("GET"), QUrl(QStringLiteral("https://api.example/v4/downloader/info?token[]=SECRET")),
+                                 503, QByteArray("{\"error\":\"down\"}"));
+    reporter->recordHttpResponse(QStringLiteral("GET"), QUrl(QStringLiteral("https://api.example/v4/x")), 404, {});
+    QVERIFY(test::waitUntil([&] { return ingest.received.size() >= 3 && reporter->pendingCount() == 0; }));
+    QTest::qWait(100);
+    QCOMPARE(ingest.received.size(), 3);
+
+    const Envelope& log = ingest.received[0];
+    QVERIFY(log.auth.contains("sentry_key=0123456789abcdef0123456789abcdef"));
+    QVERIFY(log.auth.contains("sentry_version=7"));
+    QVERIFY(log.item["type"] == "event");
+    QVERIFY(log.item["length"].get<size_t>() == log.payloadSize);
+    QVERIFY(log.event["message"]["formatted"] == "Album started");
+    QVERIFY(log.event["level"] == "info");
+    QVERIFY(log.event["logger"] == "DownloadService");
+    QVERIFY(log.event["user"]["ip_address"] == "{{auto}}");  // default personal information is on
+    QVERIFY(log.header["event_id"] == log.event["event_id"]);
+
+    const Envelope& crash = ingest.received[1];
+    QVERIFY(crash.event["exception"]["values"][0]["type"] == "runtime_error");
+    QVERIFY(crash.event["exception"]["values"][0]["value"] == "disk vanished");
+    QVERIFY(crash.event["exception"]["values"][0]["mechanism"]["handled"] == false);
+    // Earlier INFO records travel as breadcrumbs.
+    bool crumb = false;
+    for (const auto& b : crash.event["breadcrumbs"]["values"]) crumb |= b.value("message", "") == "Album started";
+    QVERIFY(crumb);
+
+    const Envelope& http = ingest.received[2];
+    QVERIFY(http.event["contexts"]["response"]["status_code"] == 503);
+    QVERIFY(http.event["contexts"]["response"]["data"] == "{\"error\":\"down\"}");
+    const std::string url = http.event["request"]["url"];
+    QVERIFY2(url.find("SECRET") == std::string::npos, url.c_str());
+  }
+
+  // An endpoint that never answers: the queue stays capped and the rest is counted as dropped.
+  void queueIsBounded() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    qputenv("ZEMBRA_ERROR_DSN", QStringLiteral("http://key@127.0.0.1:%1/42").arg(silent.serverPort()).toUtf8());
+    setupErrorReporting([] {});
+    auto* reporter = ErrorReporter::instance();
+    QVERIFY(reporter);
+    for (int i = 0; i < 200; ++i) getLogger(QStringLiteral("Test")).info(QStringLiteral("record %1").arg(i));
+    QVERIFY(reporter->pendingCount() <= reporter->options().maxQueuedEnvelopes + 1);
+    QVERIFY(reporter->droppedCount() >= 200 - reporter->options().maxQueuedEnvelopes - 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestErrorReporting)
+#include "test_error_reporting.moc"
