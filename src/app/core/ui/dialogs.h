@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+
+namespace zd {
+
+// The modal dialogs that tell the user something went wrong or ask before
+// something is cleared. The windowed application shows them over the current
+// screen; the headless mode writes them to the terminal.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // "Download error": no purchase information was obtained. Answers true.
+  virtual QCoro::Task<bool> showDownloadingError() = 0;
+  // "Connection error": the start-up check failed. Answers true.
+  virtual QCoro::Task<bool> showConnectionError() = 0;
+  // The chosen download folder cannot be used. Answers true.
+  virtual QCoro::Task<bool> showFolderNotWritableError() = 0;
+  // Before the queue is cleared: true to clear, false to keep it.
+  virtual QCoro::Task<bool> showClearQueueDialog() = 0;
+  // Not enough disk space for a download; not waited for.
+  virtual void showDiskSpaceError() = 0;
+  // Offers a newer version. install runs when the user accepts: when it
+  // returns the dialog closes; an error escaping it is reported as unhandled
+  // and the dialog stays open (Cancel still works). Completes when closed.
+  virtual QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) = 0;
+};
+
+// The dialogs of the running application (terminal dialogs until a window sets its own).
+Dialogs& dialogs();
+void setDialogs(std::shared_ptr<Dialogs> dialogs);
+
+}  // namespace zd

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/semver.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+namespace zd {
+
+class Registry;
+class StartupService;
+
+// Runs the start-up sequence while the splash screen shows: restore and
+// clean up (start-up service), check for updates, compose the user agent,
+// then go to the home screen.
+class SplashController : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
+ public:
+  explicit SplashController(Registry& registry, QObject* parent = nullptr);
+
+  bool isRunning() const { return m_running; }
+
+  QCoro::Task<> startupCheck();
+  QCoro::Task<> checkUpdates();
+  QCoro::Task<SemVer> getAppVersion();
+  // The update dialog's OK: download, verify, open, quit.
+  QCoro::Task<> installUpdate(QString installerUrl);
+
+  // How the sequence leaves: replaced by the home route, or the end of the
+  // application with a status. Replaceable for tests and the headless mode.
+  std::function<void()> goHome;
+  std::function<void(int)> exitApplication;
+
+  static QString userAgentFor(const QString& version, const QString& os, const QString& osVersion);
+  static QString manifestPath(const QString& os);
+
+ Q_SIGNALS:
+  void isRunningChanged();
+
+ private:
+  void setRunning(bool running);
+  StartupService& startService();
+
+  Registry& m_registry;
+  StartupService* m_startService = nullptr;
+  bool m_running = true;
+};
+
+}  // namespace zd
