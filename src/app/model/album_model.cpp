@@ -1,0 +1,169 @@
+#include "model/album_model.h"
+
+#include "model/product_quality.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace zd {
+
+namespace {
+
+// Milliseconds since 1970 for a new album id, never the same value twice in a
+// run, so that two intakes within one millisecond still give distinct ids.
+qint64 nextIdMillis() {
+  static qint64 last = 0;
+  last = std::max(QDateTime::currentMSecsSinceEpoch(), last + 1);
+  return last;
+}
+
+}  // namespace
+
+QString AlbumModel::artistNames(const Album& album, const QString& separator) {
+  QStringList names;
+  for (const Composer& artist : album.artists) {
+    const QString name = artist.name.value_or(QStringLiteral("null"));
+    if (!names.contains(name)) names.append(name);
+  }
+  return names.join(separator);
+}
+
+std::shared_ptr<AlbumModel> AlbumModel::create(const Album& album, qint64 cdCount, const QString& audioFormat,
+                                               const QString& storageLocation, const QList<Goodie>& goodies,
+                                               const std::optional<Purchase>& purchase) {
+  if (!album.id) throw DecodeError(QStringLiteral("The store album has no \"id\""));
+  if (!album.title) throw DecodeError(QStringLiteral("The store album %1 has no \"title\"").arg(*album.id));
+  auto m = std::make_shared<AlbumModel>();
+  const qint64 now = nextIdMillis();
+  m->id = *album.id + QString::number(now);
+  m->zembraId = *album.id;
+  m->title = *album.title;
+  if (album.version) m->title += QStringLiteral(" (") + *album.version + QLatin1Char(')');
+  m->originalTitle = album.title;
+  m->version = album.version;
+  m->artist = artistNames(album, QStringLiteral(", "));
+  m->cover = album.image.large;
+  m->type = QStringLiteral("TRACK");
+  m->size = QStringLiteral("-");
+  m->trackCount = album.tracksCount;
+  m->cdCount = cdCount;
+  m->releaseDate = QString();
+  if (album.releasedAt) {
+    const QDateTime released = QDateTime::fromSecsSinceEpoch(*album.releasedAt);
+    if (released.isValid()) m->releaseDate = QString::number(released.date().year());
+  }
+  m->genre = album.genre.name;
+  for (const Goodie& goodie : goodies) m->goodies.append(GoodieModel::fromGoodie(goodie));
+  m->albumData = album;
+  m->format = audioFormat;
+  m->currentState = ProductState::idle;
+  if (purchase) {
+    m->samplingRate = purchase->samplingRate;
+    m->bitDepth = purchase->bitDepth;
+  }
+  m->baseFolder = storageLocation;
+  m->selectedFormat = audioFormat;
+  m->isExpanded = false;
+  // Compared in whole seconds: the release moment lies ahead when its second is after the current one.
+  m->isPreorder = !album.releasedAt || *album.releasedAt > QDateTime::currentMSecsSinceEpoch() / 1000;
+  m->originalCover = album.image.original;
+  return m;
+}
+
+QString AlbumModel::quality() const { return qualityLabel(bitDepth, samplingRate, false); }
+
+bool AlbumModel::isHiRes() const { return isHiResQuality(bitDepth, samplingRate); }
+
+QList<TrackModelPtr> AlbumModel::getCdTracks(qint64 disc) const {
+  QList<TrackModelPtr> out;
+  for (const auto& track : tracks)
+    if (track->trackDisc && *track->trackDisc == disc) out.append(track);
+  return out;
+}
+
+Json AlbumModel::toMap() const {
+  Json j = Json::object();
+  j["id"] = jsonOf(id);
+  j["zembraId"] = jsonOf(zembraId);
+  j["title"] = jsonOf(title);
+  j["originalTitle"] = jsonOf(originalTitle);
+  j["version"] = jsonOf(version);
+  j["artist"] = jsonOf(artist);
+  j["cover"] = jsonOf(cover);
+  j["type"] = jsonOf(type);
+  j["size"] = jsonOf(size);
+  j["trackCount"] = jsonOf(trackCount);
+  j["cdCount"] = cdCount;
+  j["releaseDate"] = jsonOf(releaseDate);
+  j["genre"] = jsonOf(genre);
+  Json trackMaps = Json::array();
+  for (const auto& track : tracks) trackMaps.push_back(track->toMap());
+  j["tracks"] = std::move(trackMaps);
+  Json goodieMaps = Json::array();
+  for (const auto& goodie : goodies) goodieMaps.push_back(goodie->toMap());
+  j["goodies"] = std::move(goodieMaps);
+  j["albumData"] = albumData.toJson();
+  j["format"] = jsonOf(format);
+  j["currentState"] = productStateText(currentState).toStdString();
+  j["outputFolder"] = jsonOf(outputFolder);
+  j["downloadFolder"] = jsonOf(downloadFolder);
+  j["downloadDate"] = jsonOf(downloadDate);
+  j["samplingRate"] = jsonOf(samplingRate);
+  j["bitDepth"] = jsonOf(bitDepth);
+  j["baseFolder"] = jsonOf(baseFolder);
+  j["selectedFormat"] = jsonOf(selectedFormat);
+  j["isExpanded"] = isExpanded;
+  j["isPreorder"] = isPreorder;
+  j["originalCover"] = jsonOf(originalCover);
+  return j;
+}
+
+QString AlbumModel::toJson() const { return dumpJsonText(toMap()); }
+
+std::string AlbumModel::toJsonUtf8() const { return dumpJson(toMap()); }
+
+std::shared_ptr<AlbumModel> AlbumModel::fromMap(const Json& map) {
+  const JsonObjectReader r(map, "AlbumModel");
+  auto m = std::make_shared<AlbumModel>();
+  m->id = r.text("id");
+  m->zembraId = r.optText("zembraId").value_or(m->id);
+  m->title = r.text("title");
+  m->originalTitle = r.optText("originalTitle");
+  m->version = r.optText("version");
+  m->artist = r.optText("artist");
+  m->cover = r.optText("cover");
+  m->type = r.optText("type");
+  m->size = r.optText("size");
+  m->trackCount = r.optInt("trackCount");
+  m->cdCount = r.integer("cdCount");
+  m->releaseDate = r.optText("releaseDate");
+  m->genre = r.optText("genre");
+  const Json& trackMaps = r.array("tracks");
+  m->tracks.reserve(qsizetype(trackMaps.size()));
+  for (const auto& t : trackMaps) m->tracks.append(TrackModel::fromMap(t));
+  if (const Json* goodieMaps = r.optArray("goodies")) {
+    m->goodies.reserve(qsizetype(goodieMaps->size()));
+    for (const auto& g : *goodieMaps) m->goodies.append(GoodieModel::fromMap(g));
+  }
+  m->albumData = Album::fromJson(r.object("albumData"));
+  m->format = r.optText("format");
+  m->currentState = productStateFromText(r.text("currentState"));
+  m->outputFolder = r.optText("outputFolder");
+  m->downloadFolder = r.optText("downloadFolder");
+  m->downloadDate = r.optInt("downloadDate");
+  m->samplingRate = r.optInt("samplingRate");
+  m->bitDepth = r.optInt("bitDepth");
+  m->baseFolder = r.optText("baseFolder");
+  m->selectedFormat = r.optText("selectedFormat");
+  m->isExpanded = r.optBool("isExpanded").value_or(false);
+  m->isPreorder = r.optBool("isPreorder").value_or(false);
+  m->originalCover = r.optText("originalCover");
+  return m;
+}
+
+std::shared_ptr<AlbumModel> AlbumModel::fromJson(const QString& text) { return fromMap(parseJson(text)); }
+
+std::shared_ptr<AlbumModel> AlbumModel::fromJson(std::string_view text) { return fromMap(parseJson(text)); }
+
+}  // namespace zd

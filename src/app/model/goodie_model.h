@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/json.h"
+#include "model/product_state.h"
+#include "services/model/goodie.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zd {
+
+// An album extra (booklet, ...) as it is downloaded and stored.
+class GoodieModel {
+ public:
+  std::optional<qint64> id;
+  std::optional<qint64> fileFormatId;
+  std::optional<QString> name;
+  std::optional<QString> description;
+  std::optional<QString> url;
+  std::optional<QString> originalUrl;
+  std::optional<QString> size;
+  ProductState currentState = ProductState::idle;
+
+  static std::shared_ptr<GoodieModel> fromGoodie(const Goodie& goodie);
+
+  // Persisted form: every key in field order, absent values as null.
+  Json toMap() const;
+  QString toJson() const;
+  // Throws DecodeError on a missing "currentState" or a value of the wrong kind.
+  static std::shared_ptr<GoodieModel> fromMap(const Json& map);
+};
+
+using GoodieModelPtr = std::shared_ptr<GoodieModel>;
+
+}  // namespace zd

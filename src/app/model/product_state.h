@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace zd {
+
+// State of an album, a track or a goodie. The order is part of the type.
+enum class ProductState {
+  idle,
+  downloading,
+  downloaded,
+  paused,
+  pending,
+  converting,
+  converted,
+  finished,
+  canceled,
+  error,
+  inprogress,
+  addingMetadata,
+};
+
+const QList<ProductState>& allProductStates();
+
+// "addingMetadata"
+QString productStateName(ProductState state);
+// The persisted form: "ProductState.addingMetadata"
+QString productStateText(ProductState state);
+// Reads the persisted form: every "ProductState." is removed and the rest
+// must be the name of a state. Throws DecodeError otherwise.
+ProductState productStateFromText(const QString& text);
+
+}  // namespace zd

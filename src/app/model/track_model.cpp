@@ -1,0 +1,119 @@
+#include "model/track_model.h"
+
+#include "model/product_quality.h"
+
+namespace zd {
+
+std::shared_ptr<TrackModel> TrackModel::create(const Track& track, const QString& albumArtists,
+                                               const std::optional<QString>& downloadUrl,
+                                               const std::optional<QString>& trackToken, const QString& extension,
+                                               const QString& audioFormat, const std::optional<QString>& genre,
+                                               const std::optional<QString>& releaseDate,
+                                               const std::optional<Purchase>& purchase) {
+  if (!track.id) throw DecodeError(QStringLiteral("The store track has no \"id\""));
+  if (!track.title) throw DecodeError(QStringLiteral("The store track %1 has no \"title\"").arg(*track.id));
+  auto m = std::make_shared<TrackModel>();
+  m->trackId = QString::number(*track.id);
+  QString title = track.work ? *track.work + QLatin1Char(' ') : QString();
+  title += *track.title;
+  if (track.version) title += QStringLiteral(" (") + *track.version + QLatin1Char(')');
+  m->trackTitle = title;
+  m->trackOriginalTitle = track.title;
+  m->trackNumber = track.trackPosition.value_or(0);
+  m->trackArtist = track.performer.name ? track.performer.name : std::optional<QString>(albumArtists);
+  m->trackPerformer = track.performer.name;
+  m->trackComposer = track.composer.name;
+  m->trackGenre = genre;
+  m->copyright = track.copyright;
+  m->trackDisc = track.trackDisc.value_or(1);
+  m->trackVersion = track.version;
+  m->trackWork = track.work;
+  m->extension = extension;
+  m->releaseDate = releaseDate;
+  m->trackData = track;
+  m->token = trackToken;
+  m->size = QStringLiteral("-");
+  m->selectedFormat = audioFormat;
+  m->downloadUrl = downloadUrl;
+  m->currentState = ProductState::idle;
+  if (purchase) {
+    m->samplingRate = purchase->samplingRate;
+    m->bitDepth = purchase->bitDepth;
+  }
+  m->isrc = track.isrc;
+  return m;
+}
+
+QString TrackModel::quality() const { return qualityLabel(bitDepth, samplingRate, true); }
+
+bool TrackModel::isHiRes() const { return isHiResQuality(bitDepth, samplingRate); }
+
+Json TrackModel::toMap() const {
+  Json j = Json::object();
+  j["trackId"] = jsonOf(trackId);
+  j["trackTitle"] = jsonOf(trackTitle);
+  j["trackOriginalTitle"] = jsonOf(trackOriginalTitle);
+  j["trackNumber"] = trackNumber;
+  j["trackArtist"] = jsonOf(trackArtist);
+  j["trackPerformer"] = jsonOf(trackPerformer);
+  j["trackComposer"] = jsonOf(trackComposer);
+  j["trackGenre"] = jsonOf(trackGenre);
+  j["copyright"] = jsonOf(copyright);
+  j["trackDisc"] = jsonOf(trackDisc);
+  j["trackVersion"] = jsonOf(trackVersion);
+  j["trackWork"] = jsonOf(trackWork);
+  j["extension"] = jsonOf(extension);
+  j["releaseDate"] = jsonOf(releaseDate);
+  j["trackData"] = trackData.toJson();
+  j["token"] = jsonOf(token);
+  j["size"] = jsonOf(size);
+  j["selectedFormat"] = jsonOf(selectedFormat);
+  j["downloadUrl"] = jsonOf(downloadUrl);
+  j["downloadDate"] = jsonOf(downloadDate);
+  j["downloadFolder"] = jsonOf(downloadFolder);
+  j["downloadFilename"] = jsonOf(downloadFilename);
+  j["currentState"] = productStateText(currentState).toStdString();
+  j["samplingRate"] = jsonOf(samplingRate);
+  j["bitDepth"] = jsonOf(bitDepth);
+  j["outputFolder"] = jsonOf(outputFolder);
+  j["isrc"] = jsonOf(isrc);
+  return j;
+}
+
+QString TrackModel::toJson() const { return dumpJsonText(toMap()); }
+
+std::shared_ptr<TrackModel> TrackModel::fromMap(const Json& map) {
+  const JsonObjectReader r(map, "TrackModel");
+  auto m = std::make_shared<TrackModel>();
+  m->trackId = r.text("trackId");
+  m->trackTitle = r.text("trackTitle");
+  m->trackOriginalTitle = r.optText("trackOriginalTitle");
+  m->trackNumber = r.optInt("trackNumber").value_or(0);
+  m->trackArtist = r.optText("trackArtist");
+  m->trackPerformer = r.optText("trackPerformer");
+  m->trackComposer = r.optText("trackComposer");
+  m->trackGenre = r.optText("trackGenre");
+  m->copyright = r.optText("copyright");
+  m->trackDisc = r.optInt("trackDisc");
+  m->trackVersion = r.optText("trackVersion");
+  m->trackWork = r.optText("trackWork");
+  m->extension = r.optText("extension");
+  m->releaseDate = r.optText("releaseDate");
+  m->trackData = Track::fromJson(r.object("trackData"));
+  m->token = r.optText("token");
+  m->size = r.optText("size");
+  m->selectedFormat = r.optText("selectedFormat");
+  m->downloadUrl = r.optText("downloadUrl");
+  m->downloadDate = r.optInt("downloadDate");
+  m->downloadFolder = r.optText("downloadFolder");
+  m->downloadFilename = r.optText("downloadFilename");
+  m->currentState = productStateFromText(r.text("currentState"));
+  m->samplingRate = r.optInt("samplingRate");
+  m->bitDepth = r.optInt("bitDepth");
+  m->outputFolder = r.optText("outputFolder");
+  m->isrc = r.optText("isrc");
+  m->retryCount = 0;
+  return m;
+}
+
+}  // namespace zd

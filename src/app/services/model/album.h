@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/json.h"
+#include "services/model/composer.h"
+#include "services/model/genre.h"
+#include "services/model/goodie.h"
+#include "services/model/image.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zd {
+
+// An album as the store describes it.
+struct Album {
+  std::optional<QString> id;
+  std::optional<QString> upc;
+  std::optional<QString> title;
+  std::optional<QString> version;
+  std::optional<qint64> releasedAt;  // seconds since 1970-01-01 UTC
+  std::optional<qint64> tracksCount;
+  std::optional<qint64> zembraId;
+  Image image;
+  QList<Composer> artists;
+  Genre genre;
+  QList<Goodie> goodies;
+
+  static Album fromJson(const Json& json);
+  Json toJson() const;
+  friend bool operator==(const Album&, const Album&) = default;
+};
+
+}  // namespace zd

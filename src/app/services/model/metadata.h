@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/json.h"
+#include "services/model/album.h"
+#include "services/model/track.h"
+
+#include <QList>
+
+namespace zd {
+
+// The albums and tracks a purchase token covers.
+struct Metadata {
+  QList<Album> albums;
+  QList<Track> tracks;
+
+  static Metadata fromJson(const Json& json);
+  Json toJson() const;
+  friend bool operator==(const Metadata&, const Metadata&) = default;
+};
+
+}  // namespace zd

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/json.h"
+#include "services/model/audio.h"
+#include "services/model/metadata.h"
+#include "services/model/purchase.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zd {
+
+// What one purchase token covers: one element of the store's purchase information.
+struct Token {
+  std::optional<QString> purchaseToken;
+  std::optional<QString> status;
+  QList<Purchase> purchase;
+  Metadata metadata;
+  QList<Audio> audios;
+
+  static Token fromJson(const Json& json);
+  Json toJson() const;
+  friend bool operator==(const Token&, const Token&) = default;
+};
+
+}  // namespace zd
