@@ -1,19 +1,108 @@
 #pragma once
 
 #include "core/registry.h"
+#include "model/product_model.h"
 
+#include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
 
 namespace zd {
 
-// Downloads whole purchases: intake, queue, states and post-processing.
+class DownloadTask;
+struct ConvertJob;
+
+// Downloads whole purchases: owns the awaiting list and the download list,
+// drives every album from queued to finished (folders, disk space, covers,
+// tracks, extras, retries, conversion, tags, album state), keeps the counters
+// the screens show and saves the download list as history. The intake that
+// turns a purchase token into waiting albums lives here too.
 class DownloadService : public Service {
   Q_OBJECT
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(int awaitingCount READ awaitingCount NOTIFY countsChanged)
+  Q_PROPERTY(int toDownloadCount READ toDownloadCount NOTIFY countsChanged)
+  Q_PROPERTY(int inProgressCount READ inProgressCount NOTIFY countsChanged)
+  Q_PROPERTY(int finishedCount READ finishedCount NOTIFY countsChanged)
+  Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
+  Q_PROPERTY(int simultaneousDownloads READ simultaneousDownloads NOTIFY simultaneousDownloadsChanged)
+  Q_PROPERTY(QAbstractListModel* downloadListModel READ downloadListModel CONSTANT)
+  Q_PROPERTY(QAbstractListModel* awaitingListModel READ awaitingListModel CONSTANT)
+
  public:
   using Service::Service;
 
+  // --- observable state ---
+  virtual bool isLoading() const = 0;
+  virtual int awaitingCount() const = 0;
+  virtual int toDownloadCount() const = 0;
+  virtual int inProgressCount() const = 0;
+  virtual int finishedCount() const = 0;
+  virtual bool isPaused() const = 0;
+  virtual int simultaneousDownloads() const = 0;
+
+  // The two lists. Change them through the service, or change an album in
+  // place and call the matching refresh so that observers see it.
+  virtual const AlbumList& downloadList() const = 0;
+  virtual const AlbumList& awaitingList() const = 0;
+  virtual void setDownloadList(AlbumList albums) = 0;
+  virtual void appendToDownloadList(const AlbumList& albums) = 0;
+  virtual void setAwaitingList(AlbumList albums) = 0;
+  virtual void refreshDownloadList() = 0;
+  virtual void refreshAwaitingList() = 0;
+  // List models of the two lists for the screens (one row per album, keyed by id).
+  virtual QAbstractListModel* downloadListModel() = 0;
+  virtual QAbstractListModel* awaitingListModel() = 0;
+
+  // --- downloads ---
+  virtual QCoro::Task<> downloadProducts() = 0;
+  virtual QCoro::Task<> downloadProduct(AlbumModelPtr album) = 0;
+  virtual QCoro::Task<bool> downloadFile(AlbumModelPtr album, TrackModelPtr track) = 0;
+  virtual void downloadStateChanged(std::shared_ptr<DownloadTask> task) = 0;
+  virtual QCoro::Task<> trackConverted(std::shared_ptr<ConvertJob> job) = 0;
+  virtual QCoro::Task<bool> writeTags(AlbumModelPtr album, TrackModelPtr track, QString outputPath) = 0;
+  virtual QCoro::Task<> retryDownload(AlbumModelPtr album, TrackModelPtr track) = 0;
+  virtual QCoro::Task<> retryAlbum(QString id) = 0;
+  virtual QCoro::Task<> pauseAllDownloads() = 0;
+  virtual QCoro::Task<> resumeAllDownloads() = 0;
+  virtual QCoro::Task<> clearQueued() = 0;
+  virtual QCoro::Task<> clearFinished() = 0;
+  virtual void sortByTitle() = 0;
+  virtual QCoro::Task<> removeAlbum(AlbumModelPtr album) = 0;
+  virtual QCoro::Task<> removeTrack(TrackModelPtr track) = 0;
+  virtual void refreshListCount() = 0;
+  virtual QCoro::Task<> updateConcurrentDl(int limit) = 0;
+  virtual QCoro::Task<> saveHistory() = 0;
+  virtual QCoro::Task<> resetState() = 0;
+  virtual QCoro::Task<> downloadCover(AlbumModelPtr album) = 0;
+  virtual QCoro::Task<> downloadGoodies(AlbumModelPtr album) = 0;
+
+  // --- store and intake ---
+  // A fresh download address for a track, or nothing.
+  virtual QCoro::Task<std::optional<QString>> getTrackToken(QStringList tokens) = 0;
+  virtual QCoro::Task<std::optional<AlbumList>> getPurchasedFiles(QStringList tokens) = 0;
   // Fetches what a purchase token covers and adds it to the awaiting list.
   virtual QCoro::Task<> updateOrderProducts(QString token) = 0;
+
+  // --- utilities ---
+  // Less than 400 MiB free on all mounted volumes together.
+  virtual QCoro::Task<bool> isDriveFull() = 0;
+  static bool isDirectoryWritable(const QString& path);
+  // "1.50 KB", "2 KB", "-" for a text that is not a byte count.
+  static QString filesize(const QString& bytes);
+
+ Q_SIGNALS:
+  void isLoadingChanged();
+  void countsChanged();
+  void isPausedChanged();
+  void simultaneousDownloadsChanged();
+  void downloadListChanged();
+  void awaitingListChanged();
+  // The intake asks the home shell to show the download queue.
+  void showDownloadsRequested();
 };
 
 }  // namespace zd
