@@ -5,6 +5,7 @@
 #include "coro_test.h"
 #include "linux/linux_plugins.h"
 #include "log_capture.h"
+#include "model/product_model.h"
 #include "platform/plugin_registry.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
 
@@ -279,6 +280,49 @@ class TestConvert : public QObject {
     QTest::qWait(50);
     QCOMPARE(announced, QList<int>{4});
     QCOMPARE(started, QList<int>{4});
+  }
+
+  // Jobs through the service: converted one at a time, announced in order,
+  // failures announced without an output path.
+  void serviceQueue() {
+    m_fake->duration = 30ms;
+    auto job = [this](int n, const QString& format) {
+      auto track = std::make_shared<TrackModel>();
+      track->trackId = QString::number(n);
+      track->downloadFolder = m_dir.filePath("queue/original");
+      track->outputFolder = m_dir.filePath("queue/1");
+      track->downloadFilename = QString::number(n) + ".flac";
+      track->extension = QStringLiteral(".flac");
+      track->selectedFormat = format;
+      auto j = std::make_shared<ConvertJob>();
+      j->album = std::make_shared<AlbumModel>();
+      j->track = track;
+      return j;
+    };
+    QList<ConvertJobPtr> announced;
+    connect(m_service.get(), &AudioConvertService::converted, this,
+            [&](const ConvertJobPtr& j) { announced.append(j); });
+    const QList<ConvertJobPtr> jobs{job(1, "MP3"), job(2, "OGG"), job(3, "AAC"), job(4, "WAV CD")};
+    for (const auto& j : jobs) m_service->addToConvertionQueue(j);
+    QVERIFY(test::waitUntil([&] { return announced.size() == 4; }));
+    QCOMPARE(announced, jobs);
+    QCOMPARE(m_fake->maxRunning, 1);
+    QCOMPARE(m_fake->runs.size(), 3);
+    QCOMPARE(jobs[0]->outputPath, std::optional<QString>(m_dir.filePath("queue/1/1.mp3")));
+    QVERIFY(!jobs[1]->outputPath);
+    QCOMPARE(jobs[3]->outputPath, std::optional<QString>(m_dir.filePath("queue/1/4.wav")));
+
+    // Cleared while the first runs: it is still announced, the others are not.
+    announced.clear();
+    m_fake->runs.clear();
+    const QList<ConvertJobPtr> more{job(5, "MP3"), job(6, "MP3"), job(7, "MP3")};
+    for (const auto& j : more) m_service->addToConvertionQueue(j);
+    m_service->clearConvertionQueue();
+    QVERIFY(test::waitUntil([&] { return !m_service->queue().isRunning(); }));
+    QTest::qWait(80);
+    QCOMPARE(announced, QList<ConvertJobPtr>{more[0]});
+    QCOMPARE(m_fake->runs.size(), 1);
+    QVERIFY(!more[1]->outputPath);
   }
 
   // Real ffmpeg: every format from a 24-bit/96 kHz FLAC with a cover picture

@@ -1,7 +1,9 @@
 // Naming templates, file names and the album folder layout.
 
+#include "core/naming/model_naming.h"
 #include "core/naming/naming.h"
 #include "core/naming/output_folders.h"
+#include "model/product_model.h"
 #include "coro_test.h"
 #include "log_capture.h"
 
@@ -238,6 +240,62 @@ class TestNaming : public QObject {
     QCOMPARE(QFileInfo(download).canonicalFilePath(), albumReal + "/original");
     for (const QString& name : QDir(albumReal).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
       QVERIFY(utf8Size(name) <= 255);
+  }
+
+  // The whole layout of the example album, from the models.
+  void modelLayout() {
+    QTemporaryDir tmp;
+    AlbumModel album;
+    album.title = QStringLiteral("Greatest Hits");
+    album.artist = QStringLiteral("The Band");
+    album.baseFolder = tmp.path() + "/B";
+    album.cover = QStringLiteral("https://img.example/600.jpg");
+    album.originalCover = QStringLiteral("https://img.example/org.jpg");
+    TrackModel track;
+    track.trackOriginalTitle = QStringLiteral("Intro");
+    track.trackTitle = QStringLiteral("Intro");
+    track.trackNumber = 7;
+    track.trackDisc = 2;
+    track.extension = QStringLiteral(".flac");
+
+    album.outputFolder = test::runTask(zd::getDestinationFolderPath(kFolderTemplate, album));
+    album.downloadFolder = test::runTask(zd::getDownloadFolderPath(kFolderTemplate, album));
+    track.outputFolder = test::runTask(zd::getDestinationFolderPath(kFolderTemplate, album, &track));
+    track.downloadFolder = album.downloadFolder;
+    track.downloadFilename = zd::getTrackFilename(kFileTemplate, album, track);
+
+    const QString b = tmp.path() + "/B/The Band/Greatest Hits/";
+    QCOMPARE(track.downloadFilename, std::optional<QString>("7-Intro.flac"));
+    QCOMPARE(track.downloadFullPath(), std::optional<QString>(b + "original/7-Intro.flac"));
+    QCOMPARE(track.outputFullPath(), std::optional<QString>(b + "2/7-Intro.flac"));
+    QCOMPARE(album.coverTmpPath(), std::optional<QString>(b + "original/folder.jpg"));
+    QCOMPARE(album.originalCoverTmpPath(), std::optional<QString>(b + "original/cover.jpg"));
+    QCOMPARE(album.originalCoverPath(), std::optional<QString>(b + "cover.jpg"));
+    QCOMPARE(album.goodiesFolder(), std::optional<QString>(b + "goodies"));
+    QCOMPARE(zd::replaceTags(kFolderTemplate, album, nullptr), QStringLiteral("The Band/Greatest Hits/"));
+  }
+
+  void modelPathsAbsent() {
+    TrackModel track;
+    track.downloadFilename = QStringLiteral("1.flac");
+    track.outputFolder = QStringLiteral("C:\\Music\\x");
+    QVERIFY(!track.downloadFullPath());
+    QCOMPARE(track.outputFullPath(), std::optional<QString>("C:/Music/x/1.flac"));
+    track.downloadFilename.reset();
+    QVERIFY(!track.outputFullPath());
+
+    AlbumModel album;
+    album.outputFolder = QStringLiteral("O");
+    album.downloadFolder = QStringLiteral("O/original");
+    QVERIFY(!album.coverTmpPath());
+    QVERIFY(!album.originalCoverTmpPath());
+    QVERIFY(!album.originalCoverPath());
+    QCOMPARE(album.goodiesFolder(), std::optional<QString>("O/goodies"));
+    album.cover = QStringLiteral("u");
+    album.downloadFolder.reset();
+    QVERIFY(!album.coverTmpPath());
+    album.outputFolder.reset();
+    QVERIFY(!album.goodiesFolder());
   }
 
   void folderFailures() {

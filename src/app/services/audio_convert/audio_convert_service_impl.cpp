@@ -1,6 +1,7 @@
 #include "services/audio_convert/audio_convert_service_impl.h"
 
 #include "core/logger.h"
+#include "model/track_model.h"
 #include "platform/ffmpeg_runner.h"
 #include "platform/plugin_registry.h"
 
@@ -57,6 +58,25 @@ void AudioConvertServiceImpl::addToConvertionQueue(ConvertJobPtr job) {
 
 void AudioConvertServiceImpl::clearConvertionQueue() { m_queue->clear(); }
 
+ConvertSource convertSourceOf(const TrackModel& track) {
+  ConvertSource s;
+  s.downloadFullPath = track.downloadFullPath();
+  s.outputFullPath = track.outputFullPath();
+  s.extension = track.extension;
+  s.selectedFormat = track.selectedFormat;
+  if (track.bitDepth) s.bitDepth = int(*track.bitDepth);
+  s.quality = track.quality();
+  s.trackId = track.trackId;
+  s.isrc = track.isrc;
+  return s;
+}
+
+QCoro::Task<ConvertJobPtr> AudioConvertServiceImpl::convert(ConvertJobPtr job) {
+  if (!job || !job->track) co_return job;
+  job->outputPath = co_await convertSource(convertSourceOf(*job->track), job->needsConversion);
+  co_return job;
+}
+
 QCoro::Task<std::optional<QString>> AudioConvertServiceImpl::convertSource(ConvertSource source,
                                                                            bool needsConversion) {
   if (!source.downloadFullPath) co_return std::nullopt;
@@ -107,9 +127,3 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
 
 }  // namespace zd
 
-namespace zd {
-
-// PLACEHOLDER until the track model lands: reads nothing from the track.
-QCoro::Task<ConvertJobPtr> AudioConvertServiceImpl::convert(ConvertJobPtr job) { co_return job; }
-
-}  // namespace zd

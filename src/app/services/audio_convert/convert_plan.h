@@ -24,6 +24,9 @@ struct ConvertSource {
   std::optional<QString> isrc;
 };
 
+class TrackModel;
+ConvertSource convertSourceOf(const TrackModel& track);
+
 // The options after the input: log level, overwrite, the bitrate of lossy
 // formats and the options of the format.
 QList<std::shared_ptr<CliArguments>> buildConvertOptions(const AudioFormat& format, std::optional<int> bitDepth);
