@@ -40,8 +40,9 @@ double median(QList<double> v) {
 QString input(const QDir& dir, int i) { return dir.filePath(QStringLiteral("in/%1.flac").arg(i)); }
 
 double shellLoop(const QDir& dir) {
-  QString script = QStringLiteral("for i in $(seq 1 %1); do ffmpeg -i \"in/$i.flac\" -loglevel info -y -c:a flac "
-                                   "-sample_fmt s16 -ar 44100 \"shell/$i.flac\" 2>/dev/null; done")
+  QString script = QStringLiteral(
+                       "for i in $(seq 1 %1); do ffmpeg -i \"in/$i.flac\" -loglevel info -y -c:a flac "
+                       "-sample_fmt s16 -ar 44100 \"shell/$i.flac\" 2>/dev/null; done")
                        .arg(kTracks);
   QDir(dir).mkpath(QStringLiteral("shell"));
   QElapsedTimer t;

@@ -48,7 +48,7 @@ std::string realPath(const std::string& path) {
 // means no picture; one that exists but cannot be used is an error.
 int loadPicture(const std::string& name, std::optional<Picture>& picture) {
   if (name.empty()) return kOk;
-  struct stat info{};
+  struct stat info {};
   if (::lstat(name.c_str(), &info) != 0 && errno == ENOENT) return kOk;
 
   // Only files inside the working directory: the name comes from outside.
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   const auto config = TagConfig::parse(content, error);
   if (!config) return fail(kBadConfig, error + " in " + configPath);
 
-  struct stat info{};
+  struct stat info {};
   if (::stat(audioPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     return fail(kBadAudioFile, "audio file not found: " + audioPath);
 

@@ -9,9 +9,9 @@ namespace zd {
 
 // One target format of the conversion.
 struct AudioFormat {
-  QString name;           // kept in the settings and in a track's selectedFormat
-  QString label;          // shown in the format lists
-  QString fileExtension;  // without the dot
+  QString name;                // kept in the settings and in a track's selectedFormat
+  QString label;               // shown in the format lists
+  QString fileExtension;       // without the dot
   std::optional<int> bitrate;  // kbit/s, lossy formats only
 
   // A CD-quality target (16 bit, 44100 Hz).

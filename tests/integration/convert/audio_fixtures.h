@@ -49,11 +49,24 @@ inline bool makeFlac(const QString& path, int sampleRate, int bitDepth, const QS
                      double seconds = 2) {
   QStringList args{"-f", "lavfi", "-i",
                    QStringLiteral("sine=frequency=440:duration=%1:sample_rate=%2").arg(seconds).arg(sampleRate)};
-  if (!coverPath.isEmpty()) args << "-i" << coverPath << "-map" << "0:a" << "-map" << "1:v";
-  args << "-c:a" << "flac" << "-sample_fmt" << (bitDepth == 24 ? "s32" : "s16");
-  if (bitDepth == 24) args << "-bits_per_raw_sample" << "24";
-  if (!coverPath.isEmpty()) args << "-c:v" << "copy" << "-disposition:v" << "attached_pic";
-  args << "-metadata" << "title=Source title" << path;
+  if (!coverPath.isEmpty())
+    args << "-i" << coverPath << "-map"
+         << "0:a"
+         << "-map"
+         << "1:v";
+  args << "-c:a"
+       << "flac"
+       << "-sample_fmt" << (bitDepth == 24 ? "s32" : "s16");
+  if (bitDepth == 24)
+    args << "-bits_per_raw_sample"
+         << "24";
+  if (!coverPath.isEmpty())
+    args << "-c:v"
+         << "copy"
+         << "-disposition:v"
+         << "attached_pic";
+  args << "-metadata"
+       << "title=Source title" << path;
   return ffmpeg(args);
 }
 
@@ -71,8 +84,8 @@ struct Probe {
 
 inline Probe ffprobe(const QString& path) {
   Probe probe;
-  const ProgramRun run = runProgram(QStringLiteral("ffprobe"), {"-v", "error", "-print_format", "json",
-                                                                "-show_format", "-show_streams", path});
+  const ProgramRun run = runProgram(QStringLiteral("ffprobe"),
+                                    {"-v", "error", "-print_format", "json", "-show_format", "-show_streams", path});
   if (run.exitCode != 0) return probe;
   const auto json = nlohmann::json::parse(run.standardOutput.toStdString(), nullptr, false);
   if (json.is_discarded()) return probe;

@@ -2,12 +2,14 @@
 // ffmpeg runs read back with ffprobe.
 
 #include "audio_fixtures.h"
+#include "core/globals.h"
 #include "coro_test.h"
 #include "linux/linux_plugins.h"
 #include "log_capture.h"
 #include "model/product_model.h"
 #include "platform/plugin_registry.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
+#include "services/tag_manager/tag_manager_service_impl.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -112,7 +114,8 @@ class TestConvert : public QObject {
       extensions << f.fileExtension;
       QCOMPARE(f.bitrate.has_value(), f.name == "MP3" || f.name == "AAC");
     }
-    QCOMPARE(names, (QStringList{"FLAC", "ALAC", "AIFF", "WAV", "FLAC CD", "ALAC CD", "AIFF CD", "WAV CD", "MP3", "AAC"}));
+    QCOMPARE(names,
+             (QStringList{"FLAC", "ALAC", "AIFF", "WAV", "FLAC CD", "ALAC CD", "AIFF CD", "WAV CD", "MP3", "AAC"}));
     QCOMPARE(labels, (QStringList{"FLAC", "ALAC", "AIFF", "WAV", "FLAC", "ALAC", "AIFF", "WAV", "MP3", "AAC"}));
     QCOMPARE(extensions, (QStringList{"flac", "m4a", "aif", "wav", "flac", "m4a", "aif", "wav", "mp3", "m4a"}));
     QCOMPARE(AudioFormat::byName("MP3")->bitrate, std::optional<int>(320));
@@ -142,17 +145,16 @@ class TestConvert : public QObject {
                              << QStringList{"-c:v", "copy", "-c:a", "alac", "-sample_fmt", "s16p", "-ar", "44100"}
                              << "7-Intro.m4a";
     QTest::newRow("AIFF CD") << "AIFF CD" << b24 << "7-Intro.flac"
-                             << QStringList{"-c:a", "pcm_s16be", "-sample_fmt", "s16", "-ar", "44100"}
-                             << "7-Intro.aif";
+                             << QStringList{"-c:a", "pcm_s16be", "-sample_fmt", "s16", "-ar", "44100"} << "7-Intro.aif";
     QTest::newRow("WAV CD") << "WAV CD" << b24 << "7-Intro.flac" << QStringList{"-c:a", "pcm_s16le", "-ar", "44100"}
                             << "7-Intro.wav";
     QTest::newRow("MP3") << "MP3" << b24 << "7-Intro.flac" << QStringList{"-b:a", "320k"} << "7-Intro.mp3";
-    QTest::newRow("AAC") << "AAC" << b24 << "7-Intro.flac"
-                         << QStringList{"-b:a", "320k", "-c:v", "copy", "-c:a", "aac"} << "7-Intro.m4a";
+    QTest::newRow("AAC") << "AAC" << b24 << "7-Intro.flac" << QStringList{"-b:a", "320k", "-c:v", "copy", "-c:a", "aac"}
+                         << "7-Intro.m4a";
     QTest::newRow("quotes, apostrophes, spaces") << "MP3" << b16 << "7-Don't \"say\" $(no) `x`.flac"
                                                  << QStringList{"-b:a", "320k"} << "7-Don't \"say\" $(no) `x`.mp3";
-    QTest::newRow("only the trailing extension") << "ALAC" << b16 << "a.flac.b.flac"
-                                                 << QStringList{"-c:v", "copy", "-c:a", "alac"} << "a.flac.b.m4a";
+    QTest::newRow("only the trailing extension")
+        << "ALAC" << b16 << "a.flac.b.flac" << QStringList{"-c:v", "copy", "-c:a", "alac"} << "a.flac.b.m4a";
   }
 
   void argumentLists() {
@@ -240,9 +242,8 @@ class TestConvert : public QObject {
   void queueRunsOneAtATimeInOrder() {
     ConvertQueue queue;
     QList<int> announced;
-    connect(&queue, &ConvertQueue::converted, this, [&](const ConvertJobPtr& job) {
-      announced.append(job->outputPath->toInt());
-    });
+    connect(&queue, &ConvertQueue::converted, this,
+            [&](const ConvertJobPtr& job) { announced.append(job->outputPath->toInt()); });
     int running = 0, maxRunning = 0;
     QList<int> started;
     for (int i = 1; i <= 3; ++i) {
@@ -389,6 +390,25 @@ class TestConvert : public QObject {
     QCOMPARE(probe.codec, codec);
     QCOMPARE(probe.sampleFormat, sampleFormat);
     QCOMPARE(probe.sampleRate, sampleRate);
+
+    // Then tagged as the application does it: the file opens with its tags and cover.
+    globals().appSupportPath = m_dir.filePath("support");
+    TagManagerServiceImpl tagger(*m_registry);
+    TagValues values;
+    values.albumTitle = QStringLiteral("Album");
+    values.artist = QStringLiteral("Artist");
+    values.title = QStringLiteral("It's \"a\" test");
+    values.trackNumber = QStringLiteral("7");
+    values.trackId = QStringLiteral("42");
+    QVERIFY(test::runTask(tagger.writeTags(*output, cover, values)));
+    const test::Probe tagged = test::ffprobe(*output);
+    QCOMPARE(tagged.codec, codec);
+    QCOMPARE(tagged.sampleRate, sampleRate);
+    QCOMPARE(tagged.tags.value("artist"), QStringLiteral("Artist"));
+    QCOMPARE(tagged.tags.value("title"), QStringLiteral("It's  a  test"));
+    QCOMPARE(tagged.tags.value("album"), QStringLiteral("Album"));
+    QVERIFY(tagged.tags.value("track").startsWith('7'));
+    QVERIFY(tagged.hasCover);
   }
 };
 

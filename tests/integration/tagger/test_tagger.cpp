@@ -87,26 +87,27 @@ class TestTagger : public QObject {
     QTest::addColumn<TagValues>("values");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("full") << fullValues()
-                          << QByteArray("artist=\"Singer  Q \"\n"
-                                        "title=\"Suite Prélude (Live)\"\n"
-                                        "album=\"Greatest  Hits \"\n"
-                                        "year=\"2020\"\n"
-                                        "track=\"7\"\n"
-                                        "genre=\"Jazz\"\n"
-                                        "comment=\"\"\n"
-                                        "albumArtist=\"The Band\"\n"
-                                        "composer=\"Comp \"oser\"\"\n"
-                                        "copyright=\"(C) 2020 Label\"\n"
-                                        "discnumber=\"1\"\n"
-                                        "disctotal=\"2\"\n"
-                                        "encodedby=\"\"\n"
-                                        "isrc=\"USABC2000001\"\n"
-                                        "license=\"\"\n"
-                                        "picture=\"folder.jpg\"\n"
-                                        "trackId=\"987654\"\n"
-                                        "tracknumber=\"7\"\n"
-                                        "tracktotal=\"12\"\n"
-                                        "work=\"Suite  No. 1 \"\n");
+                          << QByteArray(
+                                 "artist=\"Singer  Q \"\n"
+                                 "title=\"Suite Prélude (Live)\"\n"
+                                 "album=\"Greatest  Hits \"\n"
+                                 "year=\"2020\"\n"
+                                 "track=\"7\"\n"
+                                 "genre=\"Jazz\"\n"
+                                 "comment=\"\"\n"
+                                 "albumArtist=\"The Band\"\n"
+                                 "composer=\"Comp \"oser\"\"\n"
+                                 "copyright=\"(C) 2020 Label\"\n"
+                                 "discnumber=\"1\"\n"
+                                 "disctotal=\"2\"\n"
+                                 "encodedby=\"\"\n"
+                                 "isrc=\"USABC2000001\"\n"
+                                 "license=\"\"\n"
+                                 "picture=\"folder.jpg\"\n"
+                                 "trackId=\"987654\"\n"
+                                 "tracknumber=\"7\"\n"
+                                 "tracktotal=\"12\"\n"
+                                 "work=\"Suite  No. 1 \"\n");
     TagValues sparse;
     sparse.albumTitle = QStringLiteral("A");
     sparse.title = QStringLiteral("Line\r\nbreak\n");
@@ -115,10 +116,11 @@ class TestTagger : public QObject {
     sparse.discTotal = QStringLiteral("0");
     QTest::newRow("sparse, no disc count, line breaks")
         << sparse
-        << QByteArray("artist=\"\"\ntitle=\"Line  break \"\nalbum=\"A\"\nyear=\"\"\ntrack=\"3\"\ngenre=\"\"\n"
-                      "comment=\"\"\nalbumArtist=\"\"\ncomposer=\"\"\ncopyright=\"\"\ndiscnumber=\"\"\n"
-                      "disctotal=\"\"\nencodedby=\"\"\nisrc=\"\"\nlicense=\"\"\npicture=\"folder.jpg\"\n"
-                      "trackId=\"1\"\ntracknumber=\"3\"\ntracktotal=\"\"\nwork=\"\"\n");
+        << QByteArray(
+               "artist=\"\"\ntitle=\"Line  break \"\nalbum=\"A\"\nyear=\"\"\ntrack=\"3\"\ngenre=\"\"\n"
+               "comment=\"\"\nalbumArtist=\"\"\ncomposer=\"\"\ncopyright=\"\"\ndiscnumber=\"\"\n"
+               "disctotal=\"\"\nencodedby=\"\"\nisrc=\"\"\nlicense=\"\"\npicture=\"folder.jpg\"\n"
+               "trackId=\"1\"\ntracknumber=\"3\"\ntracktotal=\"\"\nwork=\"\"\n");
   }
 
   void configFileContent() {
@@ -136,15 +138,21 @@ class TestTagger : public QObject {
     QTest::addColumn<QString>("codec");
     QTest::addColumn<QStringList>("expectedTags");  // key=value as ffprobe shows them
 
-    const QStringList common{"artist=Singer  Q ", "title=Suite Prélude (Live)", "album=Greatest  Hits ",
-                             "date=2020", "genre=Jazz", "copyright=(C) 2020 Label"};
-    const QStringList rich = common + QStringList{"album_artist=The Band", "composer=Comp \"oser\"",
-                                                  "track=7/12", "disc=1/2", "work=Suite  No. 1 ",
-                                                  "zembra_track_id=987654"};
+    const QStringList common{"artist=Singer  Q ", "title=Suite Prélude (Live)", "album=Greatest  Hits ", "date=2020",
+                             "genre=Jazz",        "copyright=(C) 2020 Label"};
+    const QStringList rich =
+        common + QStringList{"album_artist=The Band", "composer=Comp \"oser\"", "track=7/12", "disc=1/2",
+                             "work=Suite  No. 1 ",    "zembra_track_id=987654"};
     QTest::newRow("FLAC") << "7-Intro.flac" << QStringList{} << "flac"
-                          << common + QStringList{"album_artist=The Band", "composer=Comp \"oser\"", "track=7",
-                                                  "tracktotal=12", "disc=1", "disctotal=2", "isrc=USABC2000001",
-                                                  "work=Suite  No. 1 ", "zembra_track_id=987654"};
+                          << common + QStringList{"album_artist=The Band",
+                                                  "composer=Comp \"oser\"",
+                                                  "track=7",
+                                                  "tracktotal=12",
+                                                  "disc=1",
+                                                  "disctotal=2",
+                                                  "isrc=USABC2000001",
+                                                  "work=Suite  No. 1 ",
+                                                  "zembra_track_id=987654"};
     QTest::newRow("MP3") << "7-Intro.mp3" << QStringList{"-b:a", "320k"} << "mp3"
                          << rich + QStringList{"tsrc=USABC2000001"};
     QTest::newRow("M4A ALAC") << "7-Intro.m4a" << QStringList{"-c:v", "copy", "-c:a", "alac"} << "alac"
@@ -236,9 +244,9 @@ class TestTagger : public QObject {
       QStringList finest;
       for (const auto& r : logs.records)
         if (r.loggerName == "TagManagerService") finest << r.message;
-      QCOMPARE(finest.mid(0, 6), (QStringList{"Loading asset", "Creating buffer", "Creating support dir",
-                                              "Installing tagger in " + path, "Tagger installed",
-                                              "Making tagger executable"}));
+      QCOMPARE(finest.mid(0, 6),
+               (QStringList{"Loading asset", "Creating buffer", "Creating support dir", "Installing tagger in " + path,
+                            "Tagger installed", "Making tagger executable"}));
       QCOMPARE(finest.value(6), QStringLiteral("Exit code: 0 stdout:  stderr: "));
     }
     {
@@ -319,10 +327,10 @@ class TestTagger : public QObject {
                                      << QByteArray("picture=\"../outside.jpg\"\n") << 5;
     QTest::newRow("absolute picture") << QStringList{"--config", "c.tag", "a.flac"}
                                       << QByteArray("picture=\"" + m_cover.toUtf8() + "\"\n") << 5;
-    QTest::newRow("picture link leading outside") << QStringList{"--config", "c.tag", "a.flac"}
-                                                  << QByteArray("picture=\"link.jpg\"\n") << 5;
-    QTest::newRow("picture not an image") << QStringList{"--config", "c.tag", "a.flac"}
-                                          << QByteArray("picture=\"c.tag\"\n") << 5;
+    QTest::newRow("picture link leading outside")
+        << QStringList{"--config", "c.tag", "a.flac"} << QByteArray("picture=\"link.jpg\"\n") << 5;
+    QTest::newRow("picture not an image")
+        << QStringList{"--config", "c.tag", "a.flac"} << QByteArray("picture=\"c.tag\"\n") << 5;
     QTest::newRow("quotes inside values, unknown keys")
         << QStringList{"--config", "c.tag", "a.flac"} << QByteArray("title=\"Say \"hi\"\"\nfoo=\"bar\"\n") << 0;
   }
@@ -332,7 +340,8 @@ class TestTagger : public QObject {
     QFETCH(QByteArray, config);
     QFETCH(int, exitCode);
     const QString work = freshFolder("cli/work");
-    QVERIFY(QFile::copy(m_cover, m_dir.filePath("cli/outside.jpg")) || QFileInfo::exists(m_dir.filePath("cli/outside.jpg")));
+    QVERIFY(QFile::copy(m_cover, m_dir.filePath("cli/outside.jpg")) ||
+            QFileInfo::exists(m_dir.filePath("cli/outside.jpg")));
     QVERIFY(QFile::link(m_dir.filePath("cli/outside.jpg"), work + "/link.jpg"));
     QVERIFY(test::makeFlac(work + "/a.flac", 44100, 16));
     writeFile(work + "/a.txt", "text");

@@ -3,9 +3,9 @@
 #include "core/naming/model_naming.h"
 #include "core/naming/naming.h"
 #include "core/naming/output_folders.h"
-#include "model/product_model.h"
 #include "coro_test.h"
 #include "log_capture.h"
+#include "model/product_model.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,8 +57,8 @@ class TestNaming : public QObject {
                                   << "The Band/Greatest Hits/";
     QTest::newRow("track folder") << kFolderTemplate << theBand << gh << true << i << none << none
                                   << "The Band/Greatest Hits/2/";
-    QTest::newRow("file, no work or version") << kFileTemplate << theBand << gh << true << i << none << none
-                                              << "7-Intro";
+    QTest::newRow("file, no work or version")
+        << kFileTemplate << theBand << gh << true << i << none << none << "7-Intro";
     QTest::newRow("file, version") << kFileTemplate << theBand << gh << true << i
                                    << std::optional<QString>(QStringLiteral("Live")) << none << "7-Intro (Live)";
     QTest::newRow("file, work and version")
@@ -74,13 +74,13 @@ class TestNaming : public QObject {
     QTest::newRow("apostrophe") << kFileTemplate << theBand << gh << true << "Don't" << none << none << "7-Don t";
     QTest::newRow("backslash") << kFileTemplate << theBand << gh << true << "A\\B" << none << none << "7-A B";
     QTest::newRow("ellipsis") << kFileTemplate << theBand << gh << true << "Live..." << none << none << "7-Live";
-    QTest::newRow("one leading dash dropped") << "#album_title#" << theBand << "- -Rock" << false << i << none << none
-                                              << "-Rock";
+    QTest::newRow("one leading dash dropped")
+        << "#album_title#" << theBand << "- -Rock" << false << i << none << none << "-Rock";
     QTest::newRow("double slash, one pass") << "a|///|b" << theBand << gh << false << i << none << none << "a//b";
     QTest::newRow("brackets and quotes") << "#album_title#" << theBand << "[]{}A<b>\"c\"*|" << false << i << none
                                          << none << "Abc";
-    QTest::newRow("underscore keeps before colon") << "#album_title#" << theBand << "a_:b_-c:d" << false << i << none
-                                                   << none << "a_b_cd";
+    QTest::newRow("underscore keeps before colon")
+        << "#album_title#" << theBand << "a_:b_-c:d" << false << i << none << none << "a_b_cd";
     QTest::newRow("control characters removed")
         << kFolderTemplate << std::optional<QString>(QStringLiteral("Ba\x01nd\x7F")) << QStringLiteral("Ti\ttle\n")
         << false << i << none << none << "Band/Title/";
@@ -117,16 +117,26 @@ class TestNaming : public QObject {
   void validFilename_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("booklet") << "Booklet: Part 1/2.pdf" << "Booklet Part 12.pdf";
-    QTest::newRow("leading dash once") << "--Notes.pdf" << "Notes.pdf";
-    QTest::newRow("lone angle brackets stay") << "a<b>c<>.pdf" << "a<b>c.pdf";
-    QTest::newRow("ellipsis and apostrophe stay") << "Don't stop....pdf" << "Don't stop....pdf";
-    QTest::newRow("backslash removed") << "A\\B.pdf" << "AB.pdf";
-    QTest::newRow("no trimming") << " x.pdf " << " x.pdf ";
-    QTest::newRow("dot") << "." << "_";
-    QTest::newRow("dot dot") << ".." << "__";
-    QTest::newRow("traversal") << "../../x" << "....x";
-    QTest::newRow("control characters") << "a\x1b[2Jb\x7f.pdf" << "a[2Jb.pdf";
+    QTest::newRow("booklet") << "Booklet: Part 1/2.pdf"
+                             << "Booklet Part 12.pdf";
+    QTest::newRow("leading dash once") << "--Notes.pdf"
+                                       << "Notes.pdf";
+    QTest::newRow("lone angle brackets stay") << "a<b>c<>.pdf"
+                                              << "a<b>c.pdf";
+    QTest::newRow("ellipsis and apostrophe stay") << "Don't stop....pdf"
+                                                  << "Don't stop....pdf";
+    QTest::newRow("backslash removed") << "A\\B.pdf"
+                                       << "AB.pdf";
+    QTest::newRow("no trimming") << " x.pdf "
+                                 << " x.pdf ";
+    QTest::newRow("dot") << "."
+                         << "_";
+    QTest::newRow("dot dot") << ".."
+                             << "__";
+    QTest::newRow("traversal") << "../../x"
+                               << "....x";
+    QTest::newRow("control characters") << "a\x1b[2Jb\x7f.pdf"
+                                        << "a[2Jb.pdf";
   }
 
   void validFilename() {
@@ -148,8 +158,8 @@ class TestNaming : public QObject {
     QTest::newRow("300 units") << a.repeated(293) << "7-" + a.repeated(235) + "(...).flac";
     QTest::newRow("two-byte characters") << QStringLiteral("é").repeated(200)
                                          << "7-" + QStringLiteral("é").repeated(117) + "(...).flac";
-    QTest::newRow("surrogate pairs kept whole") << QStringLiteral("😀").repeated(100)
-                                                << "7-" + QStringLiteral("😀").repeated(58) + "(...).flac";
+    QTest::newRow("surrogate pairs kept whole")
+        << QStringLiteral("😀").repeated(100) << "7-" + QStringLiteral("😀").repeated(58) + "(...).flac";
   }
 
   void trackFilenameLength() {
@@ -173,11 +183,21 @@ class TestNaming : public QObject {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "B/x" << "original" << "B/x/original";
-    QTest::newRow("first ends with slash") << "B/x/" << "cover.jpg" << "B/x/cover.jpg";
-    QTest::newRow("second keeps trailing slash") << "B" << "x/" << "B/x/";
-    QTest::newRow("empty second") << "B/x" << "" << "B/x";
-    QTest::newRow("backslashes") << "C:\\Music" << "a\\b.flac" << "C:/Music/a/b.flac";
+    QTest::newRow("plain") << "B/x"
+                           << "original"
+                           << "B/x/original";
+    QTest::newRow("first ends with slash") << "B/x/"
+                                           << "cover.jpg"
+                                           << "B/x/cover.jpg";
+    QTest::newRow("second keeps trailing slash") << "B"
+                                                 << "x/"
+                                                 << "B/x/";
+    QTest::newRow("empty second") << "B/x"
+                                  << ""
+                                  << "B/x";
+    QTest::newRow("backslashes") << "C:\\Music"
+                                 << "a\\b.flac"
+                                 << "C:/Music/a/b.flac";
   }
 
   void joinPath() {
@@ -207,15 +227,24 @@ class TestNaming : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("expectedAlbum");
     const std::optional<QString> empty = QString();
-    QTest::newRow("no artists, empty title") << empty << "" << "Unknown album/";
-    QTest::newRow("dots") << std::optional<QString>(".") << "." << "_/_/";
-    QTest::newRow("dot dots") << std::optional<QString>("..") << ".." << "__/__/";
-    QTest::newRow("dot dot, empty title") << std::optional<QString>("..") << "" << "__//";
-    QTest::newRow("empty artist, dot dot title") << empty << ".." << "__/";
-    QTest::newRow("traversal") << std::optional<QString>("../../x") << "../../etc" << ".x/.etc/";
-    QTest::newRow("absolute title") << empty << "/etc" << "etc/";
-    QTest::newRow("only separators") << std::optional<QString>("/") << "//" << "Unknown album/";
-    QTest::newRow("control characters") << std::optional<QString>("\x01..\x02") << "\x1f" << "__//";
+    QTest::newRow("no artists, empty title") << empty << ""
+                                             << "Unknown album/";
+    QTest::newRow("dots") << std::optional<QString>(".") << "."
+                          << "_/_/";
+    QTest::newRow("dot dots") << std::optional<QString>("..") << ".."
+                              << "__/__/";
+    QTest::newRow("dot dot, empty title") << std::optional<QString>("..") << ""
+                                          << "__//";
+    QTest::newRow("empty artist, dot dot title") << empty << ".."
+                                                 << "__/";
+    QTest::newRow("traversal") << std::optional<QString>("../../x") << "../../etc"
+                               << ".x/.etc/";
+    QTest::newRow("absolute title") << empty << "/etc"
+                                    << "etc/";
+    QTest::newRow("only separators") << std::optional<QString>("/") << "//"
+                                     << "Unknown album/";
+    QTest::newRow("control characters") << std::optional<QString>("\x01..\x02") << "\x1f"
+                                        << "__//";
     QTest::newRow("long title") << std::optional<QString>("A") << QString(300, 'x')
                                 << "A/" + QString(248, 'x') + "(...)/";
   }
@@ -300,7 +329,8 @@ class TestNaming : public QObject {
 
   void folderFailures() {
     test::LogCapture logs;
-    QVERIFY_THROWS_EXCEPTION(FolderError, test::runTask(getDestinationFolderPath(kFolderTemplate, std::nullopt, band())));
+    QVERIFY_THROWS_EXCEPTION(FolderError,
+                             test::runTask(getDestinationFolderPath(kFolderTemplate, std::nullopt, band())));
     QVERIFY_THROWS_EXCEPTION(FolderError, test::runTask(getDestinationFolderPath(std::nullopt, "/tmp", band())));
     QTemporaryDir tmp;
     QFile blocker(tmp.path() + "/file");

@@ -40,7 +40,8 @@ QString headOf(const QString& text, int maxUnits, int maxBytes) {
   int units = 0;
   int bytes = 0;
   while (units < text.size()) {
-    const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate();
+    const bool pair =
+        text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate();
     const int step = pair ? 2 : 1;
     const int size = utf8Size(text.mid(units, step));
     if (units + step > maxUnits || bytes + size > maxBytes) break;
@@ -69,7 +70,8 @@ QString replaceTags(const QString& templ, const NamingAlbum& album, const Naming
   QString text = templ;
   text.remove(QLatin1Char('|'));
 
-  const QString artist = album.artist ? withoutSlashes(clean(album.artist).trimmed()) : QStringLiteral("Unknown artist");
+  const QString artist =
+      album.artist ? withoutSlashes(clean(album.artist).trimmed()) : QStringLiteral("Unknown artist");
   text.replace(QStringLiteral("#artist_name#"), artist);
   text = text.trimmed();
 
@@ -93,14 +95,22 @@ QString replaceTags(const QString& templ, const NamingAlbum& album, const Naming
   text.replace(QStringLiteral("#track_work#"), work);
 
   static const QList<Replacement> replacements{
-      {QStringLiteral("-:"), QStringLiteral("-")}, {QStringLiteral("()"), QString()},
-      {QStringLiteral("{}"), QString()},           {QStringLiteral("[]"), QString()},
-      {QStringLiteral("\\"), QStringLiteral(" ")}, {QStringLiteral("<"), QString()},
-      {QStringLiteral(">"), QString()},            {QStringLiteral("--"), QStringLiteral("-")},
-      {QStringLiteral("_:"), QStringLiteral("_")}, {QStringLiteral("_-"), QStringLiteral("_")},
-      {QStringLiteral(":"), QString()},            {QStringLiteral("?"), QString()},
-      {QStringLiteral("*"), QString()},            {QStringLiteral("|"), QString()},
-      {QStringLiteral("..."), QString()},          {QStringLiteral("\""), QString()},
+      {QStringLiteral("-:"), QStringLiteral("-")},
+      {QStringLiteral("()"), QString()},
+      {QStringLiteral("{}"), QString()},
+      {QStringLiteral("[]"), QString()},
+      {QStringLiteral("\\"), QStringLiteral(" ")},
+      {QStringLiteral("<"), QString()},
+      {QStringLiteral(">"), QString()},
+      {QStringLiteral("--"), QStringLiteral("-")},
+      {QStringLiteral("_:"), QStringLiteral("_")},
+      {QStringLiteral("_-"), QStringLiteral("_")},
+      {QStringLiteral(":"), QString()},
+      {QStringLiteral("?"), QString()},
+      {QStringLiteral("*"), QString()},
+      {QStringLiteral("|"), QString()},
+      {QStringLiteral("..."), QString()},
+      {QStringLiteral("\""), QString()},
       {QStringLiteral("'"), QStringLiteral(" ")},
   };
   text = dropLeadingDash(applyAll(text, replacements));
@@ -110,13 +120,20 @@ QString replaceTags(const QString& templ, const NamingAlbum& album, const Naming
 
 QString getValidFilename(const QString& name) {
   static const QList<Replacement> replacements{
-      {QStringLiteral("-:"), QStringLiteral("-")}, {QStringLiteral("()"), QString()},
-      {QStringLiteral("{}"), QString()},           {QStringLiteral("[]"), QString()},
-      {QStringLiteral("<>"), QString()},           {QStringLiteral("--"), QStringLiteral("-")},
-      {QStringLiteral("_:"), QStringLiteral("_")}, {QStringLiteral("_-"), QStringLiteral("_")},
-      {QStringLiteral(":"), QString()},            {QStringLiteral("?"), QString()},
-      {QStringLiteral("*"), QString()},            {QStringLiteral("|"), QString()},
-      {QStringLiteral("\""), QString()},           {QStringLiteral("/"), QString()},
+      {QStringLiteral("-:"), QStringLiteral("-")},
+      {QStringLiteral("()"), QString()},
+      {QStringLiteral("{}"), QString()},
+      {QStringLiteral("[]"), QString()},
+      {QStringLiteral("<>"), QString()},
+      {QStringLiteral("--"), QStringLiteral("-")},
+      {QStringLiteral("_:"), QStringLiteral("_")},
+      {QStringLiteral("_-"), QStringLiteral("_")},
+      {QStringLiteral(":"), QString()},
+      {QStringLiteral("?"), QString()},
+      {QStringLiteral("*"), QString()},
+      {QStringLiteral("|"), QString()},
+      {QStringLiteral("\""), QString()},
+      {QStringLiteral("/"), QString()},
       {QStringLiteral("\\"), QString()},
   };
   return mendDotName(dropLeadingDash(applyAll(removeControlCharacters(name), replacements)));

@@ -55,8 +55,8 @@ QCoro::Task<QString> getDestinationFolderPath(std::optional<QString> directorySt
   }
 }
 
-QCoro::Task<QString> getDownloadFolderPath(std::optional<QString> directoryStructure,
-                                           std::optional<QString> baseFolder, NamingAlbum album) {
+QCoro::Task<QString> getDownloadFolderPath(std::optional<QString> directoryStructure, std::optional<QString> baseFolder,
+                                           NamingAlbum album) {
   const QString outputFolder = co_await getDestinationFolderPath(directoryStructure, baseFolder, album);
   const QString path = joinPath(outputFolder, QStringLiteral("original"));
   if (!QDir().mkpath(path)) {

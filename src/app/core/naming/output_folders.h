@@ -34,7 +34,7 @@ QCoro::Task<QString> getDestinationFolderPath(std::optional<QString> directorySt
 
 // The album's temporary download folder: its output folder joined with
 // "original", created with all missing parents.
-QCoro::Task<QString> getDownloadFolderPath(std::optional<QString> directoryStructure,
-                                           std::optional<QString> baseFolder, NamingAlbum album);
+QCoro::Task<QString> getDownloadFolderPath(std::optional<QString> directoryStructure, std::optional<QString> baseFolder,
+                                           NamingAlbum album);
 
 }  // namespace zd

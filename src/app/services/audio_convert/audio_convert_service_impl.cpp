@@ -77,8 +77,7 @@ QCoro::Task<ConvertJobPtr> AudioConvertServiceImpl::convert(ConvertJobPtr job) {
   co_return job;
 }
 
-QCoro::Task<std::optional<QString>> AudioConvertServiceImpl::convertSource(ConvertSource source,
-                                                                           bool needsConversion) {
+QCoro::Task<std::optional<QString>> AudioConvertServiceImpl::convertSource(ConvertSource source, bool needsConversion) {
   if (!source.downloadFullPath) co_return std::nullopt;
   try {
     co_return co_await _convert(source, needsConversion);
@@ -126,4 +125,3 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
 }
 
 }  // namespace zd
-

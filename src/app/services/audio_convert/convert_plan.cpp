@@ -27,15 +27,18 @@ QList<std::shared_ptr<CliArguments>> buildConvertOptions(const AudioFormat& form
   } else if (name == QLatin1String("AIFF")) {
     if (is24Bit) args << arg<AudioCodecArgument>(QStringLiteral("pcm_s24be"));
   } else if (name == QLatin1String("WAV")) {
-    if (is24Bit) args << arg<AudioCodecArgument>(QStringLiteral("pcm_s24le")) << arg<AudioSamplingArgument>(QStringLiteral("0"));
+    if (is24Bit)
+      args << arg<AudioCodecArgument>(QStringLiteral("pcm_s24le")) << arg<AudioSamplingArgument>(QStringLiteral("0"));
   } else if (name == QLatin1String("FLAC CD")) {
     args << arg<AudioCodecArgument>(QStringLiteral("flac")) << arg<AudioSampleFormatArgument>(QStringLiteral("s16"))
          << arg<AudioSamplingArgument>(QStringLiteral("44100"));
   } else if (name == QLatin1String("ALAC CD")) {
     args << arg<CopyVideoCodecArgument>() << arg<AudioCodecArgument>(QStringLiteral("alac"))
-         << arg<AudioSampleFormatArgument>(QStringLiteral("s16p")) << arg<AudioSamplingArgument>(QStringLiteral("44100"));
+         << arg<AudioSampleFormatArgument>(QStringLiteral("s16p"))
+         << arg<AudioSamplingArgument>(QStringLiteral("44100"));
   } else if (name == QLatin1String("AIFF CD")) {
-    args << arg<AudioCodecArgument>(QStringLiteral("pcm_s16be")) << arg<AudioSampleFormatArgument>(QStringLiteral("s16"))
+    args << arg<AudioCodecArgument>(QStringLiteral("pcm_s16be"))
+         << arg<AudioSampleFormatArgument>(QStringLiteral("s16"))
          << arg<AudioSamplingArgument>(QStringLiteral("44100"));
   } else if (name == QLatin1String("WAV CD")) {
     args << arg<AudioCodecArgument>(QStringLiteral("pcm_s16le")) << arg<AudioSamplingArgument>(QStringLiteral("44100"));

@@ -8,15 +8,24 @@ enum class LogLevel { quiet, panic, fatal, error, warning, info, verbose, debug,
 
 inline QString logLevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::quiet: return QStringLiteral("quiet");
-    case LogLevel::panic: return QStringLiteral("panic");
-    case LogLevel::fatal: return QStringLiteral("fatal");
-    case LogLevel::error: return QStringLiteral("error");
-    case LogLevel::warning: return QStringLiteral("warning");
-    case LogLevel::info: return QStringLiteral("info");
-    case LogLevel::verbose: return QStringLiteral("verbose");
-    case LogLevel::debug: return QStringLiteral("debug");
-    case LogLevel::trace: return QStringLiteral("trace");
+    case LogLevel::quiet:
+      return QStringLiteral("quiet");
+    case LogLevel::panic:
+      return QStringLiteral("panic");
+    case LogLevel::fatal:
+      return QStringLiteral("fatal");
+    case LogLevel::error:
+      return QStringLiteral("error");
+    case LogLevel::warning:
+      return QStringLiteral("warning");
+    case LogLevel::info:
+      return QStringLiteral("info");
+    case LogLevel::verbose:
+      return QStringLiteral("verbose");
+    case LogLevel::debug:
+      return QStringLiteral("debug");
+    case LogLevel::trace:
+      return QStringLiteral("trace");
   }
   return QStringLiteral("info");
 }
