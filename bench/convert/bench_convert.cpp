@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace zd;
 
 namespace {
@@ -37,28 +39,47 @@ double median(QList<double> v) {
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// CPU time of this process and of all its finished children, in ms: unlike
+// the wall time, it does not depend on what else the machine runs.
+double cpuMs() {
+  auto ms = [](const rusage& u) {
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+  };
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  return ms(self) + ms(children);
+}
+
+struct Timing {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
 QString input(const QDir& dir, int i) { return dir.filePath(QStringLiteral("in/%1.flac").arg(i)); }
 
-double shellLoop(const QDir& dir) {
+Timing shellLoop(const QDir& dir) {
   QString script = QStringLiteral(
                        "for i in $(seq 1 %1); do ffmpeg -i \"in/$i.flac\" -loglevel info -y -c:a flac "
                        "-sample_fmt s16 -ar 44100 \"shell/$i.flac\" 2>/dev/null; done")
                        .arg(kTracks);
   QDir(dir).mkpath(QStringLiteral("shell"));
+  const double cpu = cpuMs();
   QElapsedTimer t;
   t.start();
   const auto run = test::runProgram(QStringLiteral("bash"), {QStringLiteral("-c"), script}, dir.path());
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const Timing timing{double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu};
   if (run.exitCode != 0) qFatal("shell loop failed");
-  return ms;
+  return timing;
 }
 
-double throughQueue(const QDir& dir, AudioConvertServiceImpl& service) {
+Timing throughQueue(const QDir& dir, AudioConvertServiceImpl& service) {
   int announced = 0;
   auto connection = QObject::connect(&service.queue(), &ConvertQueue::converted, [&](const ConvertJobPtr& job) {
     if (!job->outputPath || !QFile::exists(*job->outputPath)) qFatal("conversion failed");
     ++announced;
   });
+  const double cpu = cpuMs();
   QElapsedTimer t;
   t.start();
   for (int i = 1; i <= kTracks; ++i) {
@@ -76,9 +97,9 @@ double throughQueue(const QDir& dir, AudioConvertServiceImpl& service) {
     service.addToConvertionQueue(job);
   }
   test::waitUntil([&] { return announced == kTracks; }, std::chrono::minutes(10));
-  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const Timing timing{double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu};
   QObject::disconnect(connection);
-  return ms;
+  return timing;
 }
 
 }  // namespace
@@ -102,20 +123,27 @@ int main(int argc, char** argv) {
   AudioConvertServiceImpl service(registry);
   test::runTask(service.onInit());
 
-  QList<double> shell, queue;
+  QList<double> shellWall, queueWall, wallRatios, cpuRatios;
   for (int r = 0; r < rounds; ++r) {
     // Alternate the order so that neither side always runs on a warm cache.
+    Timing shell, queue;
     if (r % 2 == 0) {
-      shell << shellLoop(dir);
-      queue << throughQueue(dir, service);
+      shell = shellLoop(dir);
+      queue = throughQueue(dir, service);
     } else {
-      queue << throughQueue(dir, service);
-      shell << shellLoop(dir);
+      queue = throughQueue(dir, service);
+      shell = shellLoop(dir);
     }
-    std::printf("round %d: shell loop %.0f ms, queue %.0f ms\n", r + 1, shell.last(), queue.last());
+    shellWall << shell.wallMs;
+    queueWall << queue.wallMs;
+    wallRatios << queue.wallMs / shell.wallMs;
+    cpuRatios << queue.cpuMs / shell.cpuMs;
+    std::printf("round %d: shell loop %.0f ms (cpu %.0f ms), queue %.0f ms (cpu %.0f ms)\n", r + 1, shell.wallMs,
+                shell.cpuMs, queue.wallMs, queue.cpuMs);
   }
-  std::printf("conversion: shell loop median %.0f ms, queue median %.0f ms, ratio queue/shell %.3f\n", median(shell),
-              median(queue), median(queue) / median(shell));
+  std::printf(
+      "conversion: shell loop median %.0f ms, queue median %.0f ms; median ratio queue/shell: wall %.3f, cpu %.3f\n",
+      median(shellWall), median(queueWall), median(wallRatios), median(cpuRatios));
 
   // Tagging.
   globals().appSupportPath = dir.filePath(QStringLiteral("support"));
