@@ -63,6 +63,12 @@ class AlbumModel {
   // The tracks on the given disc, in list order.
   QList<TrackModelPtr> getCdTracks(qint64 disc) const;
 
+  // Paths derived on each read (model_paths.cpp); absent when a part is.
+  std::optional<QString> coverTmpPath() const;          // downloadFolder / "folder.jpg", with a cover
+  std::optional<QString> originalCoverTmpPath() const;  // downloadFolder / "cover.jpg", with an original cover
+  std::optional<QString> originalCoverPath() const;     // outputFolder / "cover.jpg", with an original cover
+  std::optional<QString> goodiesFolder() const;         // outputFolder / "goodies"
+
   // Persisted form: every key in field order, absent values as null, tracks
   // and goodies as arrays of their maps.
   Json toMap() const;

@@ -57,6 +57,10 @@ class TrackModel {
   QString quality() const;
   bool isHiRes() const;
 
+  // Paths derived on each read (model_paths.cpp); absent when a part is.
+  std::optional<QString> downloadFullPath() const;  // downloadFolder / downloadFilename
+  std::optional<QString> outputFullPath() const;    // outputFolder / downloadFilename
+
   // Persisted form: every key in field order, absent values as null.
   Json toMap() const;
   QString toJson() const;

@@ -1,0 +1,172 @@
+#include "core/naming/naming.h"
+
+#include <QList>
+#include <QPair>
+
+namespace zd {
+
+namespace {
+
+using Replacement = QPair<QString, QString>;
+
+QString applyAll(QString text, const QList<Replacement>& replacements) {
+  for (const auto& [from, to] : replacements) text.replace(from, to);
+  return text;
+}
+
+QString dropLeadingDash(QString text) {
+  if (text.startsWith(QLatin1Char('-'))) text.remove(0, 1);
+  return text;
+}
+
+QString withoutSlashes(const QString& text) {
+  QString t = text;
+  return t.remove(QLatin1Char('/'));
+}
+
+QString clean(const std::optional<QString>& value) { return removeControlCharacters(value.value_or(QString())); }
+
+// A name made only of one or two dots would mean "here" or "the parent" as a path.
+QString mendDotName(const QString& name) {
+  if (name == QLatin1String(".") || name == QLatin1String("..")) return QString(name.size(), QLatin1Char('_'));
+  return name;
+}
+
+int utf8Size(const QString& text) { return int(text.toUtf8().size()); }
+
+// The longest start of text with at most maxUnits UTF-16 units and maxBytes
+// bytes of UTF-8, never splitting a surrogate pair.
+QString headOf(const QString& text, int maxUnits, int maxBytes) {
+  int units = 0;
+  int bytes = 0;
+  while (units < text.size()) {
+    const bool pair =
+        text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate();
+    const int step = pair ? 2 : 1;
+    const int size = utf8Size(text.mid(units, step));
+    if (units + step > maxUnits || bytes + size > maxBytes) break;
+    units += step;
+    bytes += size;
+  }
+  return text.left(units);
+}
+
+const QString kEllipsis = QStringLiteral("(...)");
+constexpr int kPartialSuffixBytes = 8;  // ".partial", added while a download runs
+constexpr int kMaxUnits = 256;
+constexpr int kHeadUnits = 248;
+
+}  // namespace
+
+QString removeControlCharacters(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text)
+    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) out.append(c);
+  return out;
+}
+
+QString replaceTags(const QString& templ, const NamingAlbum& album, const NamingTrack* track) {
+  QString text = templ;
+  text.remove(QLatin1Char('|'));
+
+  const QString artist =
+      album.artist ? withoutSlashes(clean(album.artist).trimmed()) : QStringLiteral("Unknown artist");
+  text.replace(QStringLiteral("#artist_name#"), artist);
+  text = text.trimmed();
+
+  if (!album.title) throw NamingError("the album has no title");
+  text.replace(QStringLiteral("#album_title#"), withoutSlashes(clean(album.title)).trimmed());
+
+  QString disc, number, title, version, work;
+  if (track) {
+    if (!track->trackNumber) throw NamingError("the track has no number");
+    if (!track->trackOriginalTitle) throw NamingError("the track has no title");
+    if (track->trackDisc) disc = QString::number(*track->trackDisc);
+    number = QString::number(*track->trackNumber);
+    title = withoutSlashes(clean(track->trackOriginalTitle)).trimmed();
+    version = withoutSlashes(clean(track->trackVersion)).trimmed();
+    work = withoutSlashes(clean(track->trackWork)).trimmed();
+  }
+  text.replace(QStringLiteral("#track_disc#"), disc);
+  text.replace(QStringLiteral("#track_number#"), number);
+  text.replace(QStringLiteral("#track_title#"), title);
+  text.replace(QStringLiteral("#track_version#"), version);
+  text.replace(QStringLiteral("#track_work#"), work);
+
+  static const QList<Replacement> replacements{
+      {QStringLiteral("-:"), QStringLiteral("-")},
+      {QStringLiteral("()"), QString()},
+      {QStringLiteral("{}"), QString()},
+      {QStringLiteral("[]"), QString()},
+      {QStringLiteral("\\"), QStringLiteral(" ")},
+      {QStringLiteral("<"), QString()},
+      {QStringLiteral(">"), QString()},
+      {QStringLiteral("--"), QStringLiteral("-")},
+      {QStringLiteral("_:"), QStringLiteral("_")},
+      {QStringLiteral("_-"), QStringLiteral("_")},
+      {QStringLiteral(":"), QString()},
+      {QStringLiteral("?"), QString()},
+      {QStringLiteral("*"), QString()},
+      {QStringLiteral("|"), QString()},
+      {QStringLiteral("..."), QString()},
+      {QStringLiteral("\""), QString()},
+      {QStringLiteral("'"), QStringLiteral(" ")},
+  };
+  text = dropLeadingDash(applyAll(text, replacements));
+  text.replace(QStringLiteral("//"), QStringLiteral("/"));
+  return text.trimmed();
+}
+
+QString getValidFilename(const QString& name) {
+  static const QList<Replacement> replacements{
+      {QStringLiteral("-:"), QStringLiteral("-")},
+      {QStringLiteral("()"), QString()},
+      {QStringLiteral("{}"), QString()},
+      {QStringLiteral("[]"), QString()},
+      {QStringLiteral("<>"), QString()},
+      {QStringLiteral("--"), QStringLiteral("-")},
+      {QStringLiteral("_:"), QStringLiteral("_")},
+      {QStringLiteral("_-"), QStringLiteral("_")},
+      {QStringLiteral(":"), QString()},
+      {QStringLiteral("?"), QString()},
+      {QStringLiteral("*"), QString()},
+      {QStringLiteral("|"), QString()},
+      {QStringLiteral("\""), QString()},
+      {QStringLiteral("/"), QString()},
+      {QStringLiteral("\\"), QString()},
+  };
+  return mendDotName(dropLeadingDash(applyAll(removeControlCharacters(name), replacements)));
+}
+
+QString getTrackFilename(const QString& fileTemplate, const NamingAlbum& album, const NamingTrack& track,
+                         const std::optional<QString>& extension) {
+  return shortenFileName(mendDotName(replaceTags(fileTemplate, album, &track) + extension.value_or(QString())));
+}
+
+QString shortenFileName(const QString& name) {
+  const int maxBytes = kMaxNameBytes - kPartialSuffixBytes;
+  if (name.size() <= kMaxUnits && utf8Size(name) <= maxBytes) return name;
+  const int dot = name.lastIndexOf(QLatin1Char('.'));
+  QString extension = dot >= 0 ? name.mid(dot) : QString();
+  const int room = maxBytes - utf8Size(kEllipsis);
+  if (utf8Size(extension) > room) extension = headOf(extension, kMaxUnits, room);
+  return headOf(name, kHeadUnits, room - utf8Size(extension)) + kEllipsis + extension;
+}
+
+QString shortenFolderName(const QString& name) {
+  if (utf8Size(name) <= kMaxNameBytes) return name;
+  return headOf(name, kHeadUnits, kMaxNameBytes - utf8Size(kEllipsis)) + kEllipsis;
+}
+
+QString joinPath(const QString& first, const QString& second) {
+  QString joined = first;
+  if (!second.isEmpty()) {
+    if (!joined.isEmpty() && !joined.endsWith(QLatin1Char('/')) && !joined.endsWith(QLatin1Char('\\')))
+      joined += QLatin1Char('/');
+    joined += second;
+  }
+  return joined.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+}  // namespace zd

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace zd {
+
+// The album values the naming templates read.
+struct NamingAlbum {
+  std::optional<QString> artist;
+  std::optional<QString> title;
+};
+
+// The track values the naming templates read.
+struct NamingTrack {
+  std::optional<int> trackDisc;
+  std::optional<int> trackNumber;
+  std::optional<QString> trackOriginalTitle;
+  std::optional<QString> trackVersion;
+  std::optional<QString> trackWork;
+};
+
+// A value the templates need is missing (album title, track title or number).
+class NamingError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The most a file name may take on disk, in bytes of UTF-8.
+inline constexpr int kMaxNameBytes = 255;
+
+// Evaluates a folder or file template for an album and, optionally, a track
+// (without a track every track tag is empty). Throws NamingError when a value
+// it needs is missing.
+QString replaceTags(const QString& templ, const NamingAlbum& album, const NamingTrack* track = nullptr);
+
+// Cleans a goodie's name for use as a file name.
+QString getValidFilename(const QString& name);
+
+// The track's file name: the file template evaluated for album and track,
+// then the source extension (with its dot); shortened to "head(...).ext" when
+// longer than 256 UTF-16 units or when it would not fit the file system with
+// ".partial" appended.
+QString getTrackFilename(const QString& fileTemplate, const NamingAlbum& album, const NamingTrack& track,
+                         const std::optional<QString>& extension);
+
+// The shortening rule of getTrackFilename on a finished name.
+QString shortenFileName(const QString& name);
+
+// Shortens one folder name to fit the file system ("head(...)").
+QString shortenFolderName(const QString& name);
+
+// Joins two path parts with one "/" (none added when the first ends with one;
+// an empty second part adds nothing) and turns every backslash into "/".
+QString joinPath(const QString& first, const QString& second);
+
+// Text as names come from the store: control characters removed.
+QString removeControlCharacters(const QString& text);
+
+}  // namespace zd

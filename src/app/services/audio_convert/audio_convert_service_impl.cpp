@@ -1,0 +1,127 @@
+#include "services/audio_convert/audio_convert_service_impl.h"
+
+#include "core/logger.h"
+#include "model/track_model.h"
+#include "platform/ffmpeg_runner.h"
+#include "platform/plugin_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace zd {
+
+namespace {
+
+// The last non-empty line of ffmpeg's error output: the reason of a failure.
+QString lastLine(const QByteArray& output) {
+  const QList<QByteArray> lines = output.trimmed().split('\n');
+  return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last().trimmed());
+}
+
+void logStep(const DownloadStepReport& r) {
+  getLogger(QStringLiteral("DownloadService"))
+      .finer(QStringLiteral("Download step: ") + r.step + QStringLiteral(", stepStatus: ") + r.status +
+             QStringLiteral(", itemFormat: ") + r.format + QStringLiteral(",itemQuality: ") + r.quality +
+             QStringLiteral(", itemID: ") + r.trackId + QStringLiteral(", itemISRC: ") + r.isrc);
+}
+
+}  // namespace
+
+AudioConvertServiceImpl::AudioConvertServiceImpl(Registry& registry)
+    : m_log(getLogger(QStringLiteral("DownloadService"))), m_queue(new ConvertQueue(this)), m_reportStep(logStep) {
+  Q_UNUSED(registry);
+  connect(m_queue, &ConvertQueue::converted, this, &AudioConvertService::converted);
+}
+
+AudioConvertServiceImpl::~AudioConvertServiceImpl() = default;
+
+QCoro::Task<> AudioConvertServiceImpl::onInit() {
+  auto configurator = std::make_shared<FFMpegWindowsConfigurator>();
+  m_ffmpeg = std::make_unique<FFMpegHelper>(configurator);
+  co_await configurator->initialize();
+  auto* runner = platform::plugin<platform::FfmpegRunner>();
+  if (!runner || !QFileInfo(runner->programPath()).isExecutable())
+    m_log.severe(QStringLiteral("ffmpeg was not found; downloaded tracks cannot be converted"));
+}
+
+void AudioConvertServiceImpl::addToConvertionQueue(ConvertJobPtr job) {
+  QPointer<AudioConvertServiceImpl> self(this);
+  m_queue->add([self, job]() -> QCoro::Task<ConvertJobPtr> {
+    if (!self) co_return job;
+    co_return co_await self->convert(job);
+  });
+}
+
+void AudioConvertServiceImpl::clearConvertionQueue() { m_queue->clear(); }
+
+ConvertSource convertSourceOf(const TrackModel& track) {
+  ConvertSource s;
+  s.downloadFullPath = track.downloadFullPath();
+  s.outputFullPath = track.outputFullPath();
+  s.extension = track.extension;
+  s.selectedFormat = track.selectedFormat;
+  if (track.bitDepth) s.bitDepth = int(*track.bitDepth);
+  s.quality = track.quality();
+  s.trackId = track.trackId;
+  s.isrc = track.isrc;
+  return s;
+}
+
+QCoro::Task<ConvertJobPtr> AudioConvertServiceImpl::convert(ConvertJobPtr job) {
+  if (!job || !job->track) co_return job;
+  job->outputPath = co_await convertSource(convertSourceOf(*job->track), job->needsConversion);
+  co_return job;
+}
+
+QCoro::Task<std::optional<QString>> AudioConvertServiceImpl::convertSource(ConvertSource source, bool needsConversion) {
+  if (!source.downloadFullPath) co_return std::nullopt;
+  try {
+    co_return co_await _convert(source, needsConversion);
+  } catch (const std::exception& e) {
+    m_reportStep(DownloadStepReport{source.selectedFormat.value_or(QString()), source.quality, source.trackId,
+                                    source.isrc.value_or(QString()), QStringLiteral("Converting"),
+                                    QStringLiteral("Failed")});
+    m_log.severe(QStringLiteral("Conversion failed"), LogError::from(e));
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& source, bool needsConversion) {
+  const QString formatName = source.selectedFormat.value_or(QString());
+  const std::optional<AudioFormat> format = AudioFormat::byName(formatName);
+  if (!format) throw std::runtime_error(("No audio format named \"" + formatName + "\"").toStdString());
+  if (!source.outputFullPath) throw std::runtime_error("The track has no output folder or file name");
+
+  const QString input = *source.downloadFullPath;
+  const QString output = replaceTrailingExtension(*source.outputFullPath, source.extension, format->fileExtension);
+  QDir().mkpath(QFileInfo(output).absolutePath());
+
+  if (needsConversion) {
+    if (!m_ffmpeg) throw FfmpegError("the conversion service has not been started");
+    FFMpegCommand command;
+    command.inputs.append(FFMpegInput::asFile(input));
+    command.args = buildConvertOptions(*format, source.bitDepth);
+    command.outputFilepath = output;
+    m_log.finer(QStringLiteral("Converting to ") + format->name + QStringLiteral(": ") + output);
+    const std::optional<QString> result = co_await m_ffmpeg->runSync(command);
+    if (!result) {
+      // A failed run may leave a partly written file behind; without it the
+      // failure cannot pass for a finished conversion.
+      m_log.severe(QStringLiteral("ffmpeg failed for ") + output + QStringLiteral(": ") +
+                   lastLine(m_ffmpeg->lastErrorOutput()));
+      QFile::remove(output);
+    }
+  } else if (!QFileInfo::exists(*source.outputFullPath)) {
+    m_log.finer(QStringLiteral("Copying unchanged: ") + *source.outputFullPath);
+    QFile in(input);
+    if (!in.copy(*source.outputFullPath))
+      throw std::runtime_error(("Copy to " + *source.outputFullPath + " failed: " + in.errorString()).toStdString());
+  }
+  co_return output;
+}
+
+}  // namespace zd

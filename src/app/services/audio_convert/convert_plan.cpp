@@ -1,0 +1,61 @@
+#include "services/audio_convert/convert_plan.h"
+
+#include "core/ffmpeg_helper/ffmpeg/args/audio_bitrate_argument.h"
+#include "core/ffmpeg_helper/ffmpeg/args/audio_codec_argument.h"
+#include "core/ffmpeg_helper/ffmpeg/args/audio_sample_format_argument.h"
+#include "core/ffmpeg_helper/ffmpeg/args/audio_sampling_argument.h"
+#include "core/ffmpeg_helper/ffmpeg/args/copy_video_codec_argument.h"
+#include "core/ffmpeg_helper/ffmpeg/args/log_level_argument.h"
+#include "core/ffmpeg_helper/ffmpeg/args/overwrite_argument.h"
+
+namespace zd {
+
+namespace {
+template <typename T, typename... A>
+std::shared_ptr<CliArguments> arg(A&&... a) {
+  return std::make_shared<T>(std::forward<A>(a)...);
+}
+}  // namespace
+
+QList<std::shared_ptr<CliArguments>> buildConvertOptions(const AudioFormat& format, std::optional<int> bitDepth) {
+  QList<std::shared_ptr<CliArguments>> args{arg<LogLevelArgument>(LogLevel::info), arg<OverwriteArgument>()};
+  if (format.bitrate) args.append(arg<AudioBitrateArgument>(320));
+  const QString& name = format.name;
+  const bool is24Bit = bitDepth == 24;
+  if (name == QLatin1String("ALAC")) {
+    args << arg<CopyVideoCodecArgument>() << arg<AudioCodecArgument>(QStringLiteral("alac"));
+  } else if (name == QLatin1String("AIFF")) {
+    if (is24Bit) args << arg<AudioCodecArgument>(QStringLiteral("pcm_s24be"));
+  } else if (name == QLatin1String("WAV")) {
+    if (is24Bit)
+      args << arg<AudioCodecArgument>(QStringLiteral("pcm_s24le")) << arg<AudioSamplingArgument>(QStringLiteral("0"));
+  } else if (name == QLatin1String("FLAC CD")) {
+    args << arg<AudioCodecArgument>(QStringLiteral("flac")) << arg<AudioSampleFormatArgument>(QStringLiteral("s16"))
+         << arg<AudioSamplingArgument>(QStringLiteral("44100"));
+  } else if (name == QLatin1String("ALAC CD")) {
+    args << arg<CopyVideoCodecArgument>() << arg<AudioCodecArgument>(QStringLiteral("alac"))
+         << arg<AudioSampleFormatArgument>(QStringLiteral("s16p"))
+         << arg<AudioSamplingArgument>(QStringLiteral("44100"));
+  } else if (name == QLatin1String("AIFF CD")) {
+    args << arg<AudioCodecArgument>(QStringLiteral("pcm_s16be"))
+         << arg<AudioSampleFormatArgument>(QStringLiteral("s16"))
+         << arg<AudioSamplingArgument>(QStringLiteral("44100"));
+  } else if (name == QLatin1String("WAV CD")) {
+    args << arg<AudioCodecArgument>(QStringLiteral("pcm_s16le")) << arg<AudioSamplingArgument>(QStringLiteral("44100"));
+  } else if (name == QLatin1String("AAC")) {
+    // The cover picture stream is copied as for ALAC: the M4A muxer cannot
+    // take the PNG that ffmpeg would otherwise re-encode it to.
+    args << arg<CopyVideoCodecArgument>() << arg<AudioCodecArgument>(QStringLiteral("aac"));
+  }
+  // FLAC and MP3: ffmpeg picks the encoder from the output extension.
+  return args;
+}
+
+QString replaceTrailingExtension(const QString& path, const std::optional<QString>& extension,
+                                 const QString& newExtension) {
+  QString base = path;
+  if (extension && !extension->isEmpty() && base.endsWith(*extension)) base.chop(extension->size());
+  return base + QLatin1Char('.') + newExtension;
+}
+
+}  // namespace zd
