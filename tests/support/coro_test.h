@@ -11,6 +11,22 @@
 
 namespace zd::test {
 
+namespace detail {
+// A plain coroutine function, not a capturing lambda: a lambda's captures live
+// in the closure, which is gone while the coroutine is still suspended.
+template <typename T>
+QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T>& value, std::exception_ptr& error, bool& done,
+                      QEventLoop& loop) {
+  try {
+    value.emplace(co_await std::move(task));
+  } catch (...) {
+    error = std::current_exception();
+  }
+  done = true;
+  loop.quit();
+}
+}  // namespace detail
+
 // Runs a task on a nested event loop and returns its result. A guard timer
 // fails the test instead of waiting forever.
 template <typename T>
@@ -20,15 +36,7 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::se
   bool timedOut = false;
   std::optional<T> value;
   std::exception_ptr error;
-  auto wrapper = [&](QCoro::Task<T> t) -> QCoro::Task<> {
-    try {
-      value.emplace(co_await std::move(t));
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-    loop.quit();
-  }(std::move(task));
+  auto wrapper = detail::collect(std::move(task), value, error, done, loop);
   if (!done) {
     QTimer::singleShot(guard, &loop, [&]() {
       timedOut = true;
@@ -41,11 +49,15 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::se
   return std::move(*value);
 }
 
+namespace detail {
+inline QCoro::Task<bool> asBool(QCoro::Task<> task) {
+  co_await std::move(task);
+  co_return true;
+}
+}  // namespace detail
+
 inline void runTask(QCoro::Task<> task, std::chrono::milliseconds guard = std::chrono::seconds(20)) {
-  runTask([](QCoro::Task<> t) -> QCoro::Task<bool> {
-    co_await std::move(t);
-    co_return true;
-  }(std::move(task)), guard);
+  runTask(detail::asBool(std::move(task)), guard);
 }
 
 // Processes events until the predicate holds or the time runs out.

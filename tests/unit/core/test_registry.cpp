@@ -11,6 +11,7 @@ using zd::Service;
 namespace {
 
 QStringList g_events;
+int g_initsRunning = 0;
 
 class Alpha : public Service {
   Q_OBJECT
@@ -18,9 +19,11 @@ class Alpha : public Service {
   explicit Alpha(Registry&) { g_events << QStringLiteral("create Alpha"); }
   ~Alpha() override { g_events << QStringLiteral("delete Alpha"); }
   QCoro::Task<> onInit() override {
+    ++g_initsRunning;
     g_events << QStringLiteral("init Alpha begins");
     co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     g_events << QStringLiteral("init Alpha ends");
+    --g_initsRunning;
   }
 };
 
@@ -63,6 +66,8 @@ class TestRegistry : public QObject {
   Q_OBJECT
  private Q_SLOTS:
   void init() { g_events.clear(); }
+  // Let suspended initialisations finish before the next case.
+  void cleanup() { QVERIFY(zd::test::waitUntil([] { return g_initsRunning == 0; })); }
 
   void createsDependenciesFirstAndStartsInitWithoutWaiting() {
     Registry r;
