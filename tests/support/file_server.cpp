@@ -3,6 +3,8 @@
 #include <QHttpServerRequest>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -86,8 +88,13 @@ bool FileServer::start() {
   return m_port != 0;
 }
 
+void FileServer::enableTls(const QSslCertificate& certificate, const QSslKey& key) {
+  sslSetup(certificate, key);
+  m_tls = true;
+}
+
 QString FileServer::url(const QString& path) const {
-  return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
+  return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port).arg(path);
 }
 
 void FileServer::addFile(const QString& path, QByteArray content, Faults faults) {

@@ -7,6 +7,9 @@
 #include <QPair>
 #include <QString>
 
+class QSslCertificate;
+class QSslKey;
+
 namespace zd::test {
 
 // What a file answer does wrong, on purpose.
@@ -45,6 +48,8 @@ class FileServer : public QAbstractHttpServer {
 
   // Listens on 127.0.0.1 at a free port; false when that fails.
   bool start();
+  // Serves HTTPS with this certificate from then on; call before start().
+  void enableTls(const QSslCertificate& certificate, const QSslKey& key);
   quint16 port() const { return m_port; }
   QString url(const QString& path) const;
 
@@ -78,6 +83,7 @@ class FileServer : public QAbstractHttpServer {
             const Faults& faults, bool headOnly);
 
   quint16 m_port = 0;
+  bool m_tls = false;
   QObject* m_senders;  // parent of the responses being sent
   QHash<QString, File> m_files;
   QHash<QString, QString> m_redirects;

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,31 +153,34 @@ class TestDownloadTask : public QObject {
     QTest::addColumn<qint64>("keptPartial");  // size of the partial file kept afterwards (-1: deleted)
     QTest::addColumn<QString>("error");       // text of the first severe record
     QTest::addColumn<bool>("addressLine");    // "address -> savePath" logged
+    QTest::addColumn<QString>("path");
 
     const qint64 size = 20000;
     FileServer::Faults f;
     f.partialOnPlainGet = true;
     QTest::newRow("206 to a plain GET") << f << qint64(-1) << qint64(-1)
-                                        << "Download failed with status code 206" << false;
+                                        << "Download failed with status code 206" << false << QStringLiteral("/file.bin");
     f = {};
     f.status = 500;
-    QTest::newRow("500") << f << qint64(-1) << qint64(0) << "Internal Server Error" << true;
-    QTest::newRow("500 while resuming") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true;
+    QTest::newRow("500") << f << qint64(-1) << qint64(0) << "Internal Server Error" << true << QStringLiteral("/file.bin");
+    QTest::newRow("500 while resuming") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true << QStringLiteral("/file.bin");
     f.status = 404;
-    QTest::newRow("404") << f << qint64(-1) << qint64(0) << "Not Found" << true;
+    QTest::newRow("404") << f << qint64(-1) << qint64(0) << "Not Found" << true << QStringLiteral("/file.bin");
     f = {};
     f.headStatus = 500;
-    QTest::newRow("HEAD answers 500") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true;
+    QTest::newRow("HEAD answers 500") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true << QStringLiteral("/file.bin");
     f = {};
     f.dropAfter = 7000;
-    QTest::newRow("connection dropped") << f << qint64(-1) << qint64(7000) << "" << true;
-    QTest::newRow("connection dropped while resuming") << f << qint64(1000) << qint64(8000) << "" << true;
+    QTest::newRow("connection dropped") << f << qint64(-1) << qint64(7000) << "" << true << QStringLiteral("/file.bin");
+    QTest::newRow("connection dropped while resuming") << f << qint64(1000) << qint64(8000) << "" << true << QStringLiteral("/file.bin");
     f = {};
     f.lengthDelta = 100;
-    QTest::newRow("length longer than the body") << f << qint64(-1) << size << "" << true;
+    QTest::newRow("length longer than the body") << f << qint64(-1) << size << "" << true << QStringLiteral("/file.bin");
     f = {};
     f.stallAfter = 3000;
-    QTest::newRow("stalled") << f << qint64(-1) << qint64(3000) << "No data received for 0.3 seconds" << true;
+    QTest::newRow("redirect loop") << FileServer::Faults{} << qint64(-1) << qint64(0) << "edirect" << true
+                                   << QStringLiteral("/loop");
+    QTest::newRow("stalled") << f << qint64(-1) << qint64(3000) << "No data received for 0.3 seconds" << true << QStringLiteral("/file.bin");
   }
 
   void fails() {
@@ -182,10 +189,12 @@ class TestDownloadTask : public QObject {
     QFETCH(qint64, keptPartial);
     QFETCH(QString, error);
     QFETCH(bool, addressLine);
+    QFETCH(QString, path);
 
     const QByteArray content = FileServer::makeContent(20000);
     m_server->addFile(QStringLiteral("/file.bin"), content, faults);
-    auto task = DownloadTask::create(job());
+    m_server->addRedirect(QStringLiteral("/loop"), QStringLiteral("/loop"));
+    auto task = DownloadTask::create(job(path));
     task->setStallTimeout(300ms);
     if (partialSize >= 0) {
       QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
@@ -216,7 +225,7 @@ class TestDownloadTask : public QObject {
     QVERIFY(severe.first().error.has_value());
     QCOMPARE(severe.size(), addressLine ? 2 : 1);
     if (addressLine) {
-      QCOMPARE(severe.last().message, m_server->url(QStringLiteral("/file.bin")) + QStringLiteral(" -> ") + m_savePath);
+      QCOMPARE(severe.last().message, m_server->url(path) + QStringLiteral(" -> ") + m_savePath);
     }
     QCOMPARE(severe.first().loggerName, QStringLiteral("DownloadTask"));
     verifyNoSecretLogged(logs);
@@ -382,6 +391,56 @@ class TestDownloadTask : public QObject {
     auto task = DownloadTask::create(job());
     runTask(task->start());
     QVERIFY(readAll(m_savePath) == content);
+  }
+
+  // HTTPS verifies the server: a certificate nobody vouches for fails the
+  // attempt before any byte is written; a trusted one downloads.
+  void https_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("trusted") << true;
+    QTest::newRow("untrusted") << false;
+  }
+
+  void https() {
+    QFETCH(bool, trusted);
+    const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+    const QString cert = m_dir.filePath(QStringLiteral("cert.pem"));
+    const QStringList args{"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                           "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
+                           "-addext", "subjectAltName=IP:127.0.0.1"};
+    QCOMPARE(QProcess::execute(QStringLiteral("openssl"), args), 0);
+    QFile keyFile(key), certFile(cert);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(&certFile, QSsl::Pem);
+    delete m_server;
+    m_server = new FileServer(this);
+    m_server->enableTls(certificate, QSslKey(&keyFile, QSsl::Ec, QSsl::Pem));
+    QVERIFY(m_server->start());
+    const QByteArray content = FileServer::makeContent(100000);
+    m_server->addFile(QStringLiteral("/file.bin"), content);
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    if (trusted) {
+      QSslConfiguration config = original;
+      config.addCaCertificate(certificate);
+      QSslConfiguration::setDefaultConfiguration(config);
+    }
+    auto task = DownloadTask::create(job());
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    runTask(task->start());
+    QSslConfiguration::setDefaultConfiguration(original);
+    settle();
+
+    if (trusted) {
+      QCOMPARE(recorder.states.last(), DownloadState::finished);
+      QVERIFY(readAll(m_savePath) == content);
+    } else {
+      QCOMPARE(recorder.states.last(), DownloadState::failed);
+      QCOMPARE(QFileInfo(task->partialPath()).size(), 0);
+      QVERIFY(!logs.atLevel(Level::severe).isEmpty());
+    }
   }
 
   // A file that cannot be written is a failure of its own: logged, partial removed.

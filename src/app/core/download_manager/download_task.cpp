@@ -234,6 +234,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
   const bool resuming = resumeFrom.has_value();
   const qint64 offset = resumeFrom.value_or(0);
   const auto token = m_cancelToken;
+  if (token->isCanceled()) co_return Outcome::canceled;
   const QString partial = partialPath();
   if (!resuming) {
     const QString folder = QFileInfo(partial).absolutePath();
@@ -248,7 +249,6 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
     error = QStringLiteral("Cannot open %1: %2").arg(partial, file.errorString());
     co_return Outcome::otherError;
   }
-  if (token->isCanceled()) co_return Outcome::canceled;
 
   QNetworkRequest request = makeRequest(m_job.url);
   if (resuming) {
