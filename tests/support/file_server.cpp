@@ -94,7 +94,10 @@ void FileServer::enableTls(const QSslCertificate& certificate, const QSslKey& ke
 }
 
 QString FileServer::url(const QString& path) const {
-  return QStringLiteral("%1://127.0.0.1:%2%3").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port).arg(path);
+  return QStringLiteral("%1://127.0.0.1:%2%3")
+      .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+      .arg(m_port)
+      .arg(path);
 }
 
 void FileServer::addFile(const QString& path, QByteArray content, Faults faults) {
@@ -153,7 +156,8 @@ bool FileServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
 
   if (head) {
     QList<QPair<QByteArray, QByteArray>> headers{{"Accept-Ranges", "bytes"}};
-    if (!faults.headWithoutLength) headers.append({"Content-Length", QByteArray::number(size + faults.headLengthDelta)});
+    if (!faults.headWithoutLength)
+      headers.append({"Content-Length", QByteArray::number(size + faults.headLengthDelta)});
     send(socket, faults.headStatus ? faults.headStatus : 200, headers, {}, faults, true);
     return true;
   }
@@ -192,9 +196,7 @@ bool FileServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
   return true;
 }
 
-void FileServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
-  send(socket, 404, {}, {}, {}, false);
-}
+void FileServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) { send(socket, 404, {}, {}, {}, false); }
 
 void FileServer::send(QTcpSocket* socket, int status, QList<QPair<QByteArray, QByteArray>> headers, QByteArray body,
                       const Faults& faults, bool headOnly) {

@@ -35,7 +35,6 @@ class FileServer : public QAbstractHttpServer {
  public:
   using Faults = FileFaults;
 
-
   struct Request {
     QString method;
     QString path;

@@ -119,9 +119,8 @@ class TestDownloadManager : public QObject {
     QCOMPARE(observer.startedIds(), QStringList({"a", "b", "c", "d", "e"}));
     QVERIFY(most <= 2);
     // b stalls and frees its slot long before a ends; c, d and e follow one by one.
-    QCOMPARE(observer.seen, QStringList({"a:downloading", "b:downloading", "b:failed", "c:downloading",
-                                         "c:finished", "d:downloading", "d:failed", "e:downloading",
-                                         "e:finished", "a:finished"}));
+    QCOMPARE(observer.seen, QStringList({"a:downloading", "b:downloading", "b:failed", "c:downloading", "c:finished",
+                                         "d:downloading", "d:failed", "e:downloading", "e:finished", "a:finished"}));
     QVERIFY(readAll(job(QStringLiteral("a")).savePath) == content(QStringLiteral("a"), 40000));
     QVERIFY(QFileInfo::exists(job(QStringLiteral("b")).savePath + QStringLiteral(".partial")));
   }
@@ -217,9 +216,8 @@ class TestDownloadManager : public QObject {
     observer.attach(manager, &context);
     for (const QString id : {"a", "b", "c", "d"}) serve(id, 60000, 1000);
     for (const QString id : {"a", "b", "c"}) manager.addJob(job(id));
-    QVERIFY(waitUntil([&]() {
-      return QFileInfo(job(QStringLiteral("b")).savePath + QStringLiteral(".partial")).size() > 3000;
-    }));
+    QVERIFY(waitUntil(
+        [&]() { return QFileInfo(job(QStringLiteral("b")).savePath + QStringLiteral(".partial")).size() > 3000; }));
     if (paused) manager.pauseAllTasks();
     const auto running = manager.activeTasks();
 
@@ -228,9 +226,8 @@ class TestDownloadManager : public QObject {
     QVERIFY(manager.jobQueue().isEmpty());
     QVERIFY(!manager.allPaused());
     QVERIFY(waitUntil([&]() {
-      return std::all_of(running.begin(), running.end(), [](const auto& t) {
-        return t->state() == DownloadState::canceled && !t->isRunning();
-      });
+      return std::all_of(running.begin(), running.end(),
+                         [](const auto& t) { return t->state() == DownloadState::canceled && !t->isRunning(); });
     }));
     for (const QString id : {"a", "b", "c"}) {
       QVERIFY(!QFileInfo::exists(job(id).savePath + QStringLiteral(".partial")));
@@ -300,8 +297,8 @@ class TestDownloadManager : public QObject {
 
     QCOMPARE(observer.startedIds(), QStringList({"x", "y", "x"}));
     QCOMPARE(observer.started.first()->state(), DownloadState::inQueue);
-    QCOMPARE(observer.seen, QStringList({"x:downloading", "x:inQueue", "y:downloading", "y:finished", "x:downloading",
-                                         "x:finished"}));
+    QCOMPARE(observer.seen,
+             QStringList({"x:downloading", "x:inQueue", "y:downloading", "y:finished", "x:downloading", "x:finished"}));
     QVERIFY(readAll(job(QStringLiteral("x")).savePath) == content(QStringLiteral("x"), 5000));
     // The second try found no partial file and downloaded the whole file.
     QVERIFY(m_server->requests(QStringLiteral("GET"), QStringLiteral("/x")).last().range.isEmpty());

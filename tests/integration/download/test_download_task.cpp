@@ -84,18 +84,16 @@ class TestDownloadTask : public QObject {
                                 << "inQueue downloading finished";
     QTest::newRow("resume") << qint64(5000) << qint64(1000) << true << none << "/file.bin"
                             << QByteArray("bytes=1000-5000") << 1 << "inQueue downloading inQueue finished";
-    QTest::newRow("partial as large as the file")
-        << qint64(5000) << qint64(5000) << false << none << "/file.bin" << QByteArray() << 1
-        << "inQueue downloading finished";
-    QTest::newRow("partial larger than the file")
-        << qint64(5000) << qint64(7000) << false << none << "/file.bin" << QByteArray() << 1
-        << "inQueue downloading finished";
+    QTest::newRow("partial as large as the file") << qint64(5000) << qint64(5000) << false << none << "/file.bin"
+                                                  << QByteArray() << 1 << "inQueue downloading finished";
+    QTest::newRow("partial larger than the file") << qint64(5000) << qint64(7000) << false << none << "/file.bin"
+                                                  << QByteArray() << 1 << "inQueue downloading finished";
     QTest::newRow("HEAD without length") << qint64(5000) << qint64(1000) << false << noLength << "/file.bin"
                                          << QByteArray() << 1 << "inQueue downloading finished";
     QTest::newRow("empty partial") << qint64(5000) << qint64(0) << true << none << "/file.bin"
                                    << QByteArray("bytes=0-5000") << 1 << "inQueue downloading inQueue finished";
-    QTest::newRow("large, in many reads") << qint64(3 * 1024 * 1024 + 17) << qint64(-1) << true << none
-                                          << "/file.bin" << QByteArray() << 0 << "inQueue downloading finished";
+    QTest::newRow("large, in many reads") << qint64(3 * 1024 * 1024 + 17) << qint64(-1) << true << none << "/file.bin"
+                                          << QByteArray() << 0 << "inQueue downloading finished";
   }
 
   void completes() {
@@ -158,29 +156,35 @@ class TestDownloadTask : public QObject {
     const qint64 size = 20000;
     FileServer::Faults f;
     f.partialOnPlainGet = true;
-    QTest::newRow("206 to a plain GET") << f << qint64(-1) << qint64(-1)
-                                        << "Download failed with status code 206" << false << QStringLiteral("/file.bin");
+    QTest::newRow("206 to a plain GET") << f << qint64(-1) << qint64(-1) << "Download failed with status code 206"
+                                        << false << QStringLiteral("/file.bin");
     f = {};
     f.status = 500;
-    QTest::newRow("500") << f << qint64(-1) << qint64(0) << "Internal Server Error" << true << QStringLiteral("/file.bin");
-    QTest::newRow("500 while resuming") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true << QStringLiteral("/file.bin");
+    QTest::newRow("500") << f << qint64(-1) << qint64(0) << "Internal Server Error" << true
+                         << QStringLiteral("/file.bin");
+    QTest::newRow("500 while resuming") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true
+                                        << QStringLiteral("/file.bin");
     f.status = 404;
     QTest::newRow("404") << f << qint64(-1) << qint64(0) << "Not Found" << true << QStringLiteral("/file.bin");
     f = {};
     f.headStatus = 500;
-    QTest::newRow("HEAD answers 500") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true << QStringLiteral("/file.bin");
+    QTest::newRow("HEAD answers 500") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true
+                                      << QStringLiteral("/file.bin");
     f = {};
     f.dropAfter = 7000;
     QTest::newRow("connection dropped") << f << qint64(-1) << qint64(7000) << "" << true << QStringLiteral("/file.bin");
-    QTest::newRow("connection dropped while resuming") << f << qint64(1000) << qint64(8000) << "" << true << QStringLiteral("/file.bin");
+    QTest::newRow("connection dropped while resuming")
+        << f << qint64(1000) << qint64(8000) << "" << true << QStringLiteral("/file.bin");
     f = {};
     f.lengthDelta = 100;
-    QTest::newRow("length longer than the body") << f << qint64(-1) << size << "" << true << QStringLiteral("/file.bin");
+    QTest::newRow("length longer than the body")
+        << f << qint64(-1) << size << "" << true << QStringLiteral("/file.bin");
     f = {};
     f.stallAfter = 3000;
     QTest::newRow("redirect loop") << FileServer::Faults{} << qint64(-1) << qint64(0) << "edirect" << true
                                    << QStringLiteral("/loop");
-    QTest::newRow("stalled") << f << qint64(-1) << qint64(3000) << "No data received for 0.3 seconds" << true << QStringLiteral("/file.bin");
+    QTest::newRow("stalled") << f << qint64(-1) << qint64(3000) << "No data received for 0.3 seconds" << true
+                             << QStringLiteral("/file.bin");
   }
 
   void fails() {
@@ -405,9 +409,23 @@ class TestDownloadTask : public QObject {
     QFETCH(bool, trusted);
     const QString key = m_dir.filePath(QStringLiteral("key.pem"));
     const QString cert = m_dir.filePath(QStringLiteral("cert.pem"));
-    const QStringList args{"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-keyout", key, "-out", cert, "-days", "1", "-subj", "/CN=127.0.0.1",
-                           "-addext", "subjectAltName=IP:127.0.0.1"};
+    const QStringList args{"req",
+                           "-x509",
+                           "-newkey",
+                           "ec",
+                           "-pkeyopt",
+                           "ec_paramgen_curve:prime256v1",
+                           "-nodes",
+                           "-keyout",
+                           key,
+                           "-out",
+                           cert,
+                           "-days",
+                           "1",
+                           "-subj",
+                           "/CN=127.0.0.1",
+                           "-addext",
+                           "subjectAltName=IP:127.0.0.1"};
     QCOMPARE(QProcess::execute(QStringLiteral("openssl"), args), 0);
     QFile keyFile(key), certFile(cert);
     QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
@@ -449,9 +467,9 @@ class TestDownloadTask : public QObject {
     m_server->addFile(QStringLiteral("/file.bin"), content);
     const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
     writeAll(blocker, "a file where a folder should be");
-    auto task = DownloadTask::create(
-        DownloadJob{m_server->url(QStringLiteral("/file.bin")), blocker + QStringLiteral("/x/track.flac"),
-                    DownloadType::goodie, nullptr, QStringLiteral("7")});
+    auto task = DownloadTask::create(DownloadJob{m_server->url(QStringLiteral("/file.bin")),
+                                                 blocker + QStringLiteral("/x/track.flac"), DownloadType::goodie,
+                                                 nullptr, QStringLiteral("7")});
     StateRecorder recorder;
     recorder.attach(*task);
     LogCapture logs;

@@ -65,9 +65,7 @@ std::optional<qint64> contentLength(const QNetworkReply& reply) {
   return value;
 }
 
-int httpStatus(const QNetworkReply& reply) {
-  return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+int httpStatus(const QNetworkReply& reply) { return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 QNetworkRequest makeRequest(const QString& url) {
   QNetworkRequest request{QUrl(url)};
@@ -93,8 +91,7 @@ std::shared_ptr<DownloadTask> DownloadTask::create(DownloadJob job) {
   return std::shared_ptr<DownloadTask>(new DownloadTask(std::move(job)), LaterDeleter{});
 }
 
-DownloadTask::DownloadTask(DownloadJob job)
-    : m_job(std::move(job)), m_cancelToken(std::make_shared<CancelToken>()) {
+DownloadTask::DownloadTask(DownloadJob job) : m_job(std::move(job)), m_cancelToken(std::make_shared<CancelToken>()) {
   report(DownloadState::inQueue);
 }
 
@@ -188,7 +185,7 @@ QCoro::Task<> DownloadTask::runAttempt(std::function<void(double)> onProgress) {
 }
 
 QCoro::Task<std::optional<qint64>> DownloadTask::headContentLength(QNetworkAccessManager& network, Outcome& outcome,
-                                                                    QString& error) {
+                                                                   QString& error) {
   outcome = Outcome::completed;
   const auto token = m_cancelToken;
   if (token->isCanceled()) {

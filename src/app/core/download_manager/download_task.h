@@ -77,7 +77,7 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
   void setProgress(double progress, const std::function<void(double)>& onProgress);
   QCoro::Task<> runAttempt(std::function<void(double)> onProgress);
   QCoro::Task<std::optional<qint64>> headContentLength(QNetworkAccessManager& network, Outcome& outcome,
-                                                        QString& error);
+                                                       QString& error);
   QCoro::Task<Outcome> transfer(QNetworkAccessManager& network, std::optional<qint64> resumeFrom, QString& error,
                                 const std::function<void(double)>& onProgress);
   QCoro::Task<> handleFailure(Outcome outcome, const QString& error, const CancelToken& token);

@@ -39,7 +39,8 @@ class EventStream {
  private:
   void schedule() {
     ++m_scheduled;
-    QMetaObject::invokeMethod(&m_context, [this]() { deliverOne(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_context, [this]() { deliverOne(); }, Qt::QueuedConnection);
   }
 
   void deliverOne() {
