@@ -1,6 +1,8 @@
 // Downloads files with the real DownloadManager and prints what it cost:
 //   bench_download BASE_URL OUT_DIR LIMIT NAME...
 // prints one line: wall_s=... cpu_s=... idle_rss_kib=... peak_rss_kib=... bytes=... failed=...
+// With ZD_BENCH_BLOCK_MS=n the event loop is blocked for n ms every millisecond,
+// as a disk far slower than the network would: memory must stay flat anyway.
 
 #include "core/download_manager/download_manager.h"
 
@@ -9,9 +11,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -47,6 +52,12 @@ int main(int argc, char** argv) {
   const int limit = args.at(3).toInt();
   const QStringList names = args.mid(4);
   QDir().mkpath(out);
+  // A test server's own certificate, trusted for this run only.
+  if (const QString ca = qEnvironmentVariable("ZD_BENCH_CA_FILE"); !ca.isEmpty()) {
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(QSslCertificate::fromPath(ca));
+    QSslConfiguration::setDefaultConfiguration(config);
+  }
 
   zd::DownloadManager manager;
   manager.setMaxConcurrentDownloads(limit);
@@ -67,6 +78,11 @@ int main(int argc, char** argv) {
   QTimer::singleShot(50, &app, [&]() { app.quit(); });
   app.exec();
   const long idleRss = statusKib("VmRSS:");
+  QTimer slowDisk;
+  if (const int blockMs = qEnvironmentVariableIntValue("ZD_BENCH_BLOCK_MS"); blockMs > 0) {
+    QObject::connect(&slowDisk, &QTimer::timeout, [blockMs]() { usleep(useconds_t(blockMs) * 1000); });
+    slowDisk.start(1);
+  }
   const double cpuStart = cpuSeconds();
   QElapsedTimer clock;
   clock.start();

@@ -68,8 +68,18 @@ def make_data(folder, count, size):
     return names
 
 
-def start_nginx(nginx, work, data, port):
-    prefix = os.path.join(work, "nginx")
+def make_certificate(folder):
+    """A self-signed certificate for 127.0.0.1; returns (certificate, key) paths."""
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"], check=True, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def start_nginx(nginx, work, data, port, tls=None):
+    """Serves `data` on 127.0.0.1:port; with tls=(certificate, key) over HTTPS with HTTP/2 offered."""
+    prefix = os.path.join(work, "nginx-tls" if tls else "nginx")
     os.makedirs(prefix, exist_ok=True)
     conf = os.path.join(prefix, "nginx.conf")
     temps = "\n".join("  %s_temp_path %s/%s;" % (k, prefix, k)
@@ -85,11 +95,14 @@ http {
   sendfile on;
   tcp_nopush on;
 %(temps)s
-  server { listen 127.0.0.1:%(port)d; root %(data)s; }
+  server { listen 127.0.0.1:%(port)d%(ssl)s; root %(data)s; }
 }
-""" % dict(prefix=prefix, temps=temps, port=port, data=data))
+""" % dict(prefix=prefix, temps=temps, port=port, data=data,
+           ssl=" ssl http2; ssl_certificate %s; ssl_certificate_key %s" % tls if tls else ""))
     proc = subprocess.Popen([nginx, "-p", prefix, "-c", conf, "-g", "daemon off;"])
     for _ in range(100):
+        if proc.poll() is not None:
+            raise SystemExit("bench: nginx ended at start (see %s/error.log)" % prefix)
         try:
             socket.create_connection(("127.0.0.1", port), timeout=0.1).close()
             return proc
@@ -99,10 +112,10 @@ http {
     raise SystemExit("bench: nginx did not start")
 
 
-def measure(command):
+def measure(command, env=None):
     """Runs a command; returns (wall seconds, CPU seconds, peak RSS KiB, stdout)."""
     start = time.monotonic()
-    proc = subprocess.Popen(command, stdout=subprocess.PIPE)
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, env=env)
     out = proc.stdout.read().decode()
     _, status, usage = os.wait4(proc.pid, 0)
     wall = time.monotonic() - start
@@ -176,12 +189,39 @@ def main():
         server.terminate()
         server.wait()
 
+    # Memory with a disk far slower than the network: the event loop (which
+    # writes the files) is blocked 20 ms out of every 21, two files at limit 2,
+    # over plain HTTP and over HTTPS where the server offers HTTP/2.
+    slow = []
+    cert = make_certificate(args.work)
+    for scheme in ("http", "https"):
+        port = free_port()
+        server = start_nginx(nginx, args.work, data, port, cert if scheme == "https" else None)
+        try:
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            env = dict(os.environ, ZD_BENCH_BLOCK_MS="20", ZD_BENCH_CA_FILE=cert[0])
+            _, _, _, text = measure([program, "%s://127.0.0.1:%d/" % (scheme, port), out, "2"] + names[:2], env)
+            check_outputs(out, names[:2], size)
+            fields = dict(kv.split("=") for kv in text.split())
+            slow.append((scheme, float(fields["wall_s"]),
+                         (int(fields["peak_rss_kib"]) - int(fields["idle_rss_kib"])) / 1024.0))
+        finally:
+            shutil.rmtree(out, ignore_errors=True)
+            server.terminate()
+            server.wait()
+
     print("| limit | ours GiB/s | curl GiB/s | throughput ratio | ours CPU s/GiB | curl CPU s/GiB | CPU ratio "
           "| ours peak RSS above idle MiB | curl peak RSS MiB |")
     print("|---|---|---|---|---|---|---|---|---|")
     for limit, tp, tc, co, cc, ro, rc in rows:
         print("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.1f | %.1f |" % (
             limit, tp, tc, tp / tc, co, cc, co / cc if cc else float("inf"), ro, rc))
+    print()
+    print("| slow disk, 2 files, limit 2 | wall s | ours peak RSS above idle MiB |")
+    print("|---|---|---|")
+    for scheme, wall, rss in slow:
+        print("| %s | %.1f | %.1f |" % (scheme, wall, rss))
 
 
 if __name__ == "__main__":

@@ -73,6 +73,10 @@ QNetworkRequest makeRequest(const QString& url) {
   request.setMaximumRedirectsAllowed(DownloadTask::kMaxRedirects);
   // Byte counts and ranges must refer to the file itself, not to a compressed form of it.
   request.setRawHeader("Accept-Encoding", "identity");
+  // Qt's HTTP/2 client ignores the read buffer limit and would hold a whole
+  // file in memory when the disk is slower than the network (measured: 500 MiB
+  // for two 256 MiB files); HTTP/1.1 stops reading the socket instead.
+  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
   return request;
 }
 
