@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Download benchmark: the real DownloadManager (bench_download) against
+`curl --parallel`, both fetching the same files from nginx on 127.0.0.1 in the
+same run. Prints the medians and the ratios as a Markdown table.
+
+  bench/download/run.py [--build build] [--runs 3] [--limits 1,2,5] [--files 8] [--size-mib 256]
+
+nginx comes from Debian (installed with apt-get when missing) and runs with a
+configuration of its own on a free port; nothing else of the machine is used.
+"""
+import argparse
+import os
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def ensure_nginx():
+    for candidate in ("/usr/sbin/nginx", shutil.which("nginx")):
+        if candidate and os.path.exists(candidate):
+            return candidate
+    print("bench: installing nginx from Debian", file=sys.stderr)
+    sudo = [] if os.geteuid() == 0 else ["sudo"]
+    # Keep the package from starting its own server on port 80.
+    policy = "/usr/sbin/policy-rc.d"
+    made_policy = False
+    if not os.path.exists(policy) and os.geteuid() == 0:
+        with open(policy, "w") as f:
+            f.write("#!/bin/sh\nexit 101\n")
+        os.chmod(policy, 0o755)
+        made_policy = True
+    try:
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(sudo + ["apt-get", "install", "-y", "-qq", "nginx"], check=True, env=env)
+    finally:
+        if made_policy:
+            os.remove(policy)
+    return "/usr/sbin/nginx"
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def make_data(folder, count, size):
+    os.makedirs(folder, exist_ok=True)
+    os.chmod(folder, 0o755)
+    names = []
+    for i in range(count):
+        name = "file%d.bin" % i
+        path = os.path.join(folder, name)
+        if not os.path.exists(path) or os.path.getsize(path) != size:
+            with open(path, "wb") as f:
+                left = size
+                while left:
+                    n = min(left, 8 << 20)
+                    f.write(os.urandom(n))
+                    left -= n
+        os.chmod(path, 0o644)
+        names.append(name)
+    return names
+
+
+def make_certificate(folder):
+    """A self-signed certificate for 127.0.0.1; returns (certificate, key) paths."""
+    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1",
+                    "-addext", "subjectAltName=IP:127.0.0.1"], check=True, stderr=subprocess.DEVNULL)
+    return cert, key
+
+
+def start_nginx(nginx, work, data, port, tls=None):
+    """Serves `data` on 127.0.0.1:port; with tls=(certificate, key) over HTTPS with HTTP/2 offered."""
+    prefix = os.path.join(work, "nginx-tls" if tls else "nginx")
+    os.makedirs(prefix, exist_ok=True)
+    conf = os.path.join(prefix, "nginx.conf")
+    temps = "\n".join("  %s_temp_path %s/%s;" % (k, prefix, k)
+                      for k in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
+    with open(conf, "w") as f:
+        f.write("""worker_processes 1;
+pid %(prefix)s/nginx.pid;
+error_log %(prefix)s/error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  default_type application/octet-stream;
+  sendfile on;
+  tcp_nopush on;
+%(temps)s
+  server { listen 127.0.0.1:%(port)d%(ssl)s; root %(data)s; }
+}
+""" % dict(prefix=prefix, temps=temps, port=port, data=data,
+           ssl=" ssl http2; ssl_certificate %s; ssl_certificate_key %s" % tls if tls else ""))
+    proc = subprocess.Popen([nginx, "-p", prefix, "-c", conf, "-g", "daemon off;"])
+    for _ in range(100):
+        if proc.poll() is not None:
+            raise SystemExit("bench: nginx ended at start (see %s/error.log)" % prefix)
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=0.1).close()
+            return proc
+        except OSError:
+            time.sleep(0.05)
+    proc.terminate()
+    raise SystemExit("bench: nginx did not start")
+
+
+def measure(command, env=None):
+    """Runs a command; returns (wall seconds, CPU seconds, peak RSS KiB, stdout)."""
+    start = time.monotonic()
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, env=env)
+    out = proc.stdout.read().decode()
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.monotonic() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        raise SystemExit("bench: %s failed (%d)" % (command[0], proc.returncode))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, out
+
+
+def check_outputs(folder, names, size):
+    for name in names:
+        got = os.path.getsize(os.path.join(folder, name))
+        if got != size:
+            raise SystemExit("bench: %s has %d bytes, expected %d" % (name, got, size))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--work", default="/tmp/zd-bench-download")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--limits", default="1,2,5")
+    parser.add_argument("--files", type=int, default=8)
+    parser.add_argument("--size-mib", type=int, default=256)
+    args = parser.parse_args()
+
+    nginx = ensure_nginx()
+    subprocess.run(["cmake", "--build", args.build, "--target", "bench_download"], check=True,
+                   stdout=subprocess.DEVNULL)
+    program = os.path.join(args.build, "bench", "download", "bench_download")
+    os.makedirs(args.work, exist_ok=True)
+    os.chmod(args.work, 0o755)
+    size = args.size_mib << 20
+    data = os.path.join(args.work, "data")
+    names = make_data(data, args.files, size)
+    out = os.path.join(args.work, "out")
+    port = free_port()
+    server = start_nginx(nginx, args.work, data, port)
+    base = "http://127.0.0.1:%d/" % port
+    total_gib = args.files * size / float(1 << 30)
+    rows = []
+    try:
+        for limit in [int(x) for x in args.limits.split(",")]:
+            ours, theirs = [], []
+            for run in range(args.runs):
+                # Alternate who goes first, so neither always meets a warmer cache.
+                order = ("ours", "curl") if run % 2 == 0 else ("curl", "ours")
+                for who in order:
+                    shutil.rmtree(out, ignore_errors=True)
+                    os.makedirs(out)
+                    if who == "ours":
+                        _, _, _, text = measure([program, base, out, str(limit)] + names)
+                        fields = dict(kv.split("=") for kv in text.split())
+                        # The program's own figures: from the first job to the last file, without start-up.
+                        wall, cpu = float(fields["wall_s"]), float(fields["cpu_s"])
+                        ours.append((wall, cpu, int(fields["peak_rss_kib"]) - int(fields["idle_rss_kib"])))
+                    else:
+                        command = ["curl", "-sS", "--no-progress-meter", "--fail", "--parallel", "--parallel-max", str(limit)]
+                        for name in names:
+                            command += ["-o", os.path.join(out, name), base + name]
+                        wall, cpu, rss, _ = measure(command)
+                        theirs.append((wall, cpu, rss))
+                    check_outputs(out, names, size)
+                    print("limit %d run %d %s: %.2f s wall, %.2f s CPU" % (limit, run + 1, who, wall, cpu),
+                          file=sys.stderr)
+            med = lambda rows_, i: statistics.median(r[i] for r in rows_)
+            rows.append((limit, total_gib / med(ours, 0), total_gib / med(theirs, 0), med(ours, 1) / total_gib,
+                         med(theirs, 1) / total_gib, med(ours, 2) / 1024.0, med(theirs, 2) / 1024.0))
+    finally:
+        shutil.rmtree(out, ignore_errors=True)
+        server.terminate()
+        server.wait()
+
+    # Memory with a disk far slower than the network: the event loop (which
+    # writes the files) is blocked 20 ms out of every 21, two files at limit 2,
+    # over plain HTTP and over HTTPS where the server offers HTTP/2.
+    slow = []
+    cert = make_certificate(args.work)
+    for scheme in ("http", "https"):
+        port = free_port()
+        server = start_nginx(nginx, args.work, data, port, cert if scheme == "https" else None)
+        try:
+            shutil.rmtree(out, ignore_errors=True)
+            os.makedirs(out)
+            env = dict(os.environ, ZD_BENCH_BLOCK_MS="20", ZD_BENCH_CA_FILE=cert[0])
+            _, _, _, text = measure([program, "%s://127.0.0.1:%d/" % (scheme, port), out, "2"] + names[:2], env)
+            check_outputs(out, names[:2], size)
+            fields = dict(kv.split("=") for kv in text.split())
+            slow.append((scheme, float(fields["wall_s"]),
+                         (int(fields["peak_rss_kib"]) - int(fields["idle_rss_kib"])) / 1024.0))
+        finally:
+            shutil.rmtree(out, ignore_errors=True)
+            server.terminate()
+            server.wait()
+
+    print("| limit | ours GiB/s | curl GiB/s | throughput ratio | ours CPU s/GiB | curl CPU s/GiB | CPU ratio "
+          "| ours peak RSS above idle MiB | curl peak RSS MiB |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    for limit, tp, tc, co, cc, ro, rc in rows:
+        print("| %d | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.1f | %.1f |" % (
+            limit, tp, tc, tp / tc, co, cc, co / cc if cc else float("inf"), ro, rc))
+    print()
+    print("| slow disk, 2 files, limit 2 | wall s | ours peak RSS above idle MiB |")
+    print("|---|---|---|")
+    for scheme, wall, rss in slow:
+        print("| %s | %.1f | %.1f |" % (scheme, wall, rss))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/download_manager/download_job.h"
+#include "core/download_manager/download_task.h"
+#include "core/download_manager/event_stream.h"
+
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+#include <memory>
+
+namespace zd {
+
+// Runs every file download of the application: a first-in first-out queue of
+// jobs, at most maxConcurrentDownloads tasks at once, each started task
+// published on taskStream, each task's reported states copied into its state.
+class DownloadManager : public QObject {
+  Q_OBJECT
+ public:
+  using TaskPtr = std::shared_ptr<DownloadTask>;
+
+  explicit DownloadManager(QObject* parent = nullptr);
+  ~DownloadManager() override;
+
+  void addJob(DownloadJob job);
+  void setMaxConcurrentDownloads(int n);
+  int maxConcurrentDownloads() const { return m_maxConcurrentDownloads; }
+
+  // The running track task with this id; goodies and covers are never returned.
+  TaskPtr getTask(const QString& id) const;
+
+  void pauseAllTasks();
+  void resumeAllTasks();
+  void clearAll();
+
+  // Every started task, once, asynchronously and in start order.
+  BroadcastStream<TaskPtr>& taskStream() { return m_taskStream; }
+
+  const QList<DownloadJob>& jobQueue() const { return m_jobQueue; }
+  const QList<TaskPtr>& activeTasks() const { return m_activeTasks; }
+  bool allPaused() const { return m_allPaused; }
+
+  // Handed to every task started from now on.
+  void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
+
+ private:
+  void _startNextTasks();
+  void _startTask(DownloadJob job);
+  void onTaskState(const TaskPtr& task, DownloadState state);
+  void removeActive(const DownloadTask* task);
+
+  int m_maxConcurrentDownloads = 2;
+  QList<DownloadJob> m_jobQueue;
+  QList<TaskPtr> m_activeTasks;
+  BroadcastStream<TaskPtr> m_taskStream;
+  bool m_allPaused = false;
+  std::chrono::milliseconds m_stallTimeout = DownloadTask::kDefaultStallTimeout;
+};
+
+}  // namespace zd

@@ -1,0 +1,484 @@
+// A download task against a real HTTP server on 127.0.0.1 that misbehaves on demand.
+
+#include "coro_test.h"
+#include "download_test_helpers.h"
+#include "log_capture.h"
+
+#include "core/download_manager/download_task.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(zd::test::FileServer::Faults)
+
+namespace {
+
+// Addresses carry a signature in their query, which must never reach the log.
+const QString kSecret = QStringLiteral("sig=SECRET-SIGNATURE");
+
+}  // namespace
+
+class TestDownloadTask : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir m_dir;
+  FileServer* m_server = nullptr;
+  QString m_savePath;
+  int m_case = 0;
+
+  DownloadJob job(const QString& path = QStringLiteral("/file.bin")) {
+    return DownloadJob{m_server->url(path) + QLatin1Char('?') + kSecret, m_savePath, DownloadType::track, nullptr,
+                       QStringLiteral("42")};
+  }
+
+  void verifyNoSecretLogged(const LogCapture& logs) {
+    for (const auto& r : logs.records) {
+      QVERIFY2(!r.message.contains(QStringLiteral("SECRET")), qPrintable(r.message));
+      if (r.error) QVERIFY2(!r.error->text.contains(QStringLiteral("SECRET")), qPrintable(r.error->text));
+    }
+  }
+
+ private Q_SLOTS:
+  void init() {
+    QVERIFY(m_dir.isValid());
+    m_server = new FileServer(this);
+    QVERIFY(m_server->start());
+    // A folder that does not exist yet: the task creates it.
+    m_savePath = m_dir.filePath(QStringLiteral("album %1/01 track.flac").arg(++m_case));
+  }
+
+  void cleanup() {
+    delete m_server;
+    m_server = nullptr;
+  }
+
+  // Attempts that end with the complete file at its final path.
+  void completes_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("partialSize");  // a partial file of this size (-1: none)
+    QTest::addColumn<bool>("partialIsPrefix");
+    QTest::addColumn<FileServer::Faults>("faults");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("range");  // expected Range of the last GET
+    QTest::addColumn<int>("heads");
+    QTest::addColumn<QString>("states");
+
+    FileServer::Faults none;
+    FileServer::Faults noLength;
+    noLength.headWithoutLength = true;
+    QTest::newRow("fresh") << qint64(5000) << qint64(-1) << true << none << "/file.bin" << QByteArray() << 0
+                           << "inQueue downloading finished";
+    QTest::newRow("redirected") << qint64(5000) << qint64(-1) << true << none << "/moved" << QByteArray() << 0
+                                << "inQueue downloading finished";
+    QTest::newRow("resume") << qint64(5000) << qint64(1000) << true << none << "/file.bin"
+                            << QByteArray("bytes=1000-5000") << 1 << "inQueue downloading inQueue finished";
+    QTest::newRow("partial as large as the file") << qint64(5000) << qint64(5000) << false << none << "/file.bin"
+                                                  << QByteArray() << 1 << "inQueue downloading finished";
+    QTest::newRow("partial larger than the file") << qint64(5000) << qint64(7000) << false << none << "/file.bin"
+                                                  << QByteArray() << 1 << "inQueue downloading finished";
+    QTest::newRow("HEAD without length") << qint64(5000) << qint64(1000) << false << noLength << "/file.bin"
+                                         << QByteArray() << 1 << "inQueue downloading finished";
+    QTest::newRow("empty partial") << qint64(5000) << qint64(0) << true << none << "/file.bin"
+                                   << QByteArray("bytes=0-5000") << 1 << "inQueue downloading inQueue finished";
+    QTest::newRow("large, in many reads") << qint64(3 * 1024 * 1024 + 17) << qint64(-1) << true << none << "/file.bin"
+                                          << QByteArray() << 0 << "inQueue downloading finished";
+  }
+
+  void completes() {
+    QFETCH(qint64, size);
+    QFETCH(qint64, partialSize);
+    QFETCH(bool, partialIsPrefix);
+    QFETCH(FileServer::Faults, faults);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, range);
+    QFETCH(int, heads);
+    QFETCH(QString, states);
+
+    const QByteArray content = FileServer::makeContent(size);
+    m_server->addFile(QStringLiteral("/file.bin"), content, faults);
+    m_server->addRedirect(QStringLiteral("/moved"), QStringLiteral("/file.bin"));
+    auto task = DownloadTask::create(job(path));
+    if (partialSize >= 0) {
+      QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
+      writeAll(task->partialPath(), partialIsPrefix ? content.left(partialSize) : QByteArray(partialSize, 'x'));
+    }
+    StateRecorder recorder;
+    recorder.attach(*task);
+    QList<double> progress;
+    LogCapture logs;
+
+    runTask(task->start([&](double p) { progress.append(p); }));
+    settle();
+
+    QCOMPARE(recorder.text(), states);
+    QVERIFY(readAll(m_savePath) == content);
+    QVERIFY(!QFileInfo::exists(task->partialPath()));
+    QCOMPARE(task->totalSize(), std::optional<qint64>(size));
+    QCOMPARE(m_server->requests(QStringLiteral("HEAD"), QStringLiteral("/file.bin")).size() +
+                 m_server->requests(QStringLiteral("HEAD"), QStringLiteral("/moved")).size(),
+             heads);
+    const auto gets = m_server->requests(QStringLiteral("GET"), QStringLiteral("/file.bin"));
+    QCOMPARE(gets.size(), 1);
+    QCOMPARE(gets.last().range, range);
+    // The body must arrive as it is: no compressed form whose length differs.
+    for (const auto& h : gets.last().headers) {
+      if (h.first.compare("accept-encoding", Qt::CaseInsensitive) == 0) QCOMPARE(h.second, QByteArray("identity"));
+    }
+    QVERIFY(!progress.isEmpty());
+    QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+    QCOMPARE(progress.last(), 1.0);
+    if (!range.isEmpty()) QVERIFY(progress.first() >= double(partialSize) / double(size));
+    QVERIFY(logs.atLevel(Level::severe).isEmpty());
+    verifyNoSecretLogged(logs);
+  }
+
+  // Attempts that fail: what is logged and what becomes of the partial file.
+  void fails_data() {
+    QTest::addColumn<FileServer::Faults>("faults");
+    QTest::addColumn<qint64>("partialSize");
+    QTest::addColumn<qint64>("keptPartial");  // size of the partial file kept afterwards (-1: deleted)
+    QTest::addColumn<QString>("error");       // text of the first severe record
+    QTest::addColumn<bool>("addressLine");    // "address -> savePath" logged
+    QTest::addColumn<QString>("path");
+
+    const qint64 size = 20000;
+    FileServer::Faults f;
+    f.partialOnPlainGet = true;
+    QTest::newRow("206 to a plain GET") << f << qint64(-1) << qint64(-1) << "Download failed with status code 206"
+                                        << false << QStringLiteral("/file.bin");
+    f = {};
+    f.status = 500;
+    QTest::newRow("500") << f << qint64(-1) << qint64(0) << "Internal Server Error" << true
+                         << QStringLiteral("/file.bin");
+    QTest::newRow("500 while resuming") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true
+                                        << QStringLiteral("/file.bin");
+    f.status = 404;
+    QTest::newRow("404") << f << qint64(-1) << qint64(0) << "Not Found" << true << QStringLiteral("/file.bin");
+    f = {};
+    f.headStatus = 500;
+    QTest::newRow("HEAD answers 500") << f << qint64(1000) << qint64(1000) << "Internal Server Error" << true
+                                      << QStringLiteral("/file.bin");
+    f = {};
+    f.dropAfter = 7000;
+    QTest::newRow("connection dropped") << f << qint64(-1) << qint64(7000) << "" << true << QStringLiteral("/file.bin");
+    QTest::newRow("connection dropped while resuming")
+        << f << qint64(1000) << qint64(8000) << "" << true << QStringLiteral("/file.bin");
+    f = {};
+    f.lengthDelta = 100;
+    QTest::newRow("length longer than the body")
+        << f << qint64(-1) << size << "" << true << QStringLiteral("/file.bin");
+    f = {};
+    f.stallAfter = 3000;
+    QTest::newRow("redirect loop") << FileServer::Faults{} << qint64(-1) << qint64(0) << "edirect" << true
+                                   << QStringLiteral("/loop");
+    QTest::newRow("stalled") << f << qint64(-1) << qint64(3000) << "No data received for 0.3 seconds" << true
+                             << QStringLiteral("/file.bin");
+  }
+
+  void fails() {
+    QFETCH(FileServer::Faults, faults);
+    QFETCH(qint64, partialSize);
+    QFETCH(qint64, keptPartial);
+    QFETCH(QString, error);
+    QFETCH(bool, addressLine);
+    QFETCH(QString, path);
+
+    const QByteArray content = FileServer::makeContent(20000);
+    m_server->addFile(QStringLiteral("/file.bin"), content, faults);
+    m_server->addRedirect(QStringLiteral("/loop"), QStringLiteral("/loop"));
+    auto task = DownloadTask::create(job(path));
+    task->setStallTimeout(300ms);
+    if (partialSize >= 0) {
+      QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
+      writeAll(task->partialPath(), content.left(partialSize));
+    }
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+
+    runTask(task->start());
+    settle();
+
+    QCOMPARE(recorder.states.last(), DownloadState::failed);
+    QCOMPARE(recorder.count(DownloadState::failed), 1);
+    QVERIFY(!QFileInfo::exists(m_savePath));
+    if (keptPartial < 0) {
+      QTRY_VERIFY(!QFileInfo::exists(task->partialPath()));
+    } else {
+      // What is kept is a true prefix of the file, never an error page.
+      QVERIFY(QFileInfo::exists(task->partialPath()));
+      const QByteArray partial = readAll(task->partialPath());
+      QCOMPARE(partial.size(), keptPartial);
+      QVERIFY(partial == content.left(keptPartial));
+    }
+    const auto severe = logs.atLevel(Level::severe);
+    QVERIFY(!severe.isEmpty());
+    QVERIFY2(severe.first().message.contains(error), qPrintable(severe.first().message));
+    QVERIFY(severe.first().error.has_value());
+    QCOMPARE(severe.size(), addressLine ? 2 : 1);
+    if (addressLine) {
+      QCOMPARE(severe.last().message, m_server->url(path) + QStringLiteral(" -> ") + m_savePath);
+    }
+    QCOMPARE(severe.first().loggerName, QStringLiteral("DownloadTask"));
+    verifyNoSecretLogged(logs);
+  }
+
+  // A partial file kept after a failure is resumed by the next attempt.
+  void failureThenResume() {
+    const QByteArray content = FileServer::makeContent(50000, 7);
+    FileServer::Faults drop;
+    drop.dropAfter = 12345;
+    m_server->addFile(QStringLiteral("/file.bin"), content, drop);
+    auto task = DownloadTask::create(job());
+    StateRecorder recorder;
+    recorder.attach(*task);
+    runTask(task->start());
+    m_server->setFaults(QStringLiteral("/file.bin"), {});
+    runTask(task->start());
+    settle();
+
+    QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading failed downloading inQueue finished"));
+    QVERIFY(readAll(m_savePath) == content);
+    QCOMPARE(m_server->requests(QStringLiteral("GET"), QStringLiteral("/file.bin")).last().range,
+             QByteArray("bytes=12345-50000"));
+  }
+
+  // A server that ignores the range appends the whole file: the task reports
+  // finished with a file longer than announced (the manager catches that).
+  void rangeIgnored() {
+    const QByteArray content = FileServer::makeContent(5000);
+    FileServer::Faults f;
+    f.ignoreRange = true;
+    m_server->addFile(QStringLiteral("/file.bin"), content, f);
+    auto task = DownloadTask::create(job());
+    QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
+    writeAll(task->partialPath(), content.left(1000));
+    StateRecorder recorder;
+    recorder.attach(*task);
+    runTask(task->start());
+    settle();
+    QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading inQueue finished"));
+    QCOMPARE(QFileInfo(m_savePath).size(), 6000);
+    QCOMPARE(task->totalSize(), std::optional<qint64>(5000));
+  }
+
+  void cancelDuringTransfer() {
+    FileServer::Faults drip;
+    drip.dripBytes = 2000;
+    drip.dripIntervalMs = 20;
+    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(400000), drip);
+    auto task = DownloadTask::create(job());
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    bool ended = false;
+    fireAndForget([](std::shared_ptr<DownloadTask> t, bool& done) -> QCoro::Task<> {
+      co_await t->start();
+      done = true;
+    }(task, ended));
+    QVERIFY(waitUntil([&]() { return QFileInfo(task->partialPath()).size() > 4000; }));
+
+    QCOMPARE(task->stateEvents().pendingCount(), std::size_t(0));
+    task->cancel();
+    QVERIFY(task->cancelRequested());
+    // Reported at once, before the request has stopped; the partial file goes at once too.
+    QCOMPARE(task->stateEvents().pendingCount(), std::size_t(1));
+    QVERIFY(!QFileInfo::exists(task->partialPath()));
+
+    QVERIFY(waitUntil([&]() { return ended; }));
+    settle();
+    QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading canceled canceled"));
+    QVERIFY(!QFileInfo::exists(task->partialPath()));
+    QVERIFY(!QFileInfo::exists(m_savePath));
+    QVERIFY(logs.atLevel(Level::severe).isEmpty());
+  }
+
+  void pauseThenResume_data() {
+    QTest::addColumn<int>("resumeAfterMs");  // -1: resume in the same turn as the pause
+    QTest::newRow("resume later") << 100;
+    QTest::newRow("resume at once") << -1;
+  }
+
+  void pauseThenResume() {
+    QFETCH(int, resumeAfterMs);
+    const QByteArray content = FileServer::makeContent(200000, 3);
+    FileServer::Faults drip;
+    drip.dripBytes = 4000;
+    drip.dripIntervalMs = 10;
+    m_server->addFile(QStringLiteral("/file.bin"), content, drip);
+    auto task = DownloadTask::create(job());
+    StateRecorder recorder;
+    recorder.attach(*task);
+    fireAndForget(task->start());
+    QVERIFY(waitUntil([&]() { return QFileInfo(task->partialPath()).size() > 8000; }));
+
+    task->pause();
+    QCOMPARE(task->state(), DownloadState::paused);
+    QVERIFY(task->pauseRequested());
+    if (resumeAfterMs >= 0) {
+      QVERIFY(waitUntil([&]() { return recorder.count(DownloadState::paused) == 2 && !task->isRunning(); }));
+      QTest::qWait(resumeAfterMs);
+      QVERIFY(QFileInfo::exists(task->partialPath()));
+    }
+    const qint64 kept = QFileInfo(task->partialPath()).size();
+    m_server->setFaults(QStringLiteral("/file.bin"), {});
+    task->resume();
+    QCOMPARE(task->state(), DownloadState::downloading);
+    QVERIFY(!task->pauseRequested());
+
+    QVERIFY(waitUntil([&]() { return recorder.count(DownloadState::finished) == 1; }));
+    settle();
+    QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading paused paused downloading inQueue finished"));
+    QVERIFY(readAll(m_savePath) == content);
+    const auto gets = m_server->requests(QStringLiteral("GET"), QStringLiteral("/file.bin"));
+    QCOMPARE(gets.size(), 2);
+    QVERIFY(gets.last().range.startsWith("bytes="));
+    if (resumeAfterMs >= 0) QCOMPARE(gets.last().range, QByteArray("bytes=") + QByteArray::number(kept) + "-200000");
+  }
+
+  // A connection that goes silent fails the attempt well before the time a
+  // whole transfer may take, and closes it.
+  void stallEndsTheAttempt() {
+    FileServer::Faults f;
+    f.stallAfter = 1000;
+    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(10000), f);
+    auto task = DownloadTask::create(job());
+    QCOMPARE(task->stallTimeout(), 60000ms);
+    task->setStallTimeout(400ms);
+    StateRecorder recorder;
+    recorder.attach(*task);
+    QElapsedTimer clock;
+    clock.start();
+    runTask(task->start());
+    settle();
+    QVERIFY(clock.elapsed() >= 400);
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(recorder.states.last(), DownloadState::failed);
+    QTRY_COMPARE(m_server->openResponses(), 0);
+  }
+
+  // A slow but steady transfer is not a stall, however long it takes.
+  void slowIsNotStalled() {
+    const QByteArray content = FileServer::makeContent(30000);
+    FileServer::Faults drip;
+    drip.dripBytes = 1000;
+    drip.dripIntervalMs = 50;  // 1.5 s in all, each gap far below the limit
+    m_server->addFile(QStringLiteral("/file.bin"), content, drip);
+    auto task = DownloadTask::create(job());
+    task->setStallTimeout(400ms);
+    StateRecorder recorder;
+    recorder.attach(*task);
+    runTask(task->start());
+    settle();
+    QCOMPARE(recorder.states.last(), DownloadState::finished);
+    QVERIFY(readAll(m_savePath) == content);
+  }
+
+  // The final path is replaced whole; until then it keeps what it had.
+  void replacesExistingFile() {
+    const QByteArray content = FileServer::makeContent(3000);
+    m_server->addFile(QStringLiteral("/file.bin"), content);
+    QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
+    writeAll(m_savePath, "old file");
+    auto task = DownloadTask::create(job());
+    runTask(task->start());
+    QVERIFY(readAll(m_savePath) == content);
+  }
+
+  // HTTPS verifies the server: a certificate nobody vouches for fails the
+  // attempt before any byte is written; a trusted one downloads.
+  void https_data() {
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("trusted") << true;
+    QTest::newRow("untrusted") << false;
+  }
+
+  void https() {
+    QFETCH(bool, trusted);
+    const QString key = m_dir.filePath(QStringLiteral("key.pem"));
+    const QString cert = m_dir.filePath(QStringLiteral("cert.pem"));
+    const QStringList args{"req",
+                           "-x509",
+                           "-newkey",
+                           "ec",
+                           "-pkeyopt",
+                           "ec_paramgen_curve:prime256v1",
+                           "-nodes",
+                           "-keyout",
+                           key,
+                           "-out",
+                           cert,
+                           "-days",
+                           "1",
+                           "-subj",
+                           "/CN=127.0.0.1",
+                           "-addext",
+                           "subjectAltName=IP:127.0.0.1"};
+    QCOMPARE(QProcess::execute(QStringLiteral("openssl"), args), 0);
+    QFile keyFile(key), certFile(cert);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certFile.open(QIODevice::ReadOnly));
+    const QSslCertificate certificate(&certFile, QSsl::Pem);
+    delete m_server;
+    m_server = new FileServer(this);
+    m_server->enableTls(certificate, QSslKey(&keyFile, QSsl::Ec, QSsl::Pem));
+    QVERIFY(m_server->start());
+    const QByteArray content = FileServer::makeContent(100000);
+    m_server->addFile(QStringLiteral("/file.bin"), content);
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    if (trusted) {
+      QSslConfiguration config = original;
+      config.addCaCertificate(certificate);
+      QSslConfiguration::setDefaultConfiguration(config);
+    }
+    auto task = DownloadTask::create(job());
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    runTask(task->start());
+    QSslConfiguration::setDefaultConfiguration(original);
+    settle();
+
+    if (trusted) {
+      QCOMPARE(recorder.states.last(), DownloadState::finished);
+      QVERIFY(readAll(m_savePath) == content);
+    } else {
+      QCOMPARE(recorder.states.last(), DownloadState::failed);
+      QCOMPARE(QFileInfo(task->partialPath()).size(), 0);
+      QVERIFY(!logs.atLevel(Level::severe).isEmpty());
+    }
+  }
+
+  // A file that cannot be written is a failure of its own: logged, partial removed.
+  void unwritableFolder() {
+    const QByteArray content = FileServer::makeContent(3000);
+    m_server->addFile(QStringLiteral("/file.bin"), content);
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    writeAll(blocker, "a file where a folder should be");
+    auto task = DownloadTask::create(DownloadJob{m_server->url(QStringLiteral("/file.bin")),
+                                                 blocker + QStringLiteral("/x/track.flac"), DownloadType::goodie,
+                                                 nullptr, QStringLiteral("7")});
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    runTask(task->start());
+    settle();
+    QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading failed"));
+    QCOMPARE(logs.atLevel(Level::severe).size(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadTask)
+#include "test_download_task.moc"
