@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/json.h"
+#include "services/model/token.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace zd {
+
+// An HTTP exchange that did not succeed: no response at all (status 0:
+// network failure, time-out) or a status outside 200 to 299. The text never
+// holds the request's query, where the tokens travel.
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(int status, const QString& text) : std::runtime_error(text.toStdString()), m_status(status) {}
+  int status() const { return m_status; }
+  QString text() const { return QString::fromUtf8(what()); }
+
+ private:
+  int m_status;
+};
+
+// The two requests to the store's download API: what purchase tokens cover,
+// and a fresh download address for a track. They are the download service's
+// `_getPurchaseData` and `getTrackToken`; each call uses an HTTP client of its
+// own. Network failures, time-outs and statuses outside 200 to 299 are raised
+// as HttpError, bodies of the wrong shape as DecodeError; a 2xx answer other
+// than 200 gives a SEVERE record and no result.
+class StoreApiClient {
+ public:
+  struct Timeouts {
+    std::chrono::milliseconds connect{60'000};   // until the request is sent
+    std::chrono::milliseconds receive{300'000};  // longest silence while waiting for and reading the answer
+  };
+
+  // apiBase: the store API base, ending in "/v4".
+  explicit StoreApiClient(QString apiBase);
+
+  // For tests: shorter limits for the purchase-information request.
+  void setInfoTimeouts(Timeouts timeouts) { m_infoTimeouts = timeouts; }
+
+  QCoro::Task<std::optional<QList<Token>>> _getPurchaseData(QStringList tokens) const;
+  QCoro::Task<std::optional<QString>> getTrackToken(QStringList trackTokens) const;
+
+  // Query values are sent as they are when they hold only characters that
+  // cannot change the request (unreserved ones, "!*'()" and valid %XX
+  // escapes); any other character is percent-encoded. Tokens from links are
+  // already encoded and pass unchanged.
+  static QByteArray queryValue(const QString& value);
+
+  // The JSON without the values of the given keys, at any depth.
+  static Json withoutKeys(const Json& json, std::initializer_list<const char*> keys);
+
+ private:
+  struct Response {
+    int status = 0;
+    QString reason;
+    QByteArray body;
+  };
+  QCoro::Task<Response> _get(QUrl url, bool acceptCharset, std::optional<Timeouts> timeouts) const;
+
+  QString m_apiBase;
+  Timeouts m_infoTimeouts;
+};
+
+}  // namespace zd
