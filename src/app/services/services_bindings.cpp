@@ -2,7 +2,9 @@
 
 #include "core/logger.h"
 #include "core/registry.h"
+#include "services/analytics/analitycs_service_impl.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
+#include "services/database/database_service_impl.h"
 #include "services/tag_manager/tag_manager_service_impl.h"
 
 namespace zd {
@@ -13,6 +15,8 @@ void ServicesBindings::dependencies(Registry& registry) {
   // Each service is registered by its interface and made by its implementation
   // on first lookup, in this order: DatabaseService, AnalitycsService,
   // DownloadService, AudioConvertService, TagManagerService, StartupService.
+  registry.lazyPut<DatabaseService, DatabaseServiceImpl>();
+  registry.lazyPut<AnalitycsService, AnalitycsServiceImpl>();
   registry.lazyPut<AudioConvertService, AudioConvertServiceImpl>();
   registry.lazyPut<TagManagerService, TagManagerServiceImpl>();
   log.finest(QStringLiteral("All services registered..."));

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/json.h"
+#include "platform/package_info.h"
+#include "services/analytics/analitycs_service.h"
+#include "services/analytics/mixpanel_client.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace zd {
+
+class Logger;
+
+class AnalitycsServiceImpl : public AnalitycsService {
+  Q_OBJECT
+ public:
+  struct Options {
+    QString token;  // empty: nothing is sent
+    QUrl endpoint;  // the analytics service's address; events go to <endpoint>/track
+  };
+
+  // Takes the project token and address from the build settings.
+  explicit AnalitycsServiceImpl(Registry& registry);
+  explicit AnalitycsServiceImpl(Options options, QObject* parent = nullptr);
+  ~AnalitycsServiceImpl() override;
+
+  QCoro::Task<> onInit() override;
+  void initMixpanel() override;
+  void trackSettings(bool openWithOS, const QString& displayMode, const QString& language, const QString& defaultFormat,
+                     const QString& storageLocation, qint64 simultaneousDownload, bool coverDownload,
+                     bool goodiesDownload) override;
+  void trackDownload(const QString& itemType, const QString& itemFormat, const QString& itemQuality) override;
+  void trackDownloadStep(const QString& format, const QString& quality, const QString& trackId, const QString& isrc,
+                         const QString& step, const QString& status) override;
+
+  MixpanelClient* mixpanel() const { return m_mixpanel; }
+
+ private:
+  void send(const QString& event, Json properties);
+  QString installationId() const;
+
+  Options m_options;
+  QPointer<MixpanelClient> m_mixpanel;
+  std::optional<platform::PackageInfo> m_packageInfo;
+  // Events asked for before the client exists; sent once it does.
+  QList<QPair<QString, Json>> m_early;
+  Logger& m_log;
+  Logger& m_stepLog;
+};
+
+}  // namespace zd

@@ -1,0 +1,81 @@
+#include "services/analytics/mixpanel_client.h"
+
+#include <QDateTime>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace zd {
+
+namespace {
+// An unreachable analytics service must not keep requests around for long.
+constexpr int kTransferTimeoutMs = 30'000;
+}  // namespace
+
+MixpanelClient::MixpanelClient(QString token, QUrl endpoint, QString distinctId, ErrorCallback onError, QObject* parent)
+    : QObject(parent), m_token(std::move(token)), m_distinctId(std::move(distinctId)), m_onError(std::move(onError)) {
+  QString path = endpoint.path();
+  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  endpoint.setPath(path + QStringLiteral("/track"));
+  // verbose=1: the answer says whether the event was accepted, and why not.
+  endpoint.setQuery(QStringLiteral("verbose=1"));
+  m_trackUrl = endpoint;
+}
+
+Json MixpanelClient::eventBody(const QString& event, const Json& properties, qint64 timeMs,
+                               const QString& insertId) const {
+  Json props = properties.is_object() ? properties : Json::object();
+  props["token"] = m_token.toStdString();
+  props["time"] = timeMs;
+  props["distinct_id"] = m_distinctId.toStdString();
+  props["$insert_id"] = insertId.toStdString();
+  Json e = Json::object();
+  e["event"] = event.toStdString();
+  e["properties"] = std::move(props);
+  return Json::array({std::move(e)});
+}
+
+void MixpanelClient::track(const QString& event, const Json& properties) {
+  const QString insertId = QUuid::createUuid().toString(QUuid::Id128);
+  const std::string body = dumpJson(eventBody(event, properties, QDateTime::currentMSecsSinceEpoch(), insertId));
+  QNetworkRequest request(m_trackUrl);
+  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+  request.setRawHeader("Accept", "application/json");
+  request.setTransferTimeout(kTransferTimeoutMs);
+  QNetworkReply* reply = m_network.post(request, QByteArray::fromStdString(body));
+  ++m_pending;
+  connect(reply, &QNetworkReply::finished, this, [this, reply]() { finished(reply); });
+}
+
+void MixpanelClient::finished(QNetworkReply* reply) {
+  reply->deleteLater();
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const QByteArray body = reply->readAll();
+  QString error;
+  if (!status.isValid()) {
+    error = reply->errorString();
+  } else if (status.toInt() < 200 || status.toInt() > 299) {
+    error = QStringLiteral("HTTP %1 %2")
+                .arg(status.toInt())
+                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+  } else {
+    // {"status": 1, "error": null} when accepted; a bare "1" from older endpoints.
+    try {
+      const Json answer = parseJson(body);
+      const bool accepted = answer.is_object() ? answer.value("status", Json(0)) == Json(1) : answer == Json(1);
+      if (!accepted) {
+        error = QStringLiteral("rejected: ") +
+                (answer.is_object() && answer.contains("error") && answer["error"].is_string()
+                     ? toQString(answer["error"].get<std::string>())
+                     : QString::fromUtf8(body.left(200)));
+      }
+    } catch (const DecodeError&) {
+      error = QStringLiteral("unexpected answer: ") + QString::fromUtf8(body.left(200));
+    }
+  }
+  if (!error.isEmpty() && m_onError) m_onError(error);
+  if (--m_pending == 0) Q_EMIT idle();
+}
+
+}  // namespace zd

@@ -1,0 +1,137 @@
+#include "services/database/database_service_impl.h"
+
+#include "core/globals.h"
+#include "core/key_value_store.h"
+#include "core/logger.h"
+#include "model/local/history.h"
+#include "platform/folder_paths.h"
+#include "platform/package_info.h"
+#include "platform/plugin_registry.h"
+#include "services/analytics/analitycs_service.h"
+
+#include <QStandardPaths>
+
+namespace zd {
+
+namespace {
+const QString kSettingsKey = QStringLiteral("settings");
+const QString kHistoryKey = QStringLiteral("history");
+}  // namespace
+
+DatabaseServiceImpl::Environment DatabaseServiceImpl::platformEnvironment() {
+  Environment env;
+  env.downloadsFolder = []() {
+    if (auto* folders = platform::plugin<platform::FolderPaths>()) return folders->downloads();
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  };
+  env.systemLocale = []() {
+    if (auto* info = platform::plugin<platform::PackageInfoProvider>()) return info->systemLocale();
+    return QLocale::system();
+  };
+  return env;
+}
+
+DatabaseServiceImpl::DatabaseServiceImpl(Registry& registry)
+    : DatabaseServiceImpl(&registry.find<AnalitycsService>(), KeyValueStore::app()) {}
+
+DatabaseServiceImpl::DatabaseServiceImpl(AnalitycsService* analytics, KeyValueStore* store, Environment environment,
+                                         QObject* parent)
+    : DatabaseService(parent),
+      m_analytics(analytics),
+      m_store(store),
+      m_environment(std::move(environment)),
+      m_log(getLogger(QStringLiteral("DatabaseService"))) {
+  if (!m_store) {
+    // Normally opened by the entry point; open the container here when it was not.
+    m_ownStore = std::make_unique<KeyValueStore>(QStringLiteral("downloader"), globals().appSupportPath);
+    m_ownStore->load();
+    m_store = m_ownStore.get();
+  }
+}
+
+DatabaseServiceImpl::~DatabaseServiceImpl() = default;
+
+QCoro::Task<> DatabaseServiceImpl::onInit() {
+  std::shared_ptr<Settings> loaded;
+  try {
+    loaded = co_await getSettings();
+  } catch (const std::exception& e) {
+    // The stored value is left as it is; the start-up check reads the settings again and reports it.
+    m_log.severe(QStringLiteral("Settings could not be read"), LogError::from(e));
+    co_return;
+  }
+  try {
+    m_themeMode = loaded->getThemeMode();
+    Q_EMIT themeModeChanged(*m_themeMode);
+  } catch (const DecodeError& e) {
+    m_log.severe(QStringLiteral("Settings could not be read"), LogError::from(e));
+  }
+  const QString language = loaded->language.value_or(QString()).toLower();
+  const QString country = loaded->country.value_or(QString());
+  if (!language.isEmpty()) {
+    QLocale::setDefault(QLocale(country.isEmpty() ? language : language + QLatin1Char('_') + country));
+  }
+}
+
+QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
+  std::shared_ptr<Settings> settings;
+  if (const auto stored = m_store->read(kSettingsKey)) {
+    settings = std::make_shared<Settings>(Settings::fromJson(*stored));
+  } else {
+    settings =
+        std::make_shared<Settings>(Settings::defaults(m_environment.downloadsFolder(), m_environment.systemLocale()));
+  }
+  m_settings = settings;
+  // The templates in effect are always the defaults; a stored one lasts until the next load.
+  settings->directoryStructure = Settings::kDefaultDirectoryStructure;
+  settings->fileStructure = Settings::kDefaultFileStructure;
+  settings->lastToken = globals().token;
+  if (!settings->defaultAudioFormat) settings->defaultAudioFormat = QStringLiteral("FLAC");
+  if (!settings->isFirstLaunch) settings->isFirstLaunch = true;
+  co_await _upgrade(settings);
+  co_return settings;
+}
+
+QCoro::Task<> DatabaseServiceImpl::_upgrade(std::shared_ptr<Settings> settings) {
+  if (settings->settingsVersion.value_or(0) != 0) co_return;
+  const QLocale locale = m_environment.systemLocale();
+  settings->language = localeLanguageCode(locale);
+  settings->country = localeCountryCode(locale).value_or(QStringLiteral("US"));
+  settings->settingsVersion = 1;
+  co_await saveSettings();
+}
+
+QCoro::Task<> DatabaseServiceImpl::saveSettings() {
+  const std::shared_ptr<Settings> s = m_settings;
+  if (!s) {
+    m_log.warning(QStringLiteral("No settings loaded; nothing to save"));
+    co_return;
+  }
+  m_store->write(kSettingsKey, s->toJson());
+  if (!m_analytics) co_return;
+  if (!s->openWithOS || !s->thememode || !s->language || !s->defaultAudioFormat || !s->storageLocation ||
+      !s->simultaneousDownload || !s->coverDownload || !s->goodiesDownload) {
+    // The settings are stored; only the report lacks values.
+    getLogger(QStringLiteral("AnalitycsService"))
+        .warning(QStringLiteral("Analytics not sent"),
+                 LogError{QStringLiteral("AnalyticsError"), QStringLiteral("the settings lack values to report"), {}});
+    co_return;
+  }
+  m_analytics->trackSettings(*s->openWithOS, *s->thememode, *s->language, *s->defaultAudioFormat, *s->storageLocation,
+                             *s->simultaneousDownload, *s->coverDownload, *s->goodiesDownload);
+}
+
+QCoro::Task<AlbumList> DatabaseServiceImpl::getHistory() {
+  const auto stored = m_store->read(kHistoryKey);
+  if (!stored) co_return AlbumList{};
+  co_return History::fromMap(parseJson(*stored)).toAlbums();
+}
+
+QCoro::Task<> DatabaseServiceImpl::saveHistory(AlbumList albums) {
+  // Encoded when the store writes, so that a burst of saves encodes the latest list once.
+  m_store->writeDeferred(kHistoryKey,
+                         [albums = std::move(albums)]() { return toQString(History::fromAlbums(albums).toJson()); });
+  co_return;
+}
+
+}  // namespace zd

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/database/database_service.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace zd {
+
+class AnalitycsService;
+class KeyValueStore;
+class Logger;
+
+class DatabaseServiceImpl : public DatabaseService {
+  Q_OBJECT
+ public:
+  // Where the defaults come from; the platform's values unless a test hands others in.
+  struct Environment {
+    std::function<QString()> downloadsFolder;
+    std::function<QLocale()> systemLocale;
+  };
+
+  // Looks up the analytics service and uses the key-value store opened at start.
+  explicit DatabaseServiceImpl(Registry& registry);
+  DatabaseServiceImpl(AnalitycsService* analytics, KeyValueStore* store,
+                      Environment environment = platformEnvironment(), QObject* parent = nullptr);
+  ~DatabaseServiceImpl() override;
+
+  static Environment platformEnvironment();
+
+  QCoro::Task<> onInit() override;
+
+  std::shared_ptr<Settings> settings() const override { return m_settings; }
+  QCoro::Task<std::shared_ptr<Settings>> getSettings() override;
+  QCoro::Task<> saveSettings() override;
+  QCoro::Task<AlbumList> getHistory() override;
+  QCoro::Task<> saveHistory(AlbumList albums) override;
+  std::optional<ThemeMode> themeMode() const override { return m_themeMode; }
+
+ private:
+  QCoro::Task<> _upgrade(std::shared_ptr<Settings> settings);
+
+  QPointer<AnalitycsService> m_analytics;
+  KeyValueStore* m_store = nullptr;
+  std::unique_ptr<KeyValueStore> m_ownStore;
+  Environment m_environment;
+  Logger& m_log;
+  std::shared_ptr<Settings> m_settings;
+  std::optional<ThemeMode> m_themeMode;
+};
+
+}  // namespace zd

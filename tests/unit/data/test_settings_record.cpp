@@ -1,0 +1,139 @@
+#include "model/local/history.h"
+#include "model/local/settings.h"
+
+#include <QTest>
+
+using namespace zd;
+
+namespace {
+QStringList keysOf(const Json& j) {
+  QStringList keys;
+  for (const auto& [k, v] : j.items()) keys << QString::fromStdString(k);
+  return keys;
+}
+}  // namespace
+
+class TestSettingsRecord : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void defaultsAndKeyOrder() {
+    const Settings s = Settings::defaults("/home/u/Downloads", QLocale(QStringLiteral("de_AT")));
+    const Json map = s.toMap();
+    QCOMPARE(
+        keysOf(map),
+        QStringList(
+            {"settingsVersion",    "openWithOS",      "thememode",          "language",        "country",
+             "defaultAudioFormat", "storageLocation", "directoryStructure", "fileStructure",   "simultaneousDownload",
+             "bandwidthLimit",     "useProxy",        "proxyAddress",       "proxyPort",       "proxyType",
+             "proxyUsername",      "proxyPassword",   "coverDownload",      "goodiesDownload", "isFirstLaunch",
+             "lastToken"}));
+    QCOMPARE(QString::fromStdString(map.dump()),
+             QStringLiteral(
+                 R"({"settingsVersion":null,"openWithOS":false,"thememode":"ThemeMode.system","language":"de",)"
+                 R"("country":"AT","defaultAudioFormat":"FLAC","storageLocation":"/home/u/Downloads",)"
+                 R"("directoryStructure":"#artist_name#|/|#album_title#|/|#track_disc#|/|",)"
+                 R"("fileStructure":"#track_number#|-|#track_work#|:|#track_title#| |(|#track_version#|)|",)"
+                 R"("simultaneousDownload":2,"bandwidthLimit":null,"useProxy":false,"proxyAddress":"",)"
+                 R"("proxyPort":"","proxyType":"http","proxyUsername":"","proxyPassword":"","coverDownload":true,)"
+                 R"("goodiesDownload":true,"isFirstLaunch":true,"lastToken":null})"));
+    // Every value survives a round trip.
+    QCOMPARE(Settings::fromJson(s.toJson()).toJson(), s.toJson());
+  }
+
+  void passwordNeverStored() {
+    Settings s;
+    QVERIFY(s.toMap()["proxyPassword"].is_null());
+    s.proxyPassword = "hunter2";
+    QVERIFY(s.toMap()["proxyPassword"] == "");
+    QVERIFY(!s.toJson().contains(QLatin1String("hunter2")));
+  }
+
+  void themeModes_data() {
+    QTest::addColumn<QVariant>("stored");  // invalid: absent
+    QTest::addColumn<int>("mode");         // -1: fails
+    QTest::newRow("absent") << QVariant() << int(ThemeMode::light);
+    QTest::newRow("system") << QVariant("ThemeMode.system") << int(ThemeMode::system);
+    QTest::newRow("light") << QVariant("ThemeMode.light") << int(ThemeMode::light);
+    QTest::newRow("dark") << QVariant("ThemeMode.dark") << int(ThemeMode::dark);
+    QTest::newRow("bare name") << QVariant("dark") << -1;
+    QTest::newRow("unknown") << QVariant("ThemeMode.sepia") << -1;
+  }
+  void themeModes() {
+    QFETCH(QVariant, stored);
+    QFETCH(int, mode);
+    Settings s;
+    if (stored.isValid()) s.thememode = stored.toString();
+    if (mode < 0) {
+      QVERIFY_THROWS_EXCEPTION(DecodeError, s.getThemeMode());
+      return;
+    }
+    QCOMPARE(int(s.getThemeMode()), mode);
+    s.setThemeMode(ThemeMode(mode));
+    QCOMPARE(s.thememode, themeModeText(ThemeMode(mode)));
+  }
+
+  void readingKinds_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("empty object") << QByteArray("{}") << true;
+    QTest::newRow("nulls") << QByteArray(R"({"language":null,"simultaneousDownload":null})") << true;
+    QTest::newRow("unknown key") << QByteArray(R"({"theme":"dark"})") << true;
+    QTest::newRow("count as text") << QByteArray(R"({"simultaneousDownload":"2"})") << false;
+    QTest::newRow("count with fraction") << QByteArray(R"({"simultaneousDownload":2.0})") << false;
+    QTest::newRow("version beyond 64 bits") << QByteArray(R"({"settingsVersion":99999999999999999999})") << false;
+    QTest::newRow("switch as text") << QByteArray(R"({"openWithOS":"false"})") << false;
+    QTest::newRow("switch as number") << QByteArray(R"({"coverDownload":1})") << false;
+    QTest::newRow("text as number") << QByteArray(R"({"language":7})") << false;
+    QTest::newRow("array") << QByteArray("[]") << false;
+    QTest::newRow("truncated") << QByteArray(R"({"language":"de")") << false;
+    QTest::newRow("invalid utf-8") << QByteArray("{\"language\":\"d\xE9\"}") << false;
+  }
+  void readingKinds() {
+    QFETCH(QByteArray, json);
+    QFETCH(bool, ok);
+    if (ok) {
+      Settings::fromMap(parseJson(json));
+    } else {
+      QVERIFY_THROWS_EXCEPTION(DecodeError, Settings::fromMap(parseJson(json)));
+    }
+  }
+
+  void localeCodes_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("country");  // empty: none
+    QTest::newRow("deprecated language") << QLocale(QStringLiteral("iw_IL")) << "he"
+                                         << "IL";
+    QTest::newRow("deprecated region") << QLocale(QStringLiteral("my_BU")) << "my"
+                                       << "MM";
+    QTest::newRow("plain") << QLocale(QStringLiteral("fr_CA")) << "fr"
+                           << "CA";
+    QTest::newRow("posix C") << QLocale::c() << "en"
+                             << "";
+    QTest::newRow("world region") << QLocale(QStringLiteral("eo")) << "eo"
+                                  << "";
+  }
+  void localeCodes() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, language);
+    QFETCH(QString, country);
+    QCOMPARE(localeLanguageCode(locale), language);
+    QCOMPARE(localeCountryCode(locale).value_or(QString()), country);
+    const Settings s = Settings::defaults("/d", locale);
+    QCOMPARE(s.country, country.isEmpty() ? QStringLiteral("US") : country);
+  }
+
+  void historyForms() {
+    History h;
+    QCOMPARE(QString::fromStdString(h.toJson()), QStringLiteral(R"({"albums":null})"));
+    QVERIFY(h.toAlbums().isEmpty());
+    h = History::fromAlbums({});
+    QCOMPARE(QString::fromStdString(h.toJson()), QStringLiteral(R"({"albums":"[]"})"));
+    QVERIFY_THROWS_EXCEPTION(DecodeError, History::fromMap(parseJson(QByteArray(R"({"albums":[]})"))));
+    QVERIFY_THROWS_EXCEPTION(DecodeError, History::fromMap(parseJson(QByteArray(R"("albums")"))));
+    QVERIFY(!History::fromMap(parseJson(QByteArray(R"({"albums":null})"))).albums);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsRecord)
+#include "test_settings_record.moc"
