@@ -1,5 +1,7 @@
 #include "core/json.h"
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 
 namespace zd {
@@ -60,7 +62,341 @@ Json parseJson(const QByteArray& text) {
 
 Json parseJson(const QString& text) { return parseJson(text.toUtf8()); }
 
-std::string dumpJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+namespace {
+
+// Length of the valid UTF-8 sequence at p (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0.
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char c = p[0];
+  auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    return p + i < end && p[i] >= lo && p[i] <= hi;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+  return 0;
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+bool readHex4(std::string_view text, std::size_t pos, std::uint32_t& value) {
+  if (pos + 4 > text.size()) return false;
+  value = 0;
+  for (std::size_t i = pos; i < pos + 4; ++i) {
+    const char c = text[i];
+    value <<= 4;
+    if (c >= '0' && c <= '9') {
+      value |= std::uint32_t(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      value |= std::uint32_t(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      value |= std::uint32_t(c - 'A' + 10);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+template <typename T>
+void appendNumber(std::string& out, T value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+bool dumpInto(std::string& out, const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+      out += "null";
+      return true;
+    case Json::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      return true;
+    case Json::value_t::number_integer:
+      appendNumber(out, v.get<std::int64_t>());
+      return true;
+    case Json::value_t::number_unsigned:
+      appendNumber(out, v.get<std::uint64_t>());
+      return true;
+    case Json::value_t::number_float:
+      out += v.dump();
+      return true;
+    case Json::value_t::string:
+      return appendJsonString(out, v.get_ref<const std::string&>());
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& element : v) {
+        if (!first) out += ',';
+        first = false;
+        if (!dumpInto(out, element)) return false;
+      }
+      out += ']';
+      return true;
+    }
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (!appendJsonString(out, it.key())) return false;
+        out += ':';
+        if (!dumpInto(out, it.value())) return false;
+      }
+      out += '}';
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool appendJsonString(std::string& out, std::string_view utf8) {
+  static const char* const kHex = "0123456789abcdef";
+  const std::size_t start = out.size();
+  // One pass to size the result: long texts escaped again would otherwise be copied as they grow.
+  std::size_t extra = 0;
+  for (const char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      extra += 1;
+    } else if (c < 0x20) {
+      extra += 5;
+    }
+  }
+  out.reserve(out.size() + utf8.size() + extra + 2);
+  out += '"';
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const auto* run = p;
+    while (p < end && *p >= 0x20 && *p != '"' && *p != '\\' && *p < 0x80) ++p;
+    out.append(reinterpret_cast<const char*>(run), std::size_t(p - run));
+    if (p == end) break;
+    const unsigned char c = *p;
+    if (c >= 0x80) {
+      const std::size_t n = utf8SequenceLength(p, end);
+      if (n == 0) {
+        out.resize(start);
+        return false;
+      }
+      out.append(reinterpret_cast<const char*>(p), n);
+      p += n;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+    ++p;
+  }
+  out += '"';
+  return true;
+}
+
+bool readJsonString(std::string_view text, std::size_t& pos, std::string& out) {
+  out.clear();
+  if (pos >= text.size() || text[pos] != '"') return false;
+  const std::size_t first = pos + 1;
+  // The literal's extent bounds the unescaped size, so the text is written into place.
+  std::size_t end = first;
+  while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+  if (end >= text.size()) return false;
+  out.resize(end - first);
+  char* w = out.data();
+  for (std::size_t i = first; i < end; ++i) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) < 0x20) return false;
+    if (c != '\\') {
+      *w++ = c;
+      continue;
+    }
+    switch (text[++i]) {
+      case '"':
+        *w++ = '"';
+        break;
+      case '\\':
+        *w++ = '\\';
+        break;
+      case '/':
+        *w++ = '/';
+        break;
+      case 'b':
+        *w++ = '\b';
+        break;
+      case 'f':
+        *w++ = '\f';
+        break;
+      case 'n':
+        *w++ = '\n';
+        break;
+      case 'r':
+        *w++ = '\r';
+        break;
+      case 't':
+        *w++ = '\t';
+        break;
+      case 'u': {
+        std::uint32_t cp = 0;
+        if (i + 4 >= end || !readHex4(text, i + 1, cp)) return false;
+        i += 4;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          std::uint32_t low = 0;
+          if (i + 6 >= end || text[i + 1] != '\\' || text[i + 2] != 'u' || !readHex4(text, i + 3, low) ||
+              low < 0xDC00 || low > 0xDFFF) {
+            return false;
+          }
+          i += 6;
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        std::string encoded;
+        appendUtf8(encoded, cp);
+        for (const char e : encoded) *w++ = e;
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  out.resize(std::size_t(w - out.data()));
+  pos = end + 1;
+  return true;
+}
+
+std::string dumpJson(const Json& value) {
+  std::string out;
+  if (dumpInto(out, value)) return out;
+  // Text that is not valid UTF-8 gets the library's replacement characters.
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void appendJsonString(std::string& out, const QString& text) {
+  static const char* const kHex = "0123456789abcdef";
+  const qsizetype n = text.size();
+  const std::size_t start = out.size();
+  out.resize(start + std::size_t(n) * 6 + 2);
+  char* w = out.data() + start;
+  *w++ = '"';
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.utf16());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t c = src[i];
+    if (c < 0x80) {
+      if (c >= 0x20 && c != u'"' && c != u'\\') {
+        *w++ = char(c);
+        continue;
+      }
+      *w++ = '\\';
+      switch (c) {
+        case u'"':
+          *w++ = '"';
+          break;
+        case u'\\':
+          *w++ = '\\';
+          break;
+        case u'\b':
+          *w++ = 'b';
+          break;
+        case u'\f':
+          *w++ = 'f';
+          break;
+        case u'\n':
+          *w++ = 'n';
+          break;
+        case u'\r':
+          *w++ = 'r';
+          break;
+        case u'\t':
+          *w++ = 't';
+          break;
+        default:
+          *w++ = 'u';
+          *w++ = '0';
+          *w++ = '0';
+          *w++ = kHex[c >> 4];
+          *w++ = kHex[c & 0xF];
+      }
+    } else if (c < 0x800) {
+      *w++ = char(0xC0 | (c >> 6));
+      *w++ = char(0x80 | (c & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF) {
+      const std::uint32_t cp = 0x10000 + ((std::uint32_t(c) - 0xD800) << 10) + (std::uint32_t(src[i + 1]) - 0xDC00);
+      ++i;
+      *w++ = char(0xF0 | (cp >> 18));
+      *w++ = char(0x80 | ((cp >> 12) & 0x3F));
+      *w++ = char(0x80 | ((cp >> 6) & 0x3F));
+      *w++ = char(0x80 | (cp & 0x3F));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      *w++ = '?';
+    } else {
+      *w++ = char(0xE0 | (c >> 12));
+      *w++ = char(0x80 | ((c >> 6) & 0x3F));
+      *w++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  *w++ = '"';
+  out.resize(std::size_t(w - out.data()));
+}
+
+void JsonObjectWriter::integer(std::string_view name, qint64 v) { appendNumber(key(name), v); }
+
+std::string toStdUtf8(const QString& text) {
+  const qsizetype n = text.size();
+  std::string out(std::size_t(n), '\0');
+  const char16_t* src = reinterpret_cast<const char16_t*>(text.utf16());
+  for (qsizetype i = 0; i < n; ++i) {
+    if (src[i] >= 0x80) return text.toStdString();
+    out[std::size_t(i)] = char(src[i]);
+  }
+  return out;
+}
 
 QString dumpJsonText(const Json& value) { return toQString(dumpJson(value)); }
 

@@ -82,46 +82,52 @@ QList<TrackModelPtr> AlbumModel::getCdTracks(qint64 disc) const {
   return out;
 }
 
-Json AlbumModel::toMap() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["zembraId"] = jsonOf(zembraId);
-  j["title"] = jsonOf(title);
-  j["originalTitle"] = jsonOf(originalTitle);
-  j["version"] = jsonOf(version);
-  j["artist"] = jsonOf(artist);
-  j["cover"] = jsonOf(cover);
-  j["type"] = jsonOf(type);
-  j["size"] = jsonOf(size);
-  j["trackCount"] = jsonOf(trackCount);
-  j["cdCount"] = cdCount;
-  j["releaseDate"] = jsonOf(releaseDate);
-  j["genre"] = jsonOf(genre);
-  Json trackMaps = Json::array();
-  for (const auto& track : tracks) trackMaps.push_back(track->toMap());
-  j["tracks"] = std::move(trackMaps);
-  Json goodieMaps = Json::array();
-  for (const auto& goodie : goodies) goodieMaps.push_back(goodie->toMap());
-  j["goodies"] = std::move(goodieMaps);
-  j["albumData"] = albumData.toJson();
-  j["format"] = jsonOf(format);
-  j["currentState"] = productStateText(currentState).toStdString();
-  j["outputFolder"] = jsonOf(outputFolder);
-  j["downloadFolder"] = jsonOf(downloadFolder);
-  j["downloadDate"] = jsonOf(downloadDate);
-  j["samplingRate"] = jsonOf(samplingRate);
-  j["bitDepth"] = jsonOf(bitDepth);
-  j["baseFolder"] = jsonOf(baseFolder);
-  j["selectedFormat"] = jsonOf(selectedFormat);
-  j["isExpanded"] = isExpanded;
-  j["isPreorder"] = isPreorder;
-  j["originalCover"] = jsonOf(originalCover);
-  return j;
+void AlbumModel::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("zembraId", zembraId);
+  w.value("title", title);
+  w.value("originalTitle", originalTitle);
+  w.value("version", version);
+  w.value("artist", artist);
+  w.value("cover", cover);
+  w.value("type", type);
+  w.value("size", size);
+  w.value("trackCount", trackCount);
+  w.value("cdCount", cdCount);
+  w.value("releaseDate", releaseDate);
+  w.value("genre", genre);
+  w.list("tracks", tracks);
+  w.list("goodies", goodies);
+  w.object("albumData", albumData);
+  w.value("format", format);
+  w.value("currentState", productStateText(currentState));
+  w.value("outputFolder", outputFolder);
+  w.value("downloadFolder", downloadFolder);
+  w.value("downloadDate", downloadDate);
+  w.value("samplingRate", samplingRate);
+  w.value("bitDepth", bitDepth);
+  w.value("baseFolder", baseFolder);
+  w.value("selectedFormat", selectedFormat);
+  w.value("isExpanded", isExpanded);
+  w.value("isPreorder", isPreorder);
+  w.value("originalCover", originalCover);
+  w.finish();
 }
 
-QString AlbumModel::toJson() const { return dumpJsonText(toMap()); }
+Json AlbumModel::toMap() const { return jsonOfRecord(*this); }
 
-std::string AlbumModel::toJsonUtf8() const { return dumpJson(toMap()); }
+QString AlbumModel::toJson() const {
+  std::string text;
+  writeJson(text);
+  return toQString(text);
+}
+
+std::string AlbumModel::toJsonUtf8() const {
+  std::string text;
+  writeJson(text);
+  return text;
+}
 
 std::shared_ptr<AlbumModel> AlbumModel::fromMap(const Json& map) {
   const JsonObjectReader r(map, "AlbumModel");

@@ -71,6 +71,7 @@ class AlbumModel {
 
   // Persisted form: every key in field order, absent values as null, tracks
   // and goodies as arrays of their maps.
+  void writeJson(std::string& out) const;
   Json toMap() const;
   QString toJson() const;
   std::string toJsonUtf8() const;

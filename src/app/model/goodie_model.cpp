@@ -15,20 +15,26 @@ std::shared_ptr<GoodieModel> GoodieModel::fromGoodie(const Goodie& goodie) {
   return m;
 }
 
-Json GoodieModel::toMap() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["fileFormatId"] = jsonOf(fileFormatId);
-  j["name"] = jsonOf(name);
-  j["description"] = jsonOf(description);
-  j["url"] = jsonOf(url);
-  j["originalUrl"] = jsonOf(originalUrl);
-  j["size"] = jsonOf(size);
-  j["currentState"] = productStateText(currentState).toStdString();
-  return j;
+void GoodieModel::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("fileFormatId", fileFormatId);
+  w.value("name", name);
+  w.value("description", description);
+  w.value("url", url);
+  w.value("originalUrl", originalUrl);
+  w.value("size", size);
+  w.value("currentState", productStateText(currentState));
+  w.finish();
 }
 
-QString GoodieModel::toJson() const { return dumpJsonText(toMap()); }
+Json GoodieModel::toMap() const { return jsonOfRecord(*this); }
+
+QString GoodieModel::toJson() const {
+  std::string text;
+  writeJson(text);
+  return toQString(text);
+}
 
 std::shared_ptr<GoodieModel> GoodieModel::fromMap(const Json& map) {
   const JsonObjectReader r(map, "GoodieModel");

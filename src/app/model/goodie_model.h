@@ -26,6 +26,7 @@ class GoodieModel {
   static std::shared_ptr<GoodieModel> fromGoodie(const Goodie& goodie);
 
   // Persisted form: every key in field order, absent values as null.
+  void writeJson(std::string& out) const;
   Json toMap() const;
   QString toJson() const;
   // Throws DecodeError on a missing "currentState" or a value of the wrong kind.

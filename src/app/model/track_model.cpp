@@ -48,39 +48,45 @@ QString TrackModel::quality() const { return qualityLabel(bitDepth, samplingRate
 
 bool TrackModel::isHiRes() const { return isHiResQuality(bitDepth, samplingRate); }
 
-Json TrackModel::toMap() const {
-  Json j = Json::object();
-  j["trackId"] = jsonOf(trackId);
-  j["trackTitle"] = jsonOf(trackTitle);
-  j["trackOriginalTitle"] = jsonOf(trackOriginalTitle);
-  j["trackNumber"] = trackNumber;
-  j["trackArtist"] = jsonOf(trackArtist);
-  j["trackPerformer"] = jsonOf(trackPerformer);
-  j["trackComposer"] = jsonOf(trackComposer);
-  j["trackGenre"] = jsonOf(trackGenre);
-  j["copyright"] = jsonOf(copyright);
-  j["trackDisc"] = jsonOf(trackDisc);
-  j["trackVersion"] = jsonOf(trackVersion);
-  j["trackWork"] = jsonOf(trackWork);
-  j["extension"] = jsonOf(extension);
-  j["releaseDate"] = jsonOf(releaseDate);
-  j["trackData"] = trackData.toJson();
-  j["token"] = jsonOf(token);
-  j["size"] = jsonOf(size);
-  j["selectedFormat"] = jsonOf(selectedFormat);
-  j["downloadUrl"] = jsonOf(downloadUrl);
-  j["downloadDate"] = jsonOf(downloadDate);
-  j["downloadFolder"] = jsonOf(downloadFolder);
-  j["downloadFilename"] = jsonOf(downloadFilename);
-  j["currentState"] = productStateText(currentState).toStdString();
-  j["samplingRate"] = jsonOf(samplingRate);
-  j["bitDepth"] = jsonOf(bitDepth);
-  j["outputFolder"] = jsonOf(outputFolder);
-  j["isrc"] = jsonOf(isrc);
-  return j;
+void TrackModel::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("trackId", trackId);
+  w.value("trackTitle", trackTitle);
+  w.value("trackOriginalTitle", trackOriginalTitle);
+  w.value("trackNumber", trackNumber);
+  w.value("trackArtist", trackArtist);
+  w.value("trackPerformer", trackPerformer);
+  w.value("trackComposer", trackComposer);
+  w.value("trackGenre", trackGenre);
+  w.value("copyright", copyright);
+  w.value("trackDisc", trackDisc);
+  w.value("trackVersion", trackVersion);
+  w.value("trackWork", trackWork);
+  w.value("extension", extension);
+  w.value("releaseDate", releaseDate);
+  w.object("trackData", trackData);
+  w.value("token", token);
+  w.value("size", size);
+  w.value("selectedFormat", selectedFormat);
+  w.value("downloadUrl", downloadUrl);
+  w.value("downloadDate", downloadDate);
+  w.value("downloadFolder", downloadFolder);
+  w.value("downloadFilename", downloadFilename);
+  w.value("currentState", productStateText(currentState));
+  w.value("samplingRate", samplingRate);
+  w.value("bitDepth", bitDepth);
+  w.value("outputFolder", outputFolder);
+  w.value("isrc", isrc);
+  w.finish();
 }
 
-QString TrackModel::toJson() const { return dumpJsonText(toMap()); }
+Json TrackModel::toMap() const { return jsonOfRecord(*this); }
+
+QString TrackModel::toJson() const {
+  std::string text;
+  writeJson(text);
+  return toQString(text);
+}
 
 std::shared_ptr<TrackModel> TrackModel::fromMap(const Json& map) {
   const JsonObjectReader r(map, "TrackModel");

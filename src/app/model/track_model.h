@@ -62,6 +62,7 @@ class TrackModel {
   std::optional<QString> outputFullPath() const;    // outputFolder / downloadFilename
 
   // Persisted form: every key in field order, absent values as null.
+  void writeJson(std::string& out) const;
   Json toMap() const;
   QString toJson() const;
   // Throws DecodeError when a required key is missing or a value has the wrong kind.

@@ -256,6 +256,14 @@ class TestDatabaseService : public QObject {
     const Json texts = parseJson(std::string_view(outer["albums"].get<std::string>()));
     QVERIFY(texts.is_array() && texts.size() == 1 && texts[0].is_string());
     QCOMPARE(QString::fromStdString(texts[0].get<std::string>()), list[0]->toJson());
+    // The same content in another JSON layout reads the same.
+    Json spaced = Json::object();
+    spaced["other"] = 1;
+    spaced["albums"] = Json(texts).dump(1);
+    store->write("history", QString::fromStdString(spaced.dump(2)));
+    const AlbumList back = runTask(service->getHistory());
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first()->toJson(), list[0]->toJson());
   }
 
   void historyWithoutAlbums_data() {

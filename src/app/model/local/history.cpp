@@ -2,24 +2,60 @@
 
 namespace zd {
 
+namespace {
+
+constexpr std::string_view kPrefix = R"({"albums":)";
+
+// The texts of a JSON array that holds only strings, in the compact form this
+// class writes. Anything else gives nothing, and the caller uses the full parser.
+std::optional<std::vector<std::string>> readCompactStringArray(std::string_view text) {
+  std::vector<std::string> out;
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+  std::size_t pos = 1;
+  if (text.size() == 2) return out;
+  while (true) {
+    std::string element;
+    if (!readJsonString(text, pos, element)) return std::nullopt;
+    out.push_back(std::move(element));
+    if (pos >= text.size()) return std::nullopt;
+    if (text[pos] == ']') return pos + 1 == text.size() ? std::optional(std::move(out)) : std::nullopt;
+    if (text[pos] != ',') return std::nullopt;
+    ++pos;
+  }
+}
+
+}  // namespace
+
 History History::fromAlbums(const AlbumList& list) {
-  Json texts = Json::array();
-  for (const auto& album : list) texts.push_back(album->toJsonUtf8());
+  std::string out = "[";
+  bool first = true;
+  for (const auto& album : list) {
+    if (!first) out += ',';
+    first = false;
+    const std::string text = album->toJsonUtf8();
+    if (!appendJsonString(out, text)) out += dumpJson(Json(text));
+  }
+  out += ']';
   History h;
-  h.albums = dumpJson(texts);
+  h.albums = std::move(out);
   return h;
 }
 
 AlbumList History::toAlbums() const {
   AlbumList list;
   if (!albums) return list;
-  const Json texts = parseJson(std::string_view(*albums));
-  if (!texts.is_array()) throw DecodeError(QStringLiteral("The stored album list is not an array"));
-  list.reserve(qsizetype(texts.size()));
-  for (const Json& text : texts) {
-    if (!text.is_string()) throw DecodeError(QStringLiteral("An entry of the stored album list is not a text"));
-    list.append(AlbumModel::fromJson(std::string_view(text.get_ref<const std::string&>())));
+  std::optional<std::vector<std::string>> texts = readCompactStringArray(*albums);
+  if (!texts) {
+    const Json array = parseJson(std::string_view(*albums));
+    if (!array.is_array()) throw DecodeError(QStringLiteral("The stored album list is not an array"));
+    texts.emplace();
+    for (const Json& text : array) {
+      if (!text.is_string()) throw DecodeError(QStringLiteral("An entry of the stored album list is not a text"));
+      texts->push_back(text.get<std::string>());
+    }
   }
+  list.reserve(qsizetype(texts->size()));
+  for (const std::string& text : *texts) list.append(AlbumModel::fromJson(std::string_view(text)));
   return list;
 }
 
@@ -29,7 +65,15 @@ Json History::toMap() const {
   return j;
 }
 
-std::string History::toJson() const { return dumpJson(toMap()); }
+std::string History::toJson() const {
+  std::string out(kPrefix);
+  if (!albums || !appendJsonString(out, *albums)) {
+    if (albums) return dumpJson(toMap());
+    out += "null";
+  }
+  out += '}';
+  return out;
+}
 
 History History::fromMap(const Json& map) {
   const JsonObjectReader r(map, "History");
@@ -39,6 +83,21 @@ History History::fromMap(const Json& map) {
     h.albums = v->get<std::string>();
   }
   return h;
+}
+
+History History::fromJson(std::string_view text) {
+  // The form written by toJson is read directly; any other JSON goes through the parser.
+  if (text.substr(0, kPrefix.size()) == kPrefix) {
+    std::size_t pos = kPrefix.size();
+    std::string albums;
+    if (readJsonString(text, pos, albums) && text.substr(pos) == "}") {
+      History h;
+      h.albums = std::move(albums);
+      return h;
+    }
+    if (text.substr(pos) == "null}") return History{};
+  }
+  return fromMap(parseJson(text));
 }
 
 }  // namespace zd

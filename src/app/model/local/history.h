@@ -20,9 +20,11 @@ class History {
   AlbumList toAlbums() const;
 
   Json toMap() const;
+  // The same text as dumping toMap(), written directly: the list is large.
   std::string toJson() const;
   // Throws DecodeError when the value is not an object or "albums" is not a text.
   static History fromMap(const Json& map);
+  static History fromJson(std::string_view text);
 };
 
 }  // namespace zd

@@ -65,28 +65,28 @@ void Settings::setThemeMode(ThemeMode mode) { thememode = themeModeText(mode); }
 
 Json Settings::toMap() const {
   Json j = Json::object();
-  j["settingsVersion"] = jsonOf(settingsVersion);
-  j["openWithOS"] = jsonOf(openWithOS);
-  j["thememode"] = jsonOf(thememode);
-  j["language"] = jsonOf(language);
-  j["country"] = jsonOf(country);
-  j["defaultAudioFormat"] = jsonOf(defaultAudioFormat);
-  j["storageLocation"] = jsonOf(storageLocation);
-  j["directoryStructure"] = jsonOf(directoryStructure);
-  j["fileStructure"] = jsonOf(fileStructure);
-  j["simultaneousDownload"] = jsonOf(simultaneousDownload);
-  j["bandwidthLimit"] = jsonOf(bandwidthLimit);
-  j["useProxy"] = jsonOf(useProxy);
-  j["proxyAddress"] = jsonOf(proxyAddress);
-  j["proxyPort"] = jsonOf(proxyPort);
-  j["proxyType"] = jsonOf(proxyType);
-  j["proxyUsername"] = jsonOf(proxyUsername);
+  putJson(j, "settingsVersion", jsonOf(settingsVersion));
+  putJson(j, "openWithOS", jsonOf(openWithOS));
+  putJson(j, "thememode", jsonOf(thememode));
+  putJson(j, "language", jsonOf(language));
+  putJson(j, "country", jsonOf(country));
+  putJson(j, "defaultAudioFormat", jsonOf(defaultAudioFormat));
+  putJson(j, "storageLocation", jsonOf(storageLocation));
+  putJson(j, "directoryStructure", jsonOf(directoryStructure));
+  putJson(j, "fileStructure", jsonOf(fileStructure));
+  putJson(j, "simultaneousDownload", jsonOf(simultaneousDownload));
+  putJson(j, "bandwidthLimit", jsonOf(bandwidthLimit));
+  putJson(j, "useProxy", jsonOf(useProxy));
+  putJson(j, "proxyAddress", jsonOf(proxyAddress));
+  putJson(j, "proxyPort", jsonOf(proxyPort));
+  putJson(j, "proxyType", jsonOf(proxyType));
+  putJson(j, "proxyUsername", jsonOf(proxyUsername));
   // A password must not be stored in the clear; an empty one stays as it is.
-  j["proxyPassword"] = proxyPassword ? Json("") : Json();
-  j["coverDownload"] = jsonOf(coverDownload);
-  j["goodiesDownload"] = jsonOf(goodiesDownload);
-  j["isFirstLaunch"] = jsonOf(isFirstLaunch);
-  j["lastToken"] = jsonOf(lastToken);
+  putJson(j, "proxyPassword", proxyPassword ? Json("") : Json());
+  putJson(j, "coverDownload", jsonOf(coverDownload));
+  putJson(j, "goodiesDownload", jsonOf(goodiesDownload));
+  putJson(j, "isFirstLaunch", jsonOf(isFirstLaunch));
+  putJson(j, "lastToken", jsonOf(lastToken));
   return j;
 }
 

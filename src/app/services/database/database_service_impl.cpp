@@ -124,7 +124,8 @@ QCoro::Task<> DatabaseServiceImpl::saveSettings() {
 QCoro::Task<AlbumList> DatabaseServiceImpl::getHistory() {
   const auto stored = m_store->read(kHistoryKey);
   if (!stored) co_return AlbumList{};
-  co_return History::fromMap(parseJson(*stored)).toAlbums();
+  const QByteArray text = stored->toUtf8();
+  co_return History::fromJson(std::string_view(text.constData(), std::size_t(text.size()))).toAlbums();
 }
 
 QCoro::Task<> DatabaseServiceImpl::saveHistory(AlbumList albums) {

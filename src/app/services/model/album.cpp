@@ -19,20 +19,22 @@ Album Album::fromJson(const Json& json) {
   return a;
 }
 
-Json Album::toJson() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["upc"] = jsonOf(upc);
-  j["title"] = jsonOf(title);
-  j["version"] = jsonOf(version);
-  j["released_at"] = jsonOf(releasedAt);
-  j["tracks_count"] = jsonOf(tracksCount);
-  j["zembra_id"] = jsonOf(zembraId);
-  j["image"] = image.toJson();
-  j["artists"] = writeJsonList(artists);
-  j["genre"] = genre.toJson();
-  j["goodies"] = writeJsonList(goodies);
-  return j;
+void Album::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("upc", upc);
+  w.value("title", title);
+  w.value("version", version);
+  w.value("released_at", releasedAt);
+  w.value("tracks_count", tracksCount);
+  w.value("zembra_id", zembraId);
+  w.object("image", image);
+  w.list("artists", artists);
+  w.object("genre", genre);
+  w.list("goodies", goodies);
+  w.finish();
 }
+
+Json Album::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -28,6 +28,7 @@ struct Album {
   QList<Goodie> goodies;
 
   static Album fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Album&, const Album&) = default;
 };

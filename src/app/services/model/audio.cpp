@@ -13,14 +13,16 @@ Audio Audio::fromJson(const Json& json) {
   return a;
 }
 
-Json Audio::toJson() const {
-  Json j = Json::object();
-  j["track_id"] = jsonOf(trackId);
-  j["purchase_offer"] = jsonOf(purchaseOffer);
-  j["mime_type"] = jsonOf(mimeType);
-  j["url"] = jsonOf(url);
-  j["track_token"] = jsonOf(trackToken);
-  return j;
+void Audio::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("track_id", trackId);
+  w.value("purchase_offer", purchaseOffer);
+  w.value("mime_type", mimeType);
+  w.value("url", url);
+  w.value("track_token", trackToken);
+  w.finish();
 }
+
+Json Audio::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -17,6 +17,7 @@ struct Audio {
   std::optional<QString> trackToken;
 
   static Audio fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Audio&, const Audio&) = default;
 };

@@ -7,10 +7,12 @@ Composer Composer::fromJson(const Json& json) {
   return Composer{r.optText("name")};
 }
 
-Json Composer::toJson() const {
-  Json j = Json::object();
-  j["name"] = jsonOf(name);
-  return j;
+void Composer::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("name", name);
+  w.finish();
 }
+
+Json Composer::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -13,6 +13,7 @@ struct Composer {
   std::optional<QString> name;
 
   static Composer fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Composer&, const Composer&) = default;
 };

@@ -14,15 +14,21 @@ Genre Genre::fromJson(const Json& json) {
   return g;
 }
 
-Json Genre::toJson() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["name"] = jsonOf(name);
-  j["slug"] = jsonOf(slug);
-  Json p = Json::array();
-  for (qint64 v : path) p.push_back(v);
-  j["path"] = std::move(p);
-  return j;
+void Genre::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("name", name);
+  w.value("slug", slug);
+  std::string& list = w.key("path");
+  list += '[';
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    if (i) list += ',';
+    list += std::to_string(path[i]);
+  }
+  list += ']';
+  w.finish();
 }
+
+Json Genre::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -16,6 +16,7 @@ struct Genre {
   QList<qint64> path;
 
   static Genre fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Genre&, const Genre&) = default;
 };

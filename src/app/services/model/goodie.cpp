@@ -14,15 +14,17 @@ Goodie Goodie::fromJson(const Json& json) {
   return g;
 }
 
-Json Goodie::toJson() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["file_format_id"] = jsonOf(fileFormatId);
-  j["name"] = jsonOf(name);
-  j["description"] = jsonOf(description);
-  j["url"] = jsonOf(url);
-  j["original_url"] = jsonOf(originalUrl);
-  return j;
+void Goodie::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("file_format_id", fileFormatId);
+  w.value("name", name);
+  w.value("description", description);
+  w.value("url", url);
+  w.value("original_url", originalUrl);
+  w.finish();
 }
+
+Json Goodie::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

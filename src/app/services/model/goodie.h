@@ -18,6 +18,7 @@ struct Goodie {
   std::optional<QString> originalUrl;
 
   static Goodie fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Goodie&, const Goodie&) = default;
 };

@@ -7,13 +7,15 @@ Image Image::fromJson(const Json& json) {
   return Image{r.optText("large"), r.optText("small"), r.optText("thumbnail"), r.optText("original")};
 }
 
-Json Image::toJson() const {
-  Json j = Json::object();
-  j["large"] = jsonOf(large);
-  j["small"] = jsonOf(small);
-  j["thumbnail"] = jsonOf(thumbnail);
-  j["original"] = jsonOf(original);
-  return j;
+void Image::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("large", large);
+  w.value("small", small);
+  w.value("thumbnail", thumbnail);
+  w.value("original", original);
+  w.finish();
 }
+
+Json Image::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

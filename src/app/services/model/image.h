@@ -16,6 +16,7 @@ struct Image {
   std::optional<QString> original;
 
   static Image fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Image&, const Image&) = default;
 };

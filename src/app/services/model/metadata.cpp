@@ -7,11 +7,13 @@ Metadata Metadata::fromJson(const Json& json) {
   return Metadata{readJsonList<Album>(r.array("albums")), readJsonList<Track>(r.array("tracks"))};
 }
 
-Json Metadata::toJson() const {
-  Json j = Json::object();
-  j["albums"] = writeJsonList(albums);
-  j["tracks"] = writeJsonList(tracks);
-  return j;
+void Metadata::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.list("albums", albums);
+  w.list("tracks", tracks);
+  w.finish();
 }
+
+Json Metadata::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -14,6 +14,7 @@ struct Metadata {
   QList<Track> tracks;
 
   static Metadata fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Metadata&, const Metadata&) = default;
 };

@@ -16,15 +16,17 @@ Purchase Purchase::fromJson(const Json& json) {
   return p;
 }
 
-Json Purchase::toJson() const {
-  Json j = Json::object();
-  j["id"] = id.toStdString();
-  j["channel_count"] = jsonOf(channelCount);
-  j["type"] = jsonOf(type);
-  j["offer"] = jsonOf(offer);
-  j["sampling_rate"] = jsonOf(samplingRate);
-  j["bit_depth"] = jsonOf(bitDepth);
-  return j;
+void Purchase::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("channel_count", channelCount);
+  w.value("type", type);
+  w.value("offer", offer);
+  w.value("sampling_rate", samplingRate);
+  w.value("bit_depth", bitDepth);
+  w.finish();
 }
+
+Json Purchase::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -20,6 +20,7 @@ struct Purchase {
   std::optional<qint64> bitDepth;
 
   static Purchase fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Purchase&, const Purchase&) = default;
 };

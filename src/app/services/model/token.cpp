@@ -13,14 +13,16 @@ Token Token::fromJson(const Json& json) {
   return t;
 }
 
-Json Token::toJson() const {
-  Json j = Json::object();
-  j["purchase_token"] = jsonOf(purchaseToken);
-  j["status"] = jsonOf(status);
-  j["purchase"] = writeJsonList(purchase);
-  j["metadata"] = metadata.toJson();
-  j["audios"] = writeJsonList(audios);
-  return j;
+void Token::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("purchase_token", purchaseToken);
+  w.value("status", status);
+  w.list("purchase", purchase);
+  w.object("metadata", metadata);
+  w.list("audios", audios);
+  w.finish();
 }
+
+Json Token::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

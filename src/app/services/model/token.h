@@ -21,6 +21,7 @@ struct Token {
   QList<Audio> audios;
 
   static Token fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Token&, const Token&) = default;
 };

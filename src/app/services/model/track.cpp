@@ -21,22 +21,24 @@ Track Track::fromJson(const Json& json) {
   return t;
 }
 
-Json Track::toJson() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["isrc"] = jsonOf(isrc);
-  j["title"] = jsonOf(title);
-  j["version"] = jsonOf(version);
-  j["work"] = jsonOf(work);
-  j["track_disc"] = jsonOf(trackDisc);
-  j["track_position"] = jsonOf(trackPosition);
-  j["album"] = album.toJson();
-  j["composer"] = composer.toJson();
-  j["performer"] = performer.toJson();
-  j["copyright"] = jsonOf(copyright);
-  if (genre) j["genre"] = genre->toJson();
-  j["uits"] = jsonOf(uits);
-  return j;
+void Track::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("isrc", isrc);
+  w.value("title", title);
+  w.value("version", version);
+  w.value("work", work);
+  w.value("track_disc", trackDisc);
+  w.value("track_position", trackPosition);
+  w.object("album", album);
+  w.object("composer", composer);
+  w.object("performer", performer);
+  w.value("copyright", copyright);
+  if (genre) w.object("genre", *genre);
+  w.value("uits", uits);
+  w.finish();
 }
+
+Json Track::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

@@ -30,6 +30,7 @@ struct Track {
 
   static Track fromJson(const Json& json);
   // A track without a genre is written without the "genre" key.
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Track&, const Track&) = default;
 };

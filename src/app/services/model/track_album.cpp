@@ -7,11 +7,13 @@ TrackAlbum TrackAlbum::fromJson(const Json& json) {
   return TrackAlbum{r.optText("id"), r.optInt("zembra_id")};
 }
 
-Json TrackAlbum::toJson() const {
-  Json j = Json::object();
-  j["id"] = jsonOf(id);
-  j["zembra_id"] = jsonOf(zembraId);
-  return j;
+void TrackAlbum::writeJson(std::string& out) const {
+  JsonObjectWriter w(out);
+  w.value("id", id);
+  w.value("zembra_id", zembraId);
+  w.finish();
 }
+
+Json TrackAlbum::toJson() const { return jsonOfRecord(*this); }
 
 }  // namespace zd

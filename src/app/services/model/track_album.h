@@ -14,6 +14,7 @@ struct TrackAlbum {
   std::optional<qint64> zembraId;
 
   static TrackAlbum fromJson(const Json& json);
+  void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const TrackAlbum&, const TrackAlbum&) = default;
 };

@@ -1,0 +1,161 @@
+// Saving the download history after every state change: how much a burst of
+// saves costs against one full encoding of the list, how soon the latest list
+// is on disk, and how long reading it back takes.
+#include "core/key_value_store.h"
+#include "model/local/history.h"
+#include "services/database/database_service_impl.h"
+#include "services/model/token.h"
+#include "store_fixtures.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace zd;
+
+namespace {
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+AlbumList makeList(int albums, int tracks) {
+  const Token token = Token::fromJson(test::fixtures::tokenJson(
+      QStringLiteral("bench"), albums, tracks, QStringLiteral("https://cdn.zembra.example/signed/abcdef0123456789")));
+  AlbumList list;
+  for (const Album& a : token.metadata.albums) {
+    auto album = AlbumModel::create(a, 1, QStringLiteral("FLAC"), QStringLiteral("/home/user/Music"), a.goodies,
+                                    token.purchase.first());
+    album->outputFolder = QStringLiteral("/home/user/Music/Orchestre de Chambre/") + album->title;
+    album->downloadFolder = *album->outputFolder + QStringLiteral("/original");
+    list.append(album);
+  }
+  // Tracks by album reference, as the intake adds them.
+  QHash<QString, AlbumModelPtr> byId;
+  for (const auto& album : list) byId.insert(album->zembraId, album);
+  for (const Track& t : token.metadata.tracks) {
+    auto album = byId.value(*t.album.id);
+    auto track = TrackModel::create(t, QStringLiteral("Orchestre de Chambre,Claire Dumont"),
+                                    QStringLiteral("https://cdn.zembra.example/signed/") + QString::number(*t.id),
+                                    QStringLiteral("tt-") + QString::number(*t.id), QStringLiteral(".flac"),
+                                    QStringLiteral("FLAC"), album->genre, album->releaseDate, token.purchase.first());
+    track->currentState = ProductState::finished;
+    track->downloadFilename =
+        QStringLiteral("%1 - %2.flac").arg(track->trackNumber, 2, 10, QLatin1Char('0')).arg(track->trackTitle);
+    track->downloadFolder = album->downloadFolder;
+    track->outputFolder = album->outputFolder;
+    track->size = QStringLiteral("48213377");
+    album->tracks.append(track);
+  }
+  return list;
+}
+
+QCoro::Task<> run(int albums, int tracks, int rounds) {
+  const AlbumList list = makeList(albums, tracks);
+
+  std::vector<double> encode, burstCpu, burstCalls, onDisk, read, storeEncode;
+  qint64 storedBytes = 0;
+  for (int round = 0; round < rounds; ++round) {
+    // One full encoding: the stored text of the whole list.
+    double t0 = threadCpuMs();
+    const QString text = toQString(History::fromAlbums(list).toJson());
+    encode.push_back(threadCpuMs() - t0);
+    storedBytes = text.toUtf8().size();
+    if (round == 0 && qEnvironmentVariableIsSet("ZD_BENCH_DETAIL")) {
+      double a = threadCpuMs();
+      std::string one;
+      for (const auto& album : list) one = album->toJsonUtf8();
+      double b = threadCpuMs();
+      const History h = History::fromAlbums(list);
+      double c = threadCpuMs();
+      const std::string stored = h.toJson();
+      double d = threadCpuMs();
+      std::printf("detail: albums=%.0f level2=%.0f level3=%.0f\n", b - a, c - b - (b - a), d - c);
+      a = threadCpuMs();
+      const QByteArray utf8 = text.toUtf8();
+      b = threadCpuMs();
+      const History back = History::fromJson(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+      c = threadCpuMs();
+      const AlbumList albumsBack = back.toAlbums();
+      d = threadCpuMs();
+      std::printf("detail: toUtf8=%.0f fromJson=%.0f toAlbums=%.0f\n", b - a, c - b, d - c);
+    }
+
+    QTemporaryDir dir;
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    DatabaseServiceImpl database(nullptr, &store);
+
+    // The key-value store's own pass over the text when it writes its file.
+    {
+      KeyValueStore probe(QStringLiteral("probe"), dir.path());
+      probe.write(QStringLiteral("history"), text);
+      t0 = threadCpuMs();
+      probe.flush();
+      storeEncode.push_back(threadCpuMs() - t0);
+    }
+
+    // A burst of 100 saves, then wait until the file on disk holds the latest list.
+    QElapsedTimer wall;
+    wall.start();
+    t0 = threadCpuMs();
+    for (int i = 0; i < 100; ++i) co_await database.saveHistory(list);
+    burstCalls.push_back(threadCpuMs() - t0);
+    // The store writes once, a moment after the first save of the burst.
+    co_await qCoro(&store, &KeyValueStore::writeFinished);
+    burstCpu.push_back(threadCpuMs() - t0);
+    onDisk.push_back(double(wall.elapsed()));
+
+    // A new run reads it back.
+    KeyValueStore again(QStringLiteral("downloader"), dir.path());
+    again.load();
+    DatabaseServiceImpl reader(nullptr, &again);
+    QElapsedTimer readClock;
+    readClock.start();
+    const AlbumList back = co_await reader.getHistory();
+    read.push_back(double(readClock.nsecsElapsed()) / 1e6);
+    if (back.size() != list.size()) std::fprintf(stderr, "read back %lld albums\n", qlonglong(back.size()));
+  }
+
+  const double enc = median(encode);
+  std::printf("albums=%d tracks_per_album=%d rounds=%d stored_bytes=%lld\n", albums, tracks, rounds,
+              qlonglong(storedBytes));
+  std::printf("full_encoding_ms=%.1f\n", enc);
+  std::printf("burst_calls_ms=%.2f\n", median(burstCalls));
+  std::printf("burst_until_on_disk_cpu_ms=%.1f ratio_to_encoding=%.2f\n", median(burstCpu), median(burstCpu) / enc);
+  std::printf("  of which store_file_encoding_ms=%.1f\n", median(storeEncode));
+  std::printf("burst_until_on_disk_wall_ms=%.0f\n", median(onDisk));
+  std::printf("naive_100_encodings_ms=%.0f (estimate: 100 x full encoding)\n", 100 * enc);
+  std::printf("getHistory_ms=%.1f ratio_to_encoding=%.2f\n", median(read), median(read) / enc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const int albums = args.size() > 1 ? args[1].toInt() : 1000;
+  const int tracks = args.size() > 2 ? args[2].toInt() : 12;
+  const int rounds = args.size() > 3 ? args[3].toInt() : 5;
+  QTimer::singleShot(0, [&]() {
+    auto task = [&]() -> QCoro::Task<> {
+      co_await run(albums, tracks, rounds);
+      app.quit();
+    };
+    fireAndForget(task());
+  });
+  return app.exec();
+}

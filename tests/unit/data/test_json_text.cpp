@@ -1,0 +1,99 @@
+#include "core/json.h"
+
+#include <QTest>
+
+using namespace zd;
+
+// The direct writers and readers of JSON text must agree with the library's
+// own dump and parse, byte for byte.
+class TestJsonText : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void stringsMatchLibrary_data() {
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::newRow("plain") << QByteArray("Symphonies");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("quotes and backslashes") << QByteArray("say \"hi\" \\ C:\\dir\\ \\\"x\\\"");
+    QTest::newRow("short escapes") << QByteArray("a\bb\fc\nd\re\tf");
+    QTest::newRow("other controls and DEL") << QByteArray("\x01\x1f\x7f", 3) + QByteArray(1, '\0') + "end";
+    QTest::newRow("slash") << QByteArray("AC/DC");
+    QTest::newRow("accents and CJK") << QByteArray("Für Elise – 月光の曲");
+    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x8E\xB5 \xF0\x9D\x84\x9E");
+    QTest::newRow("line separator") << QByteArray("\xE2\x80\xA8");
+    QTest::newRow("already escaped JSON") << QByteArray("{\"a\":\"b\\\"c\\\\d\"}");
+  }
+  void stringsMatchLibrary() {
+    QFETCH(QByteArray, utf8);
+    const std::string s(utf8.constData(), std::size_t(utf8.size()));
+    const std::string expected = Json(s).dump();
+    std::string fromBytes;
+    QVERIFY(appendJsonString(fromBytes, std::string_view(s)));
+    QCOMPARE(fromBytes, expected);
+    std::string fromQString;
+    appendJsonString(fromQString, QString::fromUtf8(utf8));
+    QCOMPARE(fromQString, expected);
+    std::size_t pos = 0;
+    std::string back;
+    QVERIFY(readJsonString(expected, pos, back));
+    QCOMPARE(back, s);
+    QCOMPARE(pos, expected.size());
+    // Escaped again and read twice, as the stored history is.
+    std::string twice;
+    QVERIFY(appendJsonString(twice, std::string_view(expected)));
+    QCOMPARE(twice, Json(expected).dump());
+  }
+
+  void readsEveryEscapeForm() {
+    const std::string literal = "\"\\u00e9\\u00E9\\/\\ud83c\\udfb5\\u0041\"";
+    std::size_t pos = 0;
+    std::string out;
+    QVERIFY(readJsonString(literal, pos, out));
+    QCOMPARE(out, Json::parse(literal).get<std::string>());
+  }
+
+  void refusesInvalidLiterals_data() {
+    QTest::addColumn<QByteArray>("literal");
+    QTest::newRow("unterminated") << QByteArray("\"abc");
+    QTest::newRow("raw newline") << QByteArray("\"a\nb\"");
+    QTest::newRow("unknown escape") << QByteArray("\"\\x41\"");
+    QTest::newRow("short unicode escape") << QByteArray("\"\\u12\"");
+    QTest::newRow("lone high surrogate") << QByteArray("\"\\ud800\"");
+    QTest::newRow("lone low surrogate") << QByteArray("\"\\udc00\"");
+    QTest::newRow("backslash at the end") << QByteArray("\"abc\\");
+    QTest::newRow("no opening quote") << QByteArray("abc\"");
+  }
+  void refusesInvalidLiterals() {
+    QFETCH(QByteArray, literal);
+    std::size_t pos = 0;
+    std::string out;
+    QVERIFY(!readJsonString(std::string_view(literal.constData(), std::size_t(literal.size())), pos, out));
+  }
+
+  void refusesInvalidUtf8() {
+    std::string out = "x";
+    QVERIFY(!appendJsonString(out, std::string_view("a\xC3\x28", 3)));
+    QVERIFY(!appendJsonString(out, std::string_view("\xED\xA0\x80", 3)));  // encoded surrogate
+    QVERIFY(!appendJsonString(out, std::string_view("\xC0\xAF", 2)));      // overlong
+    QCOMPARE(out, std::string("x"));
+    // dumpJson still gives text, with replacement characters as the library does.
+    const Json bad = std::string("a\xC3\x28");
+    QCOMPARE(dumpJson(bad), bad.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+
+  void documentsMatchLibrary() {
+    const Json doc = Json::parse(
+        "{\"a\":[1,-2,18446744073709551615,1.5,2.0,1e300,true,false,null],"
+        "\"b\":{\"c\":\"d\\\"e\",\"\":{}},\"f\":[],\"g\":\"\\u0001\"}");
+    QCOMPARE(dumpJson(doc), doc.dump());
+  }
+
+  void lonelySurrogateInQString() {
+    const QString text = QString(QChar(0xD800)) + QStringLiteral("x");
+    std::string out;
+    appendJsonString(out, text);
+    QCOMPARE(out, Json(text.toStdString()).dump());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestJsonText)
+#include "test_json_text.moc"
