@@ -67,7 +67,7 @@ AlbumList makeList(int albums, int tracks) {
 QCoro::Task<> run(int albums, int tracks, int rounds) {
   const AlbumList list = makeList(albums, tracks);
 
-  std::vector<double> encode, burstCpu, burstCalls, onDisk, read, storeEncode;
+  std::vector<double> encode, burstCpu, burstCalls, onDisk, read, storeFlush, storeLoad;
   qint64 storedBytes = 0;
   for (int round = 0; round < rounds; ++round) {
     // One full encoding: the stored text of the whole list.
@@ -93,19 +93,35 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
       const AlbumList albumsBack = back.toAlbums();
       d = threadCpuMs();
       std::printf("detail: toUtf8=%.0f fromJson=%.0f toAlbums=%.0f\n", b - a, c - b, d - c);
+      std::vector<std::string> texts;
+      for (const auto& album : list) texts.push_back(album->toJsonUtf8());
+      a = threadCpuMs();
+      for (const auto& t : texts) (void)Json::accept(t);
+      b = threadCpuMs();
+      {
+        std::vector<Json> docs;
+        for (const auto& t : texts) docs.push_back(Json::parse(t));
+        c = threadCpuMs();
+        AlbumList models;
+        for (const auto& doc : docs) models.append(AlbumModel::fromMap(doc));
+        d = threadCpuMs();
+      }
+      const double e = threadCpuMs();
+      std::printf("detail: accept=%.0f parse=%.0f fromMap=%.0f destroy=%.0f\n", b - a, c - b, d - c, e - d);
     }
 
     QTemporaryDir dir;
     KeyValueStore store(QStringLiteral("downloader"), dir.path());
     DatabaseServiceImpl database(nullptr, &store);
 
-    // The key-value store's own pass over the text when it writes its file.
+    // The key-value store's own pass over the text when it writes its file
+    // (its encoding, plus the write itself when done at once as here).
     {
       KeyValueStore probe(QStringLiteral("probe"), dir.path());
       probe.write(QStringLiteral("history"), text);
       t0 = threadCpuMs();
       probe.flush();
-      storeEncode.push_back(threadCpuMs() - t0);
+      storeFlush.push_back(threadCpuMs() - t0);
     }
 
     // A burst of 100 saves, then wait until the file on disk holds the latest list.
@@ -121,7 +137,10 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
 
     // A new run reads it back.
     KeyValueStore again(QStringLiteral("downloader"), dir.path());
+    QElapsedTimer loadClock;
+    loadClock.start();
     again.load();
+    storeLoad.push_back(double(loadClock.nsecsElapsed()) / 1e6);
     DatabaseServiceImpl reader(nullptr, &again);
     QElapsedTimer readClock;
     readClock.start();
@@ -131,15 +150,17 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
   }
 
   const double enc = median(encode);
-  std::printf("albums=%d tracks_per_album=%d rounds=%d stored_bytes=%lld\n", albums, tracks, rounds,
+  std::printf("albums=%d tracks_per_album=%d rounds=%d stored_text_bytes=%lld\n", albums, tracks, rounds,
               qlonglong(storedBytes));
-  std::printf("full_encoding_ms=%.1f\n", enc);
-  std::printf("burst_calls_ms=%.2f\n", median(burstCalls));
-  std::printf("burst_until_on_disk_cpu_ms=%.1f ratio_to_encoding=%.2f\n", median(burstCpu), median(burstCpu) / enc);
-  std::printf("  of which store_file_encoding_ms=%.1f\n", median(storeEncode));
-  std::printf("burst_until_on_disk_wall_ms=%.0f\n", median(onDisk));
-  std::printf("naive_100_encodings_ms=%.0f (estimate: 100 x full encoding)\n", 100 * enc);
-  std::printf("getHistory_ms=%.1f ratio_to_encoding=%.2f\n", median(read), median(read) / enc);
+  std::printf("full_encoding_ms=%.1f  (peer: one encoding of the whole list)\n", enc);
+  std::printf("burst_100_calls_ms=%.2f\n", median(burstCalls));
+  std::printf("burst_main_thread_cpu_until_on_disk_ms=%.1f  ratio_to_one_encoding=%.2f\n", median(burstCpu),
+              median(burstCpu) / enc);
+  std::printf("  store_flush_cpu_ms=%.1f  (key-value store file pass, part of the above)\n", median(storeFlush));
+  std::printf("burst_wall_until_on_disk_ms=%.0f\n", median(onDisk));
+  std::printf("without_coalescing_ratio=100.00  (100 saves each encoding the list)\n");
+  std::printf("store_load_ms=%.1f\n", median(storeLoad));
+  std::printf("getHistory_ms=%.1f  ratio_to_one_encoding=%.2f\n", median(read), median(read) / enc);
 }
 
 }  // namespace

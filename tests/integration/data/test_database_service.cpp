@@ -6,6 +6,7 @@
 #include "services/analytics/analitycs_service.h"
 #include "services/database/database_service_impl.h"
 #include "services/model/token.h"
+#include "services/services_bindings.h"
 #include "store_fixtures.h"
 
 #include <QElapsedTimer>
@@ -303,6 +304,25 @@ class TestDatabaseService : public QObject {
     QVERIFY_THROWS_EXCEPTION(DecodeError, runTask(service->getHistory()));
     reopen();
     QCOMPARE(store->read("history"), stored);
+  }
+
+  // Registered by the bindings, the database service is made after the analytics
+  // service it looks up, and loads the settings as it starts.
+  void registeredService() {
+    const QLocale before;
+    KeyValueStore::setApp(store.get());
+    {
+      Registry registry;
+      ServicesBindings::dependencies(registry);
+      QVERIFY(!registry.isCreated<DatabaseService>());
+      DatabaseService& database = registry.find<DatabaseService>();
+      QCOMPARE(registry.creationOrder(), QStringList({"AnalitycsService", "DatabaseService"}));
+      QVERIFY(waitUntil([&] { return database.settings() != nullptr; }));
+      QVERIFY(database.themeMode().has_value());
+      QVERIFY(store->read("settings").has_value());
+    }
+    KeyValueStore::setApp(nullptr);
+    QLocale::setDefault(before);
   }
 
   // A burst of saves: the latest list is what reaches the disk, soon after.

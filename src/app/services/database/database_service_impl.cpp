@@ -43,7 +43,10 @@ DatabaseServiceImpl::DatabaseServiceImpl(AnalitycsService* analytics, KeyValueSt
       m_log(getLogger(QStringLiteral("DatabaseService"))) {
   if (!m_store) {
     // Normally opened by the entry point; open the container here when it was not.
-    m_ownStore = std::make_unique<KeyValueStore>(QStringLiteral("downloader"), globals().appSupportPath);
+    const QString folder = globals().appSupportPath.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : globals().appSupportPath;
+    m_ownStore = std::make_unique<KeyValueStore>(QStringLiteral("downloader"), folder);
     m_ownStore->load();
     m_store = m_ownStore.get();
   }
