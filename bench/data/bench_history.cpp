@@ -130,7 +130,7 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
     t0 = threadCpuMs();
     for (int i = 0; i < 100; ++i) co_await database.saveHistory(list);
     burstCalls.push_back(threadCpuMs() - t0);
-    // The store writes once, a moment after the first save of the burst.
+    // Not saved(), which would start the write at once: the store's own delay is part of the figure.
     co_await qCoro(&store, &KeyValueStore::writeFinished);
     burstCpu.push_back(threadCpuMs() - t0);
     onDisk.push_back(double(wall.elapsed()));
