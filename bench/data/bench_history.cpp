@@ -14,18 +14,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace zd;
 
 namespace {
 
 double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
 double median(std::vector<double> v) {
@@ -129,7 +130,7 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
     wall.start();
     t0 = threadCpuMs();
     for (int i = 0; i < 100; ++i) co_await database.saveHistory(list);
-    burstCalls.push_back(threadCpuMs() - t0);
+    burstCalls.push_back(double(wall.nsecsElapsed()) / 1e6);
     // Not saved(), which would start the write at once: the store's own delay is part of the figure.
     co_await qCoro(&store, &KeyValueStore::writeFinished);
     burstCpu.push_back(threadCpuMs() - t0);
@@ -153,7 +154,7 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
   std::printf("albums=%d tracks_per_album=%d rounds=%d stored_text_bytes=%lld\n", albums, tracks, rounds,
               qlonglong(storedBytes));
   std::printf("full_encoding_ms=%.1f  (peer: one encoding of the whole list)\n", enc);
-  std::printf("burst_100_calls_ms=%.2f\n", median(burstCalls));
+  std::printf("burst_100_calls_wall_ms=%.3f\n", median(burstCalls));
   std::printf("burst_main_thread_cpu_until_on_disk_ms=%.1f  ratio_to_one_encoding=%.2f\n", median(burstCpu),
               median(burstCpu) / enc);
   std::printf("  store_flush_cpu_ms=%.1f  (key-value store file pass, part of the above)\n", median(storeFlush));
