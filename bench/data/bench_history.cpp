@@ -164,6 +164,11 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
   std::printf("getHistory_ms=%.1f  ratio_to_one_encoding=%.2f\n", median(read), median(read) / enc);
 }
 
+QCoro::Task<> runAndQuit(int albums, int tracks, int rounds) {
+  co_await run(albums, tracks, rounds);
+  QCoreApplication::quit();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,12 +177,7 @@ int main(int argc, char** argv) {
   const int albums = args.size() > 1 ? args[1].toInt() : 1000;
   const int tracks = args.size() > 2 ? args[2].toInt() : 12;
   const int rounds = args.size() > 3 ? args[3].toInt() : 5;
-  QTimer::singleShot(0, [&]() {
-    auto task = [&]() -> QCoro::Task<> {
-      co_await run(albums, tracks, rounds);
-      app.quit();
-    };
-    fireAndForget(task());
-  });
+  // A coroutine function, not a capturing lambda: its arguments live in its own frame.
+  QTimer::singleShot(0, [albums, tracks, rounds]() { fireAndForget(runAndQuit(albums, tracks, rounds)); });
   return app.exec();
 }
