@@ -1,5 +1,6 @@
 #include "core/key_value_store.h"
 
+#include "core/json.h"
 #include "core/logger.h"
 
 #include <QCoreApplication>
@@ -178,11 +179,17 @@ QByteArray KeyValueStore::encode() {
   // Deferred values are produced now, once for the whole burst.
   for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it) m_values.insert(it.key(), it.value()());
   m_deferred.clear();
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  // Written as text directly: the history value can be tens of megabytes.
   QStringList keys = m_values.keys();
   keys.sort();
-  for (const QString& key : keys) json[key.toStdString()] = m_values.value(key).toStdString();
-  const std::string text = json.dump();
+  std::string text = "{";
+  for (const QString& key : keys) {
+    if (text.size() > 1) text += ',';
+    appendJsonString(text, key);
+    text += ':';
+    appendJsonString(text, m_values.value(key));
+  }
+  text += '}';
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
