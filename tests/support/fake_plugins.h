@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/folder_paths.h"
-#include "platform/package_info.h"
+#include "fake_package_info.h"
 #include "platform/plugin_registry.h"
 
 #include <QDir>
@@ -22,21 +22,6 @@ class FakeFolderPaths : public platform::FolderPaths {
   QString root;
   QString support;  // overrides applicationSupport() when set
   QList<platform::Volume> volumes{{QStringLiteral("/"), qint64(500) << 30, qint64(1000) << 30}};
-};
-
-class FakePackageInfo : public platform::PackageInfoProvider {
- public:
-  platform::PackageInfo packageInfo() const override { return info; }
-  QString osName() const override { return os; }
-  QString osVersion() const override { return version; }
-  QLocale systemLocale() const override { return locale; }
-  QString executablePath() const override { return QStringLiteral("/usr/bin/zembra-test"); }
-
-  platform::PackageInfo info{QStringLiteral("Zembra Downloader"), QStringLiteral("zembra-downloader"),
-                             QStringLiteral("1.4.2"), QStringLiteral("42")};
-  QString os = QStringLiteral("linux");
-  QString version = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
-  QLocale locale{QLocale::French, QLocale::France};
 };
 
 // Registers a plugin for the life of the guard.

@@ -7,19 +7,9 @@ namespace zd {
 namespace {
 
 void defaultHandler(std::exception_ptr error, const QString& where) {
-  QString text = QStringLiteral("unknown error");
-  QString type = QStringLiteral("Error");
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    const auto info = LogError::from(e);
-    type = info.typeName;
-    text = info.text;
-  } catch (...) {
-  }
   getLogger(QStringLiteral("Unhandled"))
       .severe(where.isEmpty() ? QStringLiteral("Unhandled error") : QStringLiteral("Unhandled error in ") + where,
-              LogError{type, text, {}});
+              LogError::from(error));
 }
 
 UnhandledErrorHandler& handler() {

@@ -40,6 +40,16 @@ LogError LogError::from(const std::exception& e) {
   return LogError{type, QString::fromUtf8(e.what()), {}};
 }
 
+LogError LogError::from(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return from(e);
+  } catch (...) {
+  }
+  return LogError{QStringLiteral("Error"), QStringLiteral("unknown error"), {}};
+}
+
 QString formatRecord(const LogRecord& r) {
   QString line;
   line.reserve(64 + r.message.size());

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,8 @@ struct LogError {
   QString stackTrace;
 
   static LogError from(const std::exception& e);
+  // Type and text of any thrown value ("Error: unknown error" for non-exceptions).
+  static LogError from(std::exception_ptr error);
 };
 
 struct LogRecord {

@@ -10,6 +10,7 @@ namespace zd::platform {
 
 struct ProcessResult {
   bool started = false;   // false when the program could not be run at all
+  bool crashed = false;
   int exitCode = -1;
   QByteArray standardOutput;
   QByteArray standardError;

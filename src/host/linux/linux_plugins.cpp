@@ -2,6 +2,7 @@
 
 #include "linux/single_instance.h"
 #include "platform/plugin_registry.h"
+#include "core/process.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -50,22 +51,8 @@ QCoro::Task<ProcessResult> LinuxFfmpegRunner::execute(QStringList arguments) {
     result.errorText = QStringLiteral("ffmpeg was not found on PATH");
     co_return result;
   }
-  QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start();
-  if (!process.waitForStarted(-1) && process.state() == QProcess::NotRunning) {
-    result.errorText = process.errorString();
-    co_return result;
-  }
-  result.started = true;
-  // ffmpeg may run for minutes: wait for the finished signal, not with a time-out.
-  if (process.state() != QProcess::NotRunning) co_await qCoro(&process, &QProcess::finished);
-  result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  if (process.exitStatus() != QProcess::NormalExit) result.errorText = QStringLiteral("ffmpeg crashed");
-  result.standardOutput = process.readAllStandardOutput();
-  result.standardError = process.readAllStandardError();
+  result = co_await runProcess(program, arguments);
+  if (result.crashed) result.errorText = QStringLiteral("ffmpeg crashed");
   co_return result;
 }
 

@@ -122,20 +122,11 @@ void ErrorReporter::addBreadcrumb(const QString& category, const QString& messag
 }
 
 void ErrorReporter::captureException(std::exception_ptr error, const QString& where) {
-  QString type = QStringLiteral("Error");
-  QString text = QStringLiteral("unknown error");
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    const auto info = LogError::from(e);
-    type = info.typeName;
-    text = info.text;
-  } catch (...) {
-  }
+  const LogError info = LogError::from(error);
   auto e = baseEvent(Level::severe);
   e["exception"] = {{"values", nlohmann::ordered_json::array(
-                                   {{{"type", str(type)},
-                                     {"value", str(text)},
+                                   {{{"type", str(info.typeName)},
+                                     {"value", str(info.text)},
                                      {"mechanism", {{"type", "unhandled"}, {"handled", false}}}}})}};
   if (!where.isEmpty()) e["tags"] = {{"where", str(where)}};
   enqueue(e);
@@ -244,14 +235,7 @@ void setupErrorReporting(const std::function<void()>& appRunner) {
       setUnhandledErrorHandler([reporter](std::exception_ptr error, const QString& where) {
         reporter->captureException(error, where);
         // Also written to the log, under the reporter's own name so that it is not sent twice.
-        std::optional<LogError> info;
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          info = LogError::from(e);
-        } catch (...) {
-        }
-        getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("Unhandled error in ") + where, info);
+        getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("Unhandled error in ") + where, LogError::from(error));
       });
     } else {
       getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("The error-reporting address is not a valid DSN; reporting is off"));

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/logger.h"
+#include "core/process.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
 #include "services/tag_manager/tag_config_file.h"
@@ -30,38 +31,6 @@ QString supportFolder() {
   if (!globals().appSupportPath.isEmpty()) return globals().appSupportPath;
   if (auto* paths = platform::plugin<platform::FolderPaths>()) return paths->applicationSupport();
   return {};
-}
-
-// Runs a program without a shell and waits for its end.
-struct RunResult {
-  bool started = false;
-  bool crashed = false;
-  int exitCode = -1;
-  QString standardOutput;
-  QString standardError;
-  QString errorText;
-};
-
-QCoro::Task<RunResult> run(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
-  RunResult result;
-  QProcess process;
-  process.setProgram(program);
-  process.setArguments(arguments);
-  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
-  process.setStandardInputFile(QProcess::nullDevice());
-  process.start();
-  if (!process.waitForStarted(-1) && process.state() == QProcess::NotRunning) {
-    result.errorText = process.errorString();
-    co_return result;
-  }
-  result.started = true;
-  if (process.state() != QProcess::NotRunning) co_await qCoro(&process, &QProcess::finished);
-  result.crashed = process.exitStatus() != QProcess::NormalExit;
-  result.exitCode = result.crashed ? -1 : process.exitCode();
-  if (result.crashed) result.errorText = process.errorString();
-  result.standardOutput = QString::fromUtf8(process.readAllStandardOutput());
-  result.standardError = QString::fromUtf8(process.readAllStandardError());
-  co_return result;
 }
 
 }  // namespace
@@ -111,9 +80,10 @@ QCoro::Task<QString> TagManagerServiceImpl::_install() {
 
     m_log.finest(QStringLiteral("Making tagger executable"));
     const QStringList chmodArgs{QStringLiteral("+x"), path};
-    const RunResult chmod = co_await run(QStringLiteral("chmod"), chmodArgs, QString());
+    const auto chmod = co_await runProcess(QStringLiteral("chmod"), chmodArgs);
     m_log.finest(QStringLiteral("Exit code: ") + QString::number(chmod.exitCode) + QStringLiteral(" stdout: ") +
-                 chmod.standardOutput + QStringLiteral(" stderr: ") + chmod.standardError);
+                 QString::fromUtf8(chmod.standardOutput) + QStringLiteral(" stderr: ") +
+                 QString::fromUtf8(chmod.standardError));
     co_return path;
   } catch (const std::exception& e) {
     m_log.severe(QStringLiteral("Could not install the tagger"), LogError::from(e));
@@ -174,13 +144,13 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     m_log.finest(QStringLiteral("Starting process for file ") + fileName + QStringLiteral(" in dir ") + folder);
 
     const QStringList arguments{QStringLiteral("--config"), configName, fileName};
-    const RunResult result = co_await run(tagger, arguments, folder);
+    const auto result = co_await runProcess(tagger, arguments, folder);
     if (!result.started) throw failure(QStringLiteral("The tagger could not be started: ") + result.errorText);
-    m_log.finer(QStringLiteral("Exited process : ") + result.standardOutput);
+    m_log.finer(QStringLiteral("Exited process : ") + QString::fromUtf8(result.standardOutput));
     bool ok = false;
     if (result.exitCode != 0) {
       m_log.severe(result.crashed ? QStringLiteral("The tagger crashed: ") + result.errorText
-                                  : result.standardError.trimmed());
+                                  : QString::fromUtf8(result.standardError).trimmed());
     } else {
       m_log.finer(QStringLiteral("Process terminated correctly"));
       ok = true;
