@@ -5,9 +5,26 @@
 #include "services/analytics/analitycs_service_impl.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
 #include "services/database/database_service_impl.h"
+#include "services/download/download_service_impl.h"
 #include "services/tag_manager/tag_manager_service_impl.h"
 
+#include <QPointer>
+
 namespace zd {
+
+namespace {
+// Conversion failures reach the analytics step log.
+std::unique_ptr<AudioConvertService> makeAudioConvertService(Registry& registry) {
+  auto service = std::make_unique<AudioConvertServiceImpl>(registry);
+  if (registry.isRegistered<AnalitycsService>()) {
+    QPointer<AnalitycsService> analytics(&registry.find<AnalitycsService>());
+    service->setStepReporter([analytics](const DownloadStepReport& r) {
+      if (analytics) analytics->trackDownloadStep(r.format, r.quality, r.trackId, r.isrc, r.step, r.status);
+    });
+  }
+  return service;
+}
+}  // namespace
 
 void ServicesBindings::dependencies(Registry& registry) {
   Logger& log = getLogger(QStringLiteral("Services"));
@@ -17,7 +34,8 @@ void ServicesBindings::dependencies(Registry& registry) {
   // DownloadService, AudioConvertService, TagManagerService, StartupService.
   registry.lazyPut<DatabaseService, DatabaseServiceImpl>();
   registry.lazyPut<AnalitycsService, AnalitycsServiceImpl>();
-  registry.lazyPut<AudioConvertService, AudioConvertServiceImpl>();
+  registry.lazyPut<DownloadService, DownloadServiceImpl>();
+  registry.lazyPut<AudioConvertService>(makeAudioConvertService);
   registry.lazyPut<TagManagerService, TagManagerServiceImpl>();
   log.finest(QStringLiteral("All services registered..."));
 }

@@ -29,6 +29,7 @@ class DownloadService : public Service {
   Q_PROPERTY(int finishedCount READ finishedCount NOTIFY countsChanged)
   Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
   Q_PROPERTY(int simultaneousDownloads READ simultaneousDownloads NOTIFY simultaneousDownloadsChanged)
+  Q_PROPERTY(int retriesWaiting READ retriesWaiting NOTIFY retriesWaitingChanged)
   Q_PROPERTY(QAbstractListModel* downloadListModel READ downloadListModel CONSTANT)
   Q_PROPERTY(QAbstractListModel* awaitingListModel READ awaitingListModel CONSTANT)
 
@@ -43,6 +44,9 @@ class DownloadService : public Service {
   virtual int finishedCount() const = 0;
   virtual bool isPaused() const = 0;
   virtual int simultaneousDownloads() const = 0;
+  // Automatic track retries waiting out their delay. Their albums may show
+  // no progress meanwhile, yet they will still be downloaded.
+  virtual int retriesWaiting() const { return 0; }
 
   // The two lists. Change them through the service, or change an album in
   // place and call the matching refresh so that observers see it.
@@ -53,6 +57,12 @@ class DownloadService : public Service {
   virtual void setAwaitingList(AlbumList albums) = 0;
   virtual void refreshDownloadList() = 0;
   virtual void refreshAwaitingList() = 0;
+  // After changing one album in place: signals its row in whichever list holds it.
+  virtual void refreshAlbum(const QString& id) {
+    Q_UNUSED(id);
+    refreshDownloadList();
+    refreshAwaitingList();
+  }
   // List models of the two lists for the screens (one row per album, keyed by id).
   virtual QAbstractListModel* downloadListModel() = 0;
   virtual QAbstractListModel* awaitingListModel() = 0;
@@ -99,6 +109,7 @@ class DownloadService : public Service {
   void countsChanged();
   void isPausedChanged();
   void simultaneousDownloadsChanged();
+  void retriesWaitingChanged();
   void downloadListChanged();
   void awaitingListChanged();
   // The intake asks the home shell to show the download queue.

@@ -1,0 +1,238 @@
+#include "services/download/album_list_model.h"
+
+#include "services/download/download_service.h"
+
+#include <QSet>
+
+namespace zd {
+
+namespace {
+QVariant text(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
+}  // namespace
+
+AlbumListModel::AlbumListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void AlbumListModel::reset(AlbumList albums) {
+  const int before = count();
+  beginResetModel();
+  m_albums = std::move(albums);
+  endResetModel();
+  if (count() != before) Q_EMIT countChanged();
+}
+
+void AlbumListModel::setAlbums(AlbumList next) {
+  const int before = count();
+  QHash<QString, int> nextIds;
+  for (int i = 0; i < next.size(); ++i) {
+    if (nextIds.contains(next[i]->id)) return reset(std::move(next));
+    nextIds.insert(next[i]->id, i);
+  }
+  QSet<QString> currentIds;
+  for (const auto& album : m_albums) {
+    if (currentIds.contains(album->id)) return reset(std::move(next));
+    currentIds.insert(album->id);
+  }
+
+  // Rows that go away, in runs from the end.
+  for (int i = count() - 1; i >= 0; --i) {
+    if (nextIds.contains(m_albums[i]->id)) continue;
+    const int last = i;
+    while (i > 0 && !nextIds.contains(m_albums[i - 1]->id)) --i;
+    beginRemoveRows(QModelIndex(), i, last);
+    m_albums.remove(i, last - i + 1);
+    endRemoveRows();
+  }
+
+  // The rows that stay, in their new order.
+  int target = 0;
+  for (const auto& album : next) {
+    if (!currentIds.contains(album->id)) continue;
+    int from = target;
+    while (m_albums[from]->id != album->id) ++from;
+    if (from != target) {
+      beginMoveRows(QModelIndex(), from, from, QModelIndex(), target);
+      m_albums.move(from, target);
+      endMoveRows();
+    }
+    ++target;
+  }
+
+  // New rows at their places, in runs; replaced album objects signal their row.
+  for (int i = 0; i < next.size();) {
+    if (currentIds.contains(next[i]->id)) {
+      if (m_albums[i] != next[i]) {
+        m_albums[i] = next[i];
+        emitRowChanged(i);
+      }
+      ++i;
+      continue;
+    }
+    int last = i;
+    while (last + 1 < next.size() && !currentIds.contains(next[last + 1]->id)) ++last;
+    beginInsertRows(QModelIndex(), i, last);
+    for (int k = i; k <= last; ++k) m_albums.insert(k, next[k]);
+    endInsertRows();
+    i = last + 1;
+  }
+  if (count() != before) Q_EMIT countChanged();
+}
+
+void AlbumListModel::append(const AlbumList& albums) {
+  AlbumList next = m_albums;
+  next.append(albums);
+  setAlbums(std::move(next));
+}
+
+bool AlbumListModel::replace(const AlbumModelPtr& album) {
+  const int row = indexOf(album->id);
+  if (row < 0) return false;
+  m_albums[row] = album;
+  emitRowChanged(row);
+  return true;
+}
+
+void AlbumListModel::refresh(const QString& id) {
+  const int row = indexOf(id);
+  if (row >= 0) emitRowChanged(row);
+}
+
+void AlbumListModel::refreshAll() {
+  if (m_albums.isEmpty()) return;
+  Q_EMIT dataChanged(index(0), index(count() - 1));
+}
+
+void AlbumListModel::emitRowChanged(int row) {
+  const QModelIndex i = index(row);
+  Q_EMIT dataChanged(i, i);
+}
+
+int AlbumListModel::indexOf(const QString& id) const {
+  for (int i = 0; i < m_albums.size(); ++i) {
+    if (m_albums[i]->id == id) return i;
+  }
+  return -1;
+}
+
+AlbumModelPtr AlbumListModel::find(const QString& id) const {
+  const int row = indexOf(id);
+  return row >= 0 ? m_albums[row] : nullptr;
+}
+
+int AlbumListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+
+QVariantList AlbumListModel::trackRows(const AlbumModel& album) {
+  QVariantList rows;
+  for (const auto& t : album.tracks) {
+    rows.append(QVariantMap{
+        {QStringLiteral("trackId"), t->trackId},
+        {QStringLiteral("trackNumber"), t->trackNumber},
+        {QStringLiteral("trackTitle"), t->trackTitle},
+        {QStringLiteral("trackDisc"), t->trackDisc ? QVariant(*t->trackDisc) : QVariant()},
+        {QStringLiteral("size"), text(t->size)},
+        {QStringLiteral("sizeText"), DownloadService::filesize(t->size.value_or(QString()))},
+        {QStringLiteral("state"), productStateName(t->currentState)},
+    });
+  }
+  return rows;
+}
+
+QVariantList AlbumListModel::goodieRows(const AlbumModel& album) {
+  QVariantList rows;
+  for (const auto& g : album.goodies) {
+    rows.append(QVariantMap{
+        {QStringLiteral("id"), g->id ? QVariant(*g->id) : QVariant()},
+        {QStringLiteral("name"), text(g->name)},
+        {QStringLiteral("description"), text(g->description)},
+        {QStringLiteral("size"), text(g->size)},
+        {QStringLiteral("sizeText"), DownloadService::filesize(g->size.value_or(QString()))},
+        {QStringLiteral("state"), productStateName(g->currentState)},
+    });
+  }
+  return rows;
+}
+
+QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.parent().isValid() || index.row() >= count()) return {};
+  const AlbumModel& a = *m_albums[index.row()];
+  switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+      return a.title;
+    case IdRole:
+      return a.id;
+    case ZembraIdRole:
+      return a.zembraId;
+    case ArtistRole:
+      return text(a.artist);
+    case CoverRole:
+      return text(a.cover);
+    case FormatRole:
+      return text(a.format);
+    case SelectedFormatRole:
+      return text(a.selectedFormat);
+    case QualityRole:
+      return a.quality();
+    case IsHiResRole:
+      return a.isHiRes();
+    case SizeRole:
+      return text(a.size);
+    case SizeTextRole:
+      return DownloadService::filesize(a.size.value_or(QString()));
+    case CdCountRole:
+      return a.cdCount;
+    case StateRole:
+      return productStateName(a.currentState);
+    case OutputFolderRole:
+      return text(a.outputFolder);
+    case BaseFolderRole:
+      return text(a.baseFolder);
+    case IsExpandedRole:
+      return a.isExpanded;
+    case IsPreorderRole:
+      return a.isPreorder;
+    case TrackCountRole:
+      return int(a.tracks.size());
+    case TracksRole:
+      return trackRows(a);
+    case GoodiesRole:
+      return goodieRows(a);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> AlbumListModel::roleNames() const {
+  return {
+      {IdRole, "id"},
+      {ZembraIdRole, "zembraId"},
+      {TitleRole, "title"},
+      {ArtistRole, "artist"},
+      {CoverRole, "cover"},
+      {FormatRole, "format"},
+      {SelectedFormatRole, "selectedFormat"},
+      {QualityRole, "quality"},
+      {IsHiResRole, "isHiRes"},
+      {SizeRole, "size"},
+      {SizeTextRole, "sizeText"},
+      {CdCountRole, "cdCount"},
+      {StateRole, "currentState"},
+      {OutputFolderRole, "outputFolder"},
+      {BaseFolderRole, "baseFolder"},
+      {IsExpandedRole, "isExpanded"},
+      {IsPreorderRole, "isPreorder"},
+      {TrackCountRole, "trackCount"},
+      {TracksRole, "tracks"},
+      {GoodiesRole, "goodies"},
+  };
+}
+
+QVariantMap AlbumListModel::get(int row) const {
+  QVariantMap map;
+  if (row < 0 || row >= count()) return map;
+  const QHash<int, QByteArray> names = roleNames();
+  for (auto it = names.begin(); it != names.end(); ++it)
+    map.insert(QString::fromLatin1(it.value()), data(index(row), it.key()));
+  return map;
+}
+
+}  // namespace zd

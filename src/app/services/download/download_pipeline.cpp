@@ -1,0 +1,388 @@
+// The download pipeline of DownloadServiceImpl: starting albums, queueing
+// tracks, following every task's states, retries, conversion and tagging,
+// and the album state derived from all of it.
+
+#include "core/async.h"
+#include "core/logger.h"
+#include "core/naming/model_naming.h"
+#include "core/ui/dialogs.h"
+#include "model/local/settings.h"
+#include "services/analytics/analitycs_service.h"
+#include "services/audio_convert/audio_convert_service.h"
+#include "services/download/download_service_impl.h"
+#include "services/download/file_names.h"
+#include "services/tag_manager/tag_manager_service.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace zd {
+
+namespace {
+std::optional<QString> directoryTemplate(const std::shared_ptr<Settings>& s) {
+  return s ? s->directoryStructure : std::nullopt;
+}
+
+bool isTerminal(DownloadState s) {
+  return s == DownloadState::finished || s == DownloadState::failed || s == DownloadState::canceled;
+}
+}  // namespace
+
+QCoro::Task<> DownloadServiceImpl::downloadProducts() {
+  QPointer<DownloadServiceImpl> self(this);
+  setPaused(false);
+  const AlbumList snapshot = downloadList();
+  for (const AlbumModelPtr& album : snapshot) {
+    if (!self) co_return;
+    // Only albums still listed, in a startable state when the walk reaches them.
+    if (m_downloadModel->find(album->id) != album || !rules::isStartable(album->currentState)) continue;
+    const auto sameAlbum = std::count_if(downloadList().begin(), downloadList().end(), [&](const AlbumModelPtr& a) {
+      return rules::isStartable(a->currentState) && a->zembraId == album->zembraId;
+    });
+    if (sameAlbum > 1) {
+      // The same store album twice shares folders and file names: one file at a time.
+      if (!m_concurrencyLowered) m_savedConcurrentDownloads = m_simultaneousDownloads;
+      co_await updateConcurrentDl(1);
+      m_concurrencyLowered = true;
+    }
+    co_await downloadProduct(album);
+  }
+}
+
+QCoro::Task<> DownloadServiceImpl::downloadProduct(AlbumModelPtr album) {
+  QPointer<DownloadServiceImpl> self(this);
+  const std::optional<QString> dirs = directoryTemplate(settings());
+  album->downloadFolder = co_await getDownloadFolderPath(dirs, *album);
+  album->outputFolder = co_await getDestinationFolderPath(dirs, *album);
+  const bool full = co_await isDriveFull();
+  if (!self) co_return;
+  if (full) {
+    dialogs().showDiskSpaceError();
+    album->currentState = ProductState::error;
+    for (const auto& track : album->tracks) track->currentState = ProductState::error;
+    m_downloadModel->replace(album);
+    refreshListCount();
+    co_return;
+  }
+
+  co_await downloadCover(album);
+  const QString itemType = album->tracks.size() == 1 ? QStringLiteral("TRACK") : QStringLiteral("ALBUM");
+  const QList<TrackModelPtr> tracks = album->tracks;
+  for (const TrackModelPtr& track : tracks) {
+    if (m_analytics) m_analytics->trackDownload(itemType, track->selectedFormat.value_or(QString()), track->quality());
+    co_await downloadFile(album, track);
+    if (!self) co_return;
+  }
+  co_await downloadGoodies(album);
+}
+
+QSet<QString> DownloadServiceImpl::_takenTrackNames(const AlbumModel& album, const TrackModel& except) const {
+  QSet<QString> taken;
+  for (const auto& other : album.tracks) {
+    if (other.get() != &except && other->downloadFilename && other->downloadFolder == except.downloadFolder)
+      taken.insert(fileNames::collisionKey(*other->downloadFilename));
+  }
+  return taken;
+}
+
+QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackModelPtr track) {
+  if (track->currentState != ProductState::idle && track->currentState != ProductState::error) co_return false;
+  if (!track->downloadUrl) {
+    m_log.severe(QStringLiteral("Download url not set"));
+    co_return false;
+  }
+  const auto s = settings();
+  const QString fileTemplate =
+      s ? s->fileStructure.value_or(Settings::kDefaultFileStructure) : Settings::kDefaultFileStructure;
+  const QString fileName = getTrackFilename(fileTemplate, *album, *track);
+  const std::optional<QString> dirs = directoryTemplate(s);
+  const QString trackFolder = co_await getDestinationFolderPath(dirs, *album, track.get());
+  const QString downloadFolder = co_await getDownloadFolderPath(dirs, *album);
+
+  const AlbumModelPtr listed = m_downloadModel->find(album->id);
+  if (!listed) co_return false;
+  // The track itself when the album lists it (a track may be listed twice), else the one with its id.
+  TrackModelPtr target = listed->tracks.contains(track) ? track : nullptr;
+  for (const auto& t : listed->tracks) {
+    if (!target && t->trackId == track->trackId) target = t;
+  }
+  if (!target) co_return false;
+
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (listed->currentState == ProductState::idle || listed->currentState == ProductState::error) {
+    listed->currentState = ProductState::pending;
+    listed->downloadDate = now;
+  }
+  target->currentState = ProductState::pending;
+  target->downloadFolder = downloadFolder;
+  target->outputFolder = trackFolder;
+  // Two tracks of the album must never share a partial file.
+  const QString distinct = fileNames::distinctFileName(fileName, _takenTrackNames(*listed, *target));
+  if (distinct != fileName) {
+    m_log.fine(QStringLiteral("Another track of \"%1\" is saved as \"%2\"; track %3 is saved as \"%4\"")
+                   .arg(listed->title, fileName, target->trackId, distinct));
+  }
+  target->downloadFilename = distinct;
+  target->downloadDate = now;
+  QDir().mkpath(downloadFolder);
+
+  DownloadJob job;
+  job.url = *target->downloadUrl;
+  job.savePath = *target->downloadFullPath();
+  job.type = DownloadType::track;
+  job.album = album;
+  job.id = target->trackId;
+  m_manager->addJob(std::move(job));
+  refreshListCount();
+  co_return true;
+}
+
+void DownloadServiceImpl::downloadStateChanged(std::shared_ptr<DownloadTask> task) {
+  const DownloadTask* key = task.get();
+  m_tasks.insert(key, task);
+  DownloadJob job = task->job();
+  connect(task.get(), &DownloadTask::stateChanged, this, [this, key, job](DownloadState state) {
+    if (isTerminal(state)) m_tasks.remove(key);
+    fireAndForget(_onTaskState(job, state), QStringLiteral("DownloadService.downloadStateChanged"));
+  });
+}
+
+TrackModelPtr DownloadServiceImpl::_trackOfJob(const AlbumModel& album, const DownloadJob& job) const {
+  TrackModelPtr first;
+  for (const auto& t : album.tracks) {
+    if (t->trackId != job.id) continue;
+    if (t->downloadFullPath() == job.savePath) return t;
+    if (!first) first = t;
+  }
+  return first;
+}
+
+void DownloadServiceImpl::_reportStep(const TrackModel& track, const QString& step, const QString& status) {
+  if (!m_analytics) return;
+  m_analytics->trackDownloadStep(track.selectedFormat.value_or(QString()), track.quality(), track.trackId,
+                                 track.isrc.value_or(QString()), step, status);
+}
+
+QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState state) {
+  QPointer<DownloadServiceImpl> self(this);
+  const AlbumModelPtr album = job.album;
+  if (!album) co_return;
+  const ProductState mapped = rules::productStateOf(state);
+  switch (job.type) {
+    case DownloadType::track:
+      co_await _onTrackState(job, mapped);
+      break;
+    case DownloadType::goodie: {
+      for (const auto& goodie : album->goodies) {
+        if (!goodie->id || QString::number(*goodie->id) != job.id) continue;
+        ProductState s = mapped;
+        if (mapped == ProductState::downloaded) {
+          goodie->size = QString::number(QFileInfo(job.savePath).size());
+          s = ProductState::finished;
+        }
+        goodie->currentState = s;
+        album->currentState = s;
+        break;
+      }
+      break;
+    }
+    case DownloadType::largeCover: {
+      if (!coverDownloadOn()) co_return;
+      const std::optional<QString> target = album->originalCoverPath();
+      if (state == DownloadState::finished && target && QFileInfo::exists(job.savePath) && !QFileInfo::exists(*target))
+        QFile::copy(job.savePath, *target);
+      break;
+    }
+    case DownloadType::cover:
+      if (!coverDownloadOn()) co_return;
+      break;
+  }
+  if (!self) co_return;
+  co_await _refreshAlbumState(album);
+}
+
+QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState mapped) {
+  QPointer<DownloadServiceImpl> self(this);
+  const AlbumModelPtr album = job.album;
+  const TrackModelPtr track = _trackOfJob(*album, job);
+  if (!track) co_return;
+  track->currentState = mapped;
+  album->currentState = mapped;
+  if (mapped == ProductState::downloaded) {
+    _reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Done"));
+    const rules::ConversionDecision decision = rules::conversionDecision(
+        track->downloadFullPath().value_or(job.savePath), track->selectedFormat, track->isHiRes());
+    if (decision.logLine) m_log.finer(*decision.logLine);
+    track->currentState = decision.needsConversion ? ProductState::converting : ProductState::addingMetadata;
+    _startRefreshAlbumState(album);
+    auto convertJob = std::make_shared<ConvertJob>();
+    convertJob->album = album;
+    convertJob->track = track;
+    convertJob->needsConversion = decision.needsConversion;
+    if (m_convert) m_convert->addToConvertionQueue(convertJob);
+  } else if (mapped == ProductState::error) {
+    if (rules::isFinalFailure(track->retryCount)) {
+      _reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Failed"));
+    } else {
+      _reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Retry"));
+      co_await _scheduleRetry(album, track);
+    }
+  }
+}
+
+QCoro::Task<> DownloadServiceImpl::_scheduleRetry(AlbumModelPtr album, TrackModelPtr track) {
+  QPointer<DownloadServiceImpl> self(this);
+  setRetriesWaiting(m_retriesWaiting + 1);
+  co_await QCoro::sleepFor(m_options.retryDelay);
+  if (!self) co_return;
+  setRetriesWaiting(m_retriesWaiting - 1);
+  // Restarted (retryAlbum) or removed meanwhile: queueing it again would put
+  // two downloads on one partial file.
+  if (track->currentState != ProductState::error) co_return;
+  track->retryCount += 1;
+  co_await retryDownload(album, track);
+}
+
+QCoro::Task<> DownloadServiceImpl::retryDownload(AlbumModelPtr album, TrackModelPtr track) {
+  QPointer<DownloadServiceImpl> self(this);
+  track->currentState = ProductState::idle;
+  track->retryCount += 1;
+  if (track->token) {
+    // The address handed out with the purchase may have expired.
+    try {
+      QStringList tokens{*track->token};
+      const std::optional<QString> url = co_await getTrackToken(std::move(tokens));
+      if (url) track->downloadUrl = *url;
+    } catch (const std::exception& e) {
+      // Try the old address: the download then ends finished or in error, never stuck.
+      m_log.severe(QStringLiteral("The track address could not be refreshed"), LogError::from(e));
+    }
+    if (!self) co_return;
+  }
+  bool failed = false;
+  try {
+    co_await downloadFile(album, track);
+  } catch (const std::exception& e) {
+    m_log.severe(QStringLiteral("The track could not be queued again"), LogError::from(e));
+    failed = true;
+  }
+  if (failed && self) {
+    track->currentState = ProductState::error;
+    co_await _refreshAlbumState(album);
+  }
+}
+
+QCoro::Task<> DownloadServiceImpl::retryAlbum(QString id) {
+  const AlbumModelPtr album = m_downloadModel->find(id);
+  if (!album) co_return;
+  for (const auto& track : album->tracks) {
+    if (track->currentState == ProductState::error) track->currentState = ProductState::idle;
+  }
+  co_await downloadProducts();
+}
+
+QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> job) {
+  QPointer<DownloadServiceImpl> self(this);
+  if (!job || !job->album || !job->track) co_return;
+  const AlbumModelPtr album = job->album;
+  const TrackModelPtr track = job->track;
+  if (!job->outputPath || !QFileInfo::exists(*job->outputPath)) {
+    _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Failed"));
+    if (const auto downloaded = track->downloadFullPath()) QFile::remove(*downloaded);
+    track->currentState = ProductState::error;
+  } else {
+    const QString outputPath = *job->outputPath;
+    track->currentState = ProductState::addingMetadata;
+    _startRefreshAlbumState(album);
+    const bool tagged = co_await writeTags(album, track, outputPath);
+    if (!self) co_return;
+    if (tagged) {
+      track->size = QString::number(QFileInfo(outputPath).size());
+      _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
+      track->currentState = ProductState::finished;
+      _reportStep(*track, QStringLiteral("Finish"), QStringLiteral("Done"));
+    } else {
+      _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
+      track->currentState = ProductState::error;
+    }
+  }
+  _startRefreshAlbumState(album);
+}
+
+QCoro::Task<bool> DownloadServiceImpl::writeTags(AlbumModelPtr album, TrackModelPtr track, QString outputPath) {
+  TagValues values;
+  try {
+    if (!album->artist) throw std::runtime_error("The album has no artist");
+    if (outputPath.isEmpty()) throw std::runtime_error("The track has no output file");
+    values.albumTitle = album->title;
+    values.albumArtist = album->artist;
+    values.title = track->trackTitle;
+    values.artist = track->trackArtist.value_or(QString());
+    values.composer = track->trackComposer.value_or(QString());
+    values.copyright = track->copyright.value_or(QString());
+    values.releaseDate = track->releaseDate.value_or(album->releaseDate.value_or(QString()));
+    values.genre = track->trackGenre.value_or(album->genre.value_or(QString()));
+    values.isrc = track->isrc.value_or(QString());
+    if (track->trackDisc) values.discNumber = QString::number(*track->trackDisc);
+    values.discTotal = QString::number(album->cdCount);
+    values.trackNumber = QString::number(track->trackNumber);
+    if (album->trackCount) values.trackTotal = QString::number(*album->trackCount);
+    values.trackId = track->trackId;
+    values.work = track->trackWork;
+  } catch (const std::exception& e) {
+    _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
+    m_log.severe(QStringLiteral("Tag values are missing"), LogError::from(e));
+    co_return false;
+  }
+  QPointer<DownloadServiceImpl> self(this);
+  if (m_tagManager) {
+    // The tagger's own failure is logged there and does not fail the track.
+    co_await m_tagManager->writeTags(outputPath, album->coverTmpPath(), values);
+  }
+  if (self) _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Done"));
+  co_return true;
+}
+
+void DownloadServiceImpl::_startRefreshAlbumState(const AlbumModelPtr& album) {
+  fireAndForget(_refreshAlbumState(album), QStringLiteral("DownloadService._refreshAlbumState"));
+}
+
+QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
+  QPointer<DownloadServiceImpl> self(this);
+  try {
+    const ProductState state = rules::deriveAlbumState(*album, goodiesDownloadOn());
+    if (state == ProductState::finished && album->downloadFolder) {
+      // The temporary folder goes once the album is complete, unless another
+      // unfinished album (the same one in another format) still uses it.
+      const bool shared = std::any_of(downloadList().begin(), downloadList().end(), [&](const AlbumModelPtr& a) {
+        return a != album && a->downloadFolder == album->downloadFolder && a->currentState != ProductState::finished;
+      });
+      if (!shared && QFileInfo(*album->downloadFolder).isDir()) QDir(*album->downloadFolder).removeRecursively();
+    }
+    album->currentState = state;
+    if (state == ProductState::finished) {
+      qint64 total = 0;
+      for (const auto& t : album->tracks) {
+        if (t->currentState == ProductState::finished) total += t->size.value_or(QString()).toLongLong();
+      }
+      for (const auto& g : album->goodies) {
+        if (g->currentState == ProductState::finished) total += g->size.value_or(QString()).toLongLong();
+      }
+      album->size = QString::number(total);
+    }
+    co_await saveHistory();
+    if (!self) co_return;
+    if (!m_downloadModel->replace(album)) co_return;
+    refreshListCount();
+  } catch (const std::exception& e) {
+    // The album may have left the list meanwhile; what was done stays done.
+    if (self) m_log.finest(QStringLiteral("Album state not stored: ") + QString::fromUtf8(e.what()));
+  }
+}
+
+}  // namespace zd

@@ -1,0 +1,245 @@
+#include "services/download/download_service_impl.h"
+
+#include "core/async.h"
+#include "core/config.h"
+#include "core/logger.h"
+#include "model/local/settings.h"
+#include "platform/folder_paths.h"
+#include "platform/plugin_registry.h"
+#include "services/analytics/analitycs_service.h"
+#include "services/audio_convert/audio_convert_service.h"
+#include "services/database/database_service.h"
+#include "services/tag_manager/tag_manager_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zd {
+
+namespace {
+template <typename T>
+T* lookup(Registry& registry) {
+  return registry.isRegistered<T>() ? &registry.find<T>() : nullptr;
+}
+}  // namespace
+
+DownloadServiceImpl::DownloadServiceImpl(Registry& registry) : DownloadServiceImpl(registry, Options{}) {}
+
+DownloadServiceImpl::DownloadServiceImpl(Registry& registry, Options options)
+    : m_options(std::move(options)),
+      m_log(getLogger(QStringLiteral("DownloadService"))),
+      m_database(lookup<DatabaseService>(registry)),
+      m_analytics(lookup<AnalitycsService>(registry)),
+      m_convert(lookup<AudioConvertService>(registry)),
+      m_tagManager(lookup<TagManagerService>(registry)),
+      m_manager(new DownloadManager(this)),
+      m_store(m_options.storeApiBase.isEmpty() ? config::storeApi() : m_options.storeApiBase),
+      m_downloadModel(new AlbumListModel(this)),
+      m_awaitingModel(new AlbumListModel(this)) {
+  m_manager->setStallTimeout(m_options.stallTimeout);
+}
+
+DownloadServiceImpl::~DownloadServiceImpl() = default;
+
+QCoro::Task<> DownloadServiceImpl::onInit() {
+  const auto s = settings();
+  // A stored limit below 1 would never start a download.
+  const int limit = std::max(1, int(s && s->simultaneousDownload ? *s->simultaneousDownload : 2));
+  m_manager->setMaxConcurrentDownloads(limit);
+  setSimultaneous(limit);
+  m_manager->taskStream().listen(this, [this](const DownloadManager::TaskPtr& task) { downloadStateChanged(task); });
+  m_savedConcurrentDownloads = m_simultaneousDownloads;
+  if (m_convert) {
+    connect(m_convert, &AudioConvertService::converted, this, [this](ConvertJobPtr job) {
+      fireAndForget(trackConverted(std::move(job)), QStringLiteral("DownloadService.trackConverted"));
+    });
+  }
+  co_return;
+}
+
+std::shared_ptr<Settings> DownloadServiceImpl::settings() const {
+  return m_database ? m_database->settings() : nullptr;
+}
+
+bool DownloadServiceImpl::coverDownloadOn() const {
+  const auto s = settings();
+  return s && s->coverDownload.value_or(false);
+}
+
+bool DownloadServiceImpl::goodiesDownloadOn() const {
+  const auto s = settings();
+  return s && s->goodiesDownload.value_or(false);
+}
+
+void DownloadServiceImpl::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  Q_EMIT isLoadingChanged();
+}
+
+void DownloadServiceImpl::setPaused(bool paused) {
+  if (m_isPaused == paused) return;
+  m_isPaused = paused;
+  Q_EMIT isPausedChanged();
+}
+
+void DownloadServiceImpl::setSimultaneous(int n) {
+  if (m_simultaneousDownloads == n) return;
+  m_simultaneousDownloads = n;
+  Q_EMIT simultaneousDownloadsChanged();
+}
+
+void DownloadServiceImpl::setRetriesWaiting(int n) {
+  if (m_retriesWaiting == n) return;
+  m_retriesWaiting = n;
+  Q_EMIT retriesWaitingChanged();
+}
+
+// --- lists ---
+
+void DownloadServiceImpl::setDownloadList(AlbumList albums) {
+  m_downloadModel->setAlbums(std::move(albums));
+  Q_EMIT downloadListChanged();
+}
+
+void DownloadServiceImpl::appendToDownloadList(const AlbumList& albums) {
+  m_downloadModel->append(albums);
+  Q_EMIT downloadListChanged();
+}
+
+void DownloadServiceImpl::setAwaitingList(AlbumList albums) {
+  m_awaitingModel->setAlbums(std::move(albums));
+  Q_EMIT awaitingListChanged();
+}
+
+void DownloadServiceImpl::refreshDownloadList() {
+  m_downloadModel->refreshAll();
+  Q_EMIT downloadListChanged();
+}
+
+void DownloadServiceImpl::refreshAwaitingList() {
+  m_awaitingModel->refreshAll();
+  Q_EMIT awaitingListChanged();
+}
+
+void DownloadServiceImpl::refreshAlbum(const QString& id) {
+  m_downloadModel->refresh(id);
+  m_awaitingModel->refresh(id);
+}
+
+void DownloadServiceImpl::refreshListCount() {
+  const rules::ListCounts counts = rules::countLists(awaitingList(), downloadList());
+  if (!(counts == m_counts)) {
+    m_counts = counts;
+    Q_EMIT countsChanged();
+  }
+  if (m_counts.inProgress == 0 && m_concurrencyLowered) {
+    fireAndForget(updateConcurrentDl(m_savedConcurrentDownloads), QStringLiteral("DownloadService.refreshListCount"));
+    m_concurrencyLowered = false;
+  }
+}
+
+// --- queue controls ---
+
+QCoro::Task<> DownloadServiceImpl::updateConcurrentDl(int limit) {
+  m_manager->setMaxConcurrentDownloads(limit);
+  setSimultaneous(limit);
+  co_return;
+}
+
+QCoro::Task<> DownloadServiceImpl::pauseAllDownloads() {
+  setPaused(true);
+  m_manager->pauseAllTasks();
+  refreshListCount();
+  co_return;
+}
+
+QCoro::Task<> DownloadServiceImpl::resumeAllDownloads() {
+  setPaused(false);
+  m_manager->resumeAllTasks();
+  refreshListCount();
+  co_return;
+}
+
+QCoro::Task<> DownloadServiceImpl::clearQueued() {
+  setPaused(false);
+  m_manager->clearAll();
+  if (m_convert) m_convert->clearConvertionQueue();
+  setDownloadList({});
+  setAwaitingList({});
+  refreshListCount();
+  co_await saveHistory();
+}
+
+QCoro::Task<> DownloadServiceImpl::clearFinished() {
+  AlbumList kept = downloadList();
+  kept.removeIf([](const AlbumModelPtr& a) {
+    return a->currentState == ProductState::finished || a->currentState == ProductState::canceled ||
+           a->currentState == ProductState::error;
+  });
+  setDownloadList(std::move(kept));
+  refreshListCount();
+  co_await saveHistory();
+}
+
+void DownloadServiceImpl::sortByTitle() {
+  AlbumList sorted = downloadList();
+  // Plain comparison by character codes.
+  std::sort(sorted.begin(), sorted.end(),
+            [](const AlbumModelPtr& a, const AlbumModelPtr& b) { return QString::compare(a->title, b->title) < 0; });
+  if (m_titleSortAscending) {
+    std::reverse(sorted.begin(), sorted.end());
+    m_titleSortAscending = false;
+  } else {
+    m_titleSortAscending = true;
+  }
+  setDownloadList(std::move(sorted));
+}
+
+QCoro::Task<> DownloadServiceImpl::removeAlbum(AlbumModelPtr album) {
+  for (const auto& track : album->tracks) co_await removeTrack(track);
+  album->currentState = ProductState::finished;
+  AlbumList downloads = downloadList();
+  downloads.removeIf([&](const AlbumModelPtr& a) { return a->id == album->id; });
+  setDownloadList(std::move(downloads));
+  AlbumList awaiting = awaitingList();
+  awaiting.removeIf([&](const AlbumModelPtr& a) { return a->id == album->id; });
+  setAwaitingList(std::move(awaiting));
+  refreshListCount();
+  co_await saveHistory();
+}
+
+QCoro::Task<> DownloadServiceImpl::removeTrack(TrackModelPtr track) {
+  if (auto task = m_manager->getTask(track->trackId)) task->cancel();
+  co_return;
+}
+
+QCoro::Task<> DownloadServiceImpl::saveHistory() {
+  if (m_database) co_await m_database->saveHistory(downloadList());
+}
+
+QCoro::Task<> DownloadServiceImpl::resetState() {
+  for (const auto& album : downloadList()) {
+    if (album->currentState == ProductState::inprogress) album->currentState = ProductState::idle;
+    for (const auto& track : album->tracks) {
+      const ProductState s = track->currentState;
+      if (s != ProductState::finished && s != ProductState::error && s != ProductState::canceled)
+        track->currentState = ProductState::idle;
+    }
+  }
+  refreshDownloadList();
+  co_return;
+}
+
+// --- utilities ---
+
+QCoro::Task<bool> DownloadServiceImpl::isDriveFull() {
+  auto* folders = platform::plugin<platform::FolderPaths>();
+  if (!folders) co_return false;
+  double freeMiB = 0;
+  for (const platform::Volume& volume : folders->mountedVolumes()) freeMiB += double(volume.bytesAvailable) / 1048576.0;
+  if (std::isnan(freeMiB)) co_return false;
+  co_return freeMiB < 400;
+}
+
+}  // namespace zd

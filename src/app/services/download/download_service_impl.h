@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/download_manager/download_manager.h"
+#include "services/audio_convert/convert_job.h"
+#include "services/download/album_list_model.h"
+#include "services/download/download_service.h"
+#include "services/download/state_rules.h"
+#include "services/download/store_api_client.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+
+#include <chrono>
+#include <memory>
+
+namespace zd {
+
+class AnalitycsService;
+class AudioConvertService;
+class DatabaseService;
+class Logger;
+class Settings;
+class TagManagerService;
+
+class DownloadServiceImpl : public DownloadService {
+  Q_OBJECT
+ public:
+  struct Options {
+    QString storeApiBase;                           // empty: the build setting
+    std::chrono::milliseconds retryDelay{5000};     // before an automatic retry
+    std::chrono::milliseconds stallTimeout{60000};  // of every download
+  };
+
+  // Finds the database, analytics, conversion and tagging services.
+  explicit DownloadServiceImpl(Registry& registry);
+  DownloadServiceImpl(Registry& registry, Options options);
+  ~DownloadServiceImpl() override;
+
+  QCoro::Task<> onInit() override;
+
+  bool isLoading() const override { return m_isLoading; }
+  int awaitingCount() const override { return m_counts.awaiting; }
+  int toDownloadCount() const override { return m_counts.toDownload; }
+  int inProgressCount() const override { return m_counts.inProgress; }
+  int finishedCount() const override { return m_counts.finished; }
+  bool isPaused() const override { return m_isPaused; }
+  int simultaneousDownloads() const override { return m_simultaneousDownloads; }
+  int retriesWaiting() const override { return m_retriesWaiting; }
+
+  const AlbumList& downloadList() const override { return m_downloadModel->albums(); }
+  const AlbumList& awaitingList() const override { return m_awaitingModel->albums(); }
+  void setDownloadList(AlbumList albums) override;
+  void appendToDownloadList(const AlbumList& albums) override;
+  void setAwaitingList(AlbumList albums) override;
+  void refreshDownloadList() override;
+  void refreshAwaitingList() override;
+  void refreshAlbum(const QString& id) override;
+  QAbstractListModel* downloadListModel() override { return m_downloadModel; }
+  QAbstractListModel* awaitingListModel() override { return m_awaitingModel; }
+
+  QCoro::Task<> downloadProducts() override;
+  QCoro::Task<> downloadProduct(AlbumModelPtr album) override;
+  QCoro::Task<bool> downloadFile(AlbumModelPtr album, TrackModelPtr track) override;
+  void downloadStateChanged(std::shared_ptr<DownloadTask> task) override;
+  QCoro::Task<> trackConverted(std::shared_ptr<ConvertJob> job) override;
+  QCoro::Task<bool> writeTags(AlbumModelPtr album, TrackModelPtr track, QString outputPath) override;
+  QCoro::Task<> retryDownload(AlbumModelPtr album, TrackModelPtr track) override;
+  QCoro::Task<> retryAlbum(QString id) override;
+  QCoro::Task<> pauseAllDownloads() override;
+  QCoro::Task<> resumeAllDownloads() override;
+  QCoro::Task<> clearQueued() override;
+  QCoro::Task<> clearFinished() override;
+  void sortByTitle() override;
+  QCoro::Task<> removeAlbum(AlbumModelPtr album) override;
+  QCoro::Task<> removeTrack(TrackModelPtr track) override;
+  void refreshListCount() override;
+  QCoro::Task<> updateConcurrentDl(int limit) override;
+  QCoro::Task<> saveHistory() override;
+  QCoro::Task<> resetState() override;
+  QCoro::Task<> downloadCover(AlbumModelPtr album) override;
+  QCoro::Task<> downloadGoodies(AlbumModelPtr album) override;
+
+  QCoro::Task<std::optional<QString>> getTrackToken(QStringList tokens) override;
+  QCoro::Task<std::optional<AlbumList>> getPurchasedFiles(QStringList tokens) override;
+  QCoro::Task<> updateOrderProducts(QString token) override;
+
+  QCoro::Task<bool> isDriveFull() override;
+
+  DownloadManager& downloadManager() { return *m_manager; }
+  StoreApiClient& storeApi() { return m_store; }
+  void setRetryDelay(std::chrono::milliseconds delay) { m_options.retryDelay = delay; }
+  bool concurrencyLowered() const { return m_concurrencyLowered; }
+  int savedConcurrentDownloads() const { return m_savedConcurrentDownloads; }
+
+ private:
+  std::shared_ptr<Settings> settings() const;
+  bool coverDownloadOn() const;
+  bool goodiesDownloadOn() const;
+  void setLoading(bool loading);
+  void setPaused(bool paused);
+  void setSimultaneous(int n);
+  void setRetriesWaiting(int n);
+  QSet<QString> _takenTrackNames(const AlbumModel& album, const TrackModel& except) const;
+
+  QCoro::Task<> _onTaskState(DownloadJob job, DownloadState state);
+  QCoro::Task<> _onTrackState(DownloadJob job, ProductState mapped);
+  QCoro::Task<> _scheduleRetry(AlbumModelPtr album, TrackModelPtr track);
+  QCoro::Task<> _refreshAlbumState(AlbumModelPtr album);
+  void _startRefreshAlbumState(const AlbumModelPtr& album);
+  void _reportStep(const TrackModel& track, const QString& step, const QString& status);
+  TrackModelPtr _trackOfJob(const AlbumModel& album, const DownloadJob& job) const;
+  QString _trackFilename(const AlbumModel& album, const TrackModel& track) const;
+
+  Options m_options;
+  Logger& m_log;
+  QPointer<DatabaseService> m_database;
+  QPointer<AnalitycsService> m_analytics;
+  QPointer<AudioConvertService> m_convert;
+  QPointer<TagManagerService> m_tagManager;
+  DownloadManager* m_manager;
+  StoreApiClient m_store;
+  AlbumListModel* m_downloadModel;
+  AlbumListModel* m_awaitingModel;
+  // Tasks whose states are followed, until they end.
+  QHash<const DownloadTask*, std::shared_ptr<DownloadTask>> m_tasks;
+
+  bool m_isLoading = false;
+  bool m_isPaused = false;
+  int m_simultaneousDownloads = 2;
+  int m_retriesWaiting = 0;
+  rules::ListCounts m_counts;
+  bool m_titleSortAscending = false;
+  bool m_concurrencyLowered = false;
+  int m_savedConcurrentDownloads = 2;
+};
+
+}  // namespace zd
