@@ -1,0 +1,180 @@
+#pragma once
+
+// The application's services as the composition root makes them, in a
+// temporary profile: the real database, analytics and download services, and
+// either the real conversion and tagging services or recording stand-ins.
+
+#include "core/globals.h"
+#include "core/registry.h"
+#include "core/ui/dialogs.h"
+#include "coro_test.h"
+#include "fake_plugins.h"
+#include "model/local/settings.h"
+#include "services/analytics/analitycs_service.h"
+#include "services/audio_convert/audio_convert_service.h"
+#include "services/database/database_service.h"
+#include "services/download/download_service_impl.h"
+#include "services/services_bindings.h"
+#include "services/tag_manager/tag_manager_service.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+
+namespace zd::test {
+
+class RecordingDialogs : public Dialogs {
+ public:
+  int downloadingErrors = 0;
+  int diskSpaceErrors = 0;
+  QCoro::Task<bool> showDownloadingError() override {
+    ++downloadingErrors;
+    co_return true;
+  }
+  QCoro::Task<bool> showConnectionError() override { co_return true; }
+  QCoro::Task<bool> showFolderNotWritableError() override { co_return true; }
+  QCoro::Task<bool> showClearQueueDialog() override { co_return false; }
+  void showDiskSpaceError() override { ++diskSpaceErrors; }
+  QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()>) override { co_return; }
+};
+
+// Keeps the jobs; the test announces them as converted when it wants.
+class RecordingConvertService : public AudioConvertService {
+ public:
+  QList<ConvertJobPtr> jobs;
+  int clears = 0;
+  void addToConvertionQueue(ConvertJobPtr job) override { jobs.append(job); }
+  void clearConvertionQueue() override { ++clears; }
+  QCoro::Task<ConvertJobPtr> convert(ConvertJobPtr job) override { co_return job; }
+  void announce(const ConvertJobPtr& job) { Q_EMIT converted(job); }
+};
+
+class RecordingTagManager : public TagManagerService {
+ public:
+  struct Call {
+    QString audioPath;
+    std::optional<QString> coverPath;
+    TagValues values;
+  };
+  QList<Call> calls;
+  bool result = true;
+  QCoro::Task<bool> writeTags(QString audioFilePath, std::optional<QString> coverPath, TagValues values) override {
+    calls.append({audioFilePath, coverPath, values});
+    co_return result;
+  }
+  QCoro::Task<QString> getExecutablePath() override { co_return QStringLiteral("ERROR"); }
+};
+
+class RecordingAnalytics : public AnalitycsService {
+ public:
+  struct Step {
+    QString trackId, step, status, format, quality;
+  };
+  QList<QStringList> downloads;  // item type, format, quality
+  QList<Step> steps;
+  void initMixpanel() override {}
+  void trackSettings(bool, const QString&, const QString&, const QString&, const QString&, qint64, bool,
+                     bool) override {}
+  void trackDownload(const QString& itemType, const QString& itemFormat, const QString& itemQuality) override {
+    downloads.append({itemType, itemFormat, itemQuality});
+  }
+  void trackDownloadStep(const QString& format, const QString& quality, const QString& trackId, const QString&,
+                         const QString& step, const QString& status) override {
+    steps.append({trackId, step, status, format, quality});
+  }
+  QStringList stepsOf(const QString& trackId) const {
+    QStringList out;
+    for (const Step& s : steps)
+      if (s.trackId == trackId) out << s.step + QLatin1Char('/') + s.status;
+    return out;
+  }
+};
+
+struct HarnessOptions {
+  bool realPipeline = false;  // real ffmpeg conversion and tagger
+  QString storeApiBase = QStringLiteral("http://127.0.0.1:9/v4");
+  std::chrono::milliseconds retryDelay{20};
+  std::chrono::milliseconds stallTimeout{5000};
+};
+
+class OrchestrationHarness {
+ public:
+  explicit OrchestrationHarness(HarnessOptions options = {})
+      : folders(std::make_shared<FakeFolderPaths>(dir.path())), dialogs(std::make_shared<RecordingDialogs>()) {
+    // Nothing leaves the machine; the profile is the temporary folder.
+    qputenv("ZEMBRA_ANALYTICS_TOKEN", "");
+    globals().appSupportPath = dir.path() + QStringLiteral("/support");
+    setDialogs(dialogs);
+    ServicesBindings::dependencies(registry);
+    if (!options.realPipeline) {
+      registry.lazyPut<AnalitycsService>(
+          [this](Registry&) -> std::unique_ptr<AnalitycsService> { return make(fakeAnalytics); });
+      registry.lazyPut<AudioConvertService>(
+          [this](Registry&) -> std::unique_ptr<AudioConvertService> { return make(fakeConvert); });
+      registry.lazyPut<TagManagerService>(
+          [this](Registry&) -> std::unique_ptr<TagManagerService> { return make(fakeTags); });
+    }
+    DownloadServiceImpl::Options serviceOptions;
+    serviceOptions.storeApiBase = options.storeApiBase;
+    serviceOptions.retryDelay = options.retryDelay;
+    serviceOptions.stallTimeout = options.stallTimeout;
+    registry.lazyPut<DownloadService>([serviceOptions](Registry& r) -> std::unique_ptr<DownloadService> {
+      return std::make_unique<DownloadServiceImpl>(r, serviceOptions);
+    });
+    database = &registry.find<DatabaseService>();
+    // The settings are read before the download service starts, as at start-up.
+    runTask(loadSettings(database));
+    Settings& s = *database->settings();
+    s.storageLocation = music();
+    s.defaultAudioFormat = QStringLiteral("FLAC");
+    s.coverDownload = true;
+    s.goodiesDownload = true;
+    s.simultaneousDownload = 2;
+    s.isFirstLaunch = false;
+    service = static_cast<DownloadServiceImpl*>(&registry.find<DownloadService>());
+    registry.find<AudioConvertService>();
+    registry.find<TagManagerService>();
+  }
+
+  ~OrchestrationHarness() {
+    registry.unregister<DownloadService>();
+    registry.unregister<AudioConvertService>();
+    registry.unregister<TagManagerService>();
+    registry.unregister<DatabaseService>();
+    registry.unregister<AnalitycsService>();
+    setDialogs(nullptr);
+    globals().appSupportPath.clear();
+  }
+
+  QString music() const { return dir.path() + QStringLiteral("/Music"); }
+  Settings& settings() { return *database->settings(); }
+
+  QTemporaryDir dir;
+  PluginGuard<platform::FolderPaths> folders;
+  std::shared_ptr<RecordingDialogs> dialogs;
+  Registry registry;
+  DatabaseService* database = nullptr;
+  DownloadServiceImpl* service = nullptr;
+  RecordingConvertService* fakeConvert = nullptr;  // when not real
+  RecordingTagManager* fakeTags = nullptr;         // when not real
+  RecordingAnalytics* fakeAnalytics = nullptr;     // when not real
+
+  FakeFolderPaths& folderPaths() { return static_cast<FakeFolderPaths&>(*folders.plugin); }
+
+ private:
+  template <typename T>
+  static std::unique_ptr<T> make(T*& keep) {
+    auto made = std::make_unique<T>();
+    keep = made.get();
+    return made;
+  }
+  static QCoro::Task<bool> loadSettings(DatabaseService* database) {
+    co_await database->getSettings();
+    co_return true;
+  }
+};
+
+}  // namespace zd::test

@@ -1,0 +1,469 @@
+// The download service's state machine without network: the manager holds
+// the queued jobs (limit 0) and the tests report task states themselves;
+// conversion and tagging are recording stand-ins.
+
+#include "core/download_manager/download_task.h"
+#include "log_capture.h"
+#include "model/local/history.h"
+#include "orchestration_harness.h"
+#include "services/download/purchase_intake.h"
+#include "store_fixtures.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+namespace fx = zd::test::fixtures;
+
+namespace {
+
+using PS = ProductState;
+
+// One album of the fixture catalogue, as the intake makes it.
+AlbumModelPtr makeAlbum(const QString& base, int tracks = 2, qint64 number = 1,
+                        const std::function<void(Json&)>& change = {}) {
+  Json token = fx::tokenJson("p", 1, tracks, "http://127.0.0.1:9", number);
+  if (change) change(token);
+  return intake::buildAlbums({Token::fromJson(token)}, "FLAC", base).first();
+}
+
+QStringList jobKinds(const QList<DownloadJob>& jobs) {
+  QStringList out;
+  for (const auto& j : jobs) out << nameOf(j.type);
+  return out;
+}
+
+}  // namespace
+
+class TestDownloadService : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<OrchestrationHarness> h;
+  QList<std::shared_ptr<DownloadTask>> tasks;
+
+  DownloadServiceImpl& service() { return *h->service; }
+  DownloadManager& manager() { return h->service->downloadManager(); }
+
+  // Starts following the queued job as if the manager had started it.
+  std::shared_ptr<DownloadTask> follow(const DownloadJob& job) {
+    auto task = DownloadTask::create(job);
+    tasks.append(task);
+    service().downloadStateChanged(task);
+    return task;
+  }
+  std::optional<DownloadJob> lastTrackJob() const {
+    const auto& queue = h->service->downloadManager().jobQueue();
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it)
+      if (it->type == DownloadType::track) return *it;
+    return std::nullopt;
+  }
+  qsizetype trackJobCount() const {
+    const auto& q = h->service->downloadManager().jobQueue();
+    return std::count_if(q.begin(), q.end(), [](const DownloadJob& j) { return j.type == DownloadType::track; });
+  }
+
+  AlbumModelPtr queueAlbum(int tracks = 2) {
+    auto album = makeAlbum(h->music(), tracks);
+    service().appendToDownloadList({album});
+    runTask(service().downloadProducts());
+    return album;
+  }
+
+ private slots:
+  void init() {
+    h = std::make_unique<OrchestrationHarness>();
+    manager().setMaxConcurrentDownloads(0);
+  }
+  void cleanup() {
+    tasks.clear();
+    h.reset();
+  }
+
+  void startingAnAlbumQueuesCoversTracksAndGoodies() {
+    QSignalSpy counts(&service(), &DownloadService::countsChanged);
+    auto album = queueAlbum();
+    const auto& jobs = manager().jobQueue();
+    QCOMPARE(jobKinds(jobs), (QStringList{"cover", "largeCover", "track", "track", "goodie"}));
+    const QString out = h->music() + "/Orchestre de Chambre, Claire Dumont/Album 1";
+    QCOMPARE(album->outputFolder, out + "/");
+    QCOMPARE(album->downloadFolder, out + "/original");
+    QCOMPARE(jobs[0].savePath, out + "/original/folder.jpg");
+    QCOMPARE(jobs[1].savePath, out + "/original/cover.jpg");
+    QCOMPARE(jobs[2].savePath, out + "/original/1-Track 1.flac");
+    QCOMPARE(jobs[2].id, "1001");
+    QCOMPARE(jobs[4].savePath, out + "/goodies/Booklet (PDF).pdf");
+    QVERIFY(QFileInfo(out + "/1").isDir());
+    QCOMPARE(album->currentState, PS::pending);
+    QCOMPARE(album->tracks[0]->currentState, PS::pending);
+    QCOMPARE(album->tracks[0]->outputFolder, out + "/1/");
+    QVERIFY(album->downloadDate && album->tracks[1]->downloadDate);
+    QCOMPARE(h->fakeAnalytics->downloads,
+             (QList<QStringList>{{"ALBUM", "FLAC", "24Bit - 96kHz"}, {"ALBUM", "FLAC", "24Bit - 96kHz"}}));
+    QCOMPARE(service().inProgressCount(), 1);
+    QCOMPARE(service().toDownloadCount(), 1);
+    QVERIFY(counts.size() >= 1);
+
+    // A second start queues nothing of an album already pending.
+    runTask(service().downloadProducts());
+    QCOMPARE(jobs.size(), 5);
+  }
+
+  void singleTrackAndMissingCovers() {
+    auto album = makeAlbum(h->music(), 1, 1, [](Json& t) {
+      t["metadata"]["albums"][0]["image"]["large"] = nullptr;
+      t["metadata"]["albums"][0]["goodies"] = Json::array();
+    });
+    h->settings().goodiesDownload = false;
+    service().appendToDownloadList({album});
+    runTask(service().downloadProducts());
+    QCOMPARE(jobKinds(manager().jobQueue()), QStringList{"track"});
+    QCOMPARE(h->fakeAnalytics->downloads.first().first(), "TRACK");
+    QVERIFY(!QFileInfo::exists(*album->goodiesFolder()));
+  }
+
+  void trackWithoutAddressIsNotQueued() {
+    LogCapture logs;
+    auto album = makeAlbum(h->music(), 2);
+    album->tracks[0]->downloadUrl.reset();
+    service().appendToDownloadList({album});
+    runTask(service().downloadProducts());
+    QCOMPARE(trackJobCount(), 1);
+    QCOMPARE(logs.withMessage("Download url not set").size(), 1);
+    QCOMPARE(logs.withMessage("Download url not set").first().level, Level::severe);
+    QCOMPARE(album->tracks[0]->currentState, PS::idle);
+  }
+
+  // Same name twice (a track listed twice, two goodies alike): never one partial file.
+  void collidingNamesGetDistinctFiles() {
+    LogCapture logs;
+    auto album = makeAlbum(h->music(), 2, 1, [](Json& t) {
+      t["audios"].push_back(t["audios"][0]);
+      Json g = t["metadata"]["albums"][0]["goodies"][0];
+      g["id"] = 77;
+      g["url"] = "//static.zembra.example/other/path.pdf";
+      t["metadata"]["albums"][0]["goodies"].push_back(g);
+    });
+    service().appendToDownloadList({album});
+    runTask(service().downloadProducts());
+    QStringList paths;
+    for (const auto& j : manager().jobQueue()) paths << QFileInfo(j.savePath).fileName();
+    QCOMPARE(paths, (QStringList{"folder.jpg", "cover.jpg", "1-Track 1.flac", "2-Track 2.flac", "1-Track 1 (2).flac",
+                                 "Booklet (PDF).pdf", "Booklet (PDF) (2).pdf"}));
+    QCOMPARE(album->tracks[2]->downloadFilename, "1-Track 1 (2).flac");
+    QCOMPARE(album->goodies[1]->url, "https://static.zembra.example/other/path.pdf");
+    QCOMPARE(manager().jobQueue().last().url, "https://static.zembra.example/other/path.pdf");
+    QCOMPARE(logs.withMessage("is saved as \"1-Track 1 (2).flac\"").size(), 1);
+    QCOMPARE(logs.withMessage("this one is saved as \"Booklet (PDF) (2).pdf\"").size(), 1);
+
+    // Each copy's task states reach its own track.
+    follow(manager().jobQueue()[4])->setState(DownloadState::downloading);
+    QVERIFY(waitUntil([&] { return album->tracks[2]->currentState == PS::downloading; }));
+    QCOMPARE(album->tracks[0]->currentState, PS::pending);
+  }
+
+  void failedTrackIsRetriedTwiceThenFails() {
+    auto album = queueAlbum(1);
+    const TrackModelPtr track = album->tracks.first();
+    track->token.reset();  // no address refresh without a store
+    QStringList states;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      const auto job = lastTrackJob();
+      QVERIFY(job);
+      const qsizetype before = trackJobCount();
+      follow(*job)->setState(DownloadState::failed);
+      QVERIFY(waitUntil([&] { return track->currentState == PS::error; }));
+      states << productStateName(track->currentState);
+      if (attempt < 3) {
+        QVERIFY(waitUntil([&] { return trackJobCount() == before + 1; }));
+        states << productStateName(track->currentState);
+      }
+    }
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error; }));
+    QCOMPARE(states, (QStringList{"error", "pending", "error", "pending", "error"}));
+    QCOMPARE(h->fakeAnalytics->stepsOf("1001"),
+             (QStringList{"Downloading/Retry", "Downloading/Retry", "Downloading/Failed"}));
+    QCOMPARE(track->retryCount, 4);
+    QCOMPARE(service().retriesWaiting(), 0);
+
+    // The user's retry starts it again; its next failure is final at once.
+    const qsizetype before = trackJobCount();
+    runTask(service().retryAlbum(album->id));
+    QCOMPARE(trackJobCount(), before + 1);
+    QCOMPARE(track->currentState, PS::pending);
+    follow(*lastTrackJob())->setState(DownloadState::failed);
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error; }));
+    QTest::qWait(60);
+    QCOMPARE(trackJobCount(), before + 1);
+    QCOMPARE(h->fakeAnalytics->stepsOf("1001").last(), "Downloading/Failed");
+  }
+
+  // A retry waiting its delay does not queue the track a second time when the
+  // user restarted the album meanwhile.
+  void retryAlbumDuringTheWait() {
+    h->service->setRetryDelay(std::chrono::milliseconds(300));
+    auto album = queueAlbum(1);
+    album->tracks.first()->token.reset();
+    follow(*lastTrackJob())->setState(DownloadState::failed);
+    QVERIFY(waitUntil([&] { return service().retriesWaiting() == 1; }));
+    const qsizetype before = trackJobCount();
+    runTask(service().retryAlbum(album->id));
+    QCOMPARE(trackJobCount(), before + 1);
+    QVERIFY(waitUntil([&] { return service().retriesWaiting() == 0; }));
+    QTest::qWait(50);
+    QCOMPARE(trackJobCount(), before + 1);
+  }
+
+  void conversionDecisionOnDownload_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("needsConversion");
+    QTest::addColumn<PS>("state");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("same format") << "FLAC" << false << PS::addingMetadata
+                                 << "Track already in the desired format. Bypassing conversion.";
+    QTest::newRow("hi-res to CD") << "FLAC CD" << true << PS::converting << "";
+    QTest::newRow("other format") << "MP3" << true << PS::converting << "";
+  }
+  void conversionDecisionOnDownload() {
+    QFETCH(QString, format);
+    QFETCH(bool, needsConversion);
+    QFETCH(PS, state);
+    QFETCH(QString, logLine);
+    LogCapture logs;
+    auto album = makeAlbum(h->music(), 1);
+    album->tracks.first()->selectedFormat = format;
+    service().appendToDownloadList({album});
+    runTask(service().downloadProducts());
+    follow(*lastTrackJob())->setState(DownloadState::finished);
+    QVERIFY(waitUntil([&] { return h->fakeConvert->jobs.size() == 1; }));
+    QCOMPARE(h->fakeConvert->jobs.first()->needsConversion, needsConversion);
+    QCOMPARE(h->fakeConvert->jobs.first()->track, album->tracks.first());
+    QCOMPARE(album->tracks.first()->currentState, state);
+    QCOMPARE(h->fakeAnalytics->stepsOf("1001"), QStringList{"Downloading/Done"});
+    if (!logLine.isEmpty()) {
+      QCOMPARE(logs.withMessage(logLine).size(), 1);
+      QCOMPARE(logs.withMessage(logLine).first().level, Level::finer);
+    }
+    QVERIFY(waitUntil([&] { return album->currentState == PS::inprogress; }));
+  }
+
+  void convertedTracksFinishTheAlbum() {
+    auto album = queueAlbum(2);
+    const QString original = *album->downloadFolder;
+    QDir().mkpath(original);
+    QFile(original + "/folder.jpg").open(QIODevice::WriteOnly);
+    for (int i = 0; i < 2; ++i) {
+      const TrackModelPtr t = album->tracks[i];
+      const QString output = *t->outputFullPath();
+      QFile f(output);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(1000 + i, 'x'));
+      f.close();
+      auto job = std::make_shared<ConvertJob>();
+      job->album = album;
+      job->track = t;
+      job->outputPath = output;
+      h->fakeConvert->announce(job);
+      QVERIFY(waitUntil([&] { return t->currentState == PS::finished; }));
+      QCOMPARE(t->size, QString::number(1000 + i));
+    }
+    QVERIFY(waitUntil([&] { return album->currentState == PS::finished; }));
+    QCOMPARE(album->size, "2001");
+    QVERIFY(!QFileInfo::exists(original));
+    QCOMPARE(h->fakeAnalytics->stepsOf("1001"),
+             (QStringList{"Adding MetaData/Done", "Converting/Done", "Finish/Done"}));
+    const auto& call = h->fakeTags->calls.first();
+    QCOMPARE(call.audioPath, *album->tracks[0]->outputFullPath());
+    QCOMPARE(call.coverPath, original + "/folder.jpg");
+    QCOMPARE(call.values.albumTitle, "Album 1");
+    QCOMPARE(call.values.albumArtist, "Orchestre de Chambre, Claire Dumont");
+    QCOMPARE(call.values.artist, "Claire Dumont");
+    QCOMPARE(call.values.trackNumber, "1");
+    QCOMPARE(call.values.discNumber, "1");
+    QCOMPARE(call.values.discTotal, "1");
+    QCOMPARE(call.values.trackTotal, "12");
+    QCOMPARE(call.values.isrc, "FRZ011001001");
+    QCOMPARE(service().finishedCount(), 1);
+    QCOMPARE(service().inProgressCount(), 0);
+    // The history holds the finished album.
+    const AlbumList history = runTask(h->database->getHistory());
+    QCOMPARE(history.size(), 1);
+    QCOMPARE(history.first()->currentState, PS::finished);
+
+    // A booklet that fails afterwards turns the album into an error.
+    DownloadJob goodieJob = manager().jobQueue().last();
+    QCOMPARE(goodieJob.type, DownloadType::goodie);
+    follow(goodieJob)->setState(DownloadState::failed);
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error; }));
+  }
+
+  void conversionOrTaggingFailures() {
+    auto album = queueAlbum(2);
+    // No output: the downloaded file is deleted and the track fails.
+    const TrackModelPtr first = album->tracks[0];
+    QFile(*first->downloadFullPath()).open(QIODevice::WriteOnly);
+    auto job = std::make_shared<ConvertJob>();
+    job->album = album;
+    job->track = first;
+    job->outputPath = *first->outputFullPath() + ".missing";
+    h->fakeConvert->announce(job);
+    QVERIFY(waitUntil([&] { return first->currentState == PS::error; }));
+    QVERIFY(!QFileInfo::exists(*first->downloadFullPath()));
+    QCOMPARE(h->fakeAnalytics->stepsOf("1001"), QStringList{"Converting/Failed"});
+
+    // Missing tag values.
+    const TrackModelPtr second = album->tracks[1];
+    album->artist.reset();
+    QFile(*second->outputFullPath()).open(QIODevice::WriteOnly);
+    auto job2 = std::make_shared<ConvertJob>();
+    job2->album = album;
+    job2->track = second;
+    job2->outputPath = *second->outputFullPath();
+    h->fakeConvert->announce(job2);
+    QVERIFY(waitUntil([&] { return second->currentState == PS::error; }));
+    QCOMPARE(h->fakeAnalytics->stepsOf("1002"), (QStringList{"Adding MetaData/Failed", "Adding MetaData/Failed"}));
+    QVERIFY(h->fakeTags->calls.isEmpty());
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error; }));
+  }
+
+  void largeCoverCopiedOnlyWithCoverDownload_data() {
+    QTest::addColumn<bool>("coverDownload");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void largeCoverCopiedOnlyWithCoverDownload() {
+    QFETCH(bool, coverDownload);
+    h->settings().coverDownload = coverDownload;
+    auto album = queueAlbum(1);
+    const DownloadJob large = manager().jobQueue()[1];
+    QCOMPARE(large.type, DownloadType::largeCover);
+    QFile f(large.savePath);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("jpeg");
+    f.close();
+    follow(large)->setState(DownloadState::finished);
+    QTest::qWait(50);
+    QCOMPARE(QFileInfo::exists(*album->originalCoverPath()), coverDownload);
+  }
+
+  void isDriveFull_data() {
+    QTest::addColumn<QList<qint64>>("freeMiB");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("plenty") << QList<qint64>{500} << false;
+    QTest::newRow("just below") << QList<qint64>{399} << true;
+    QTest::newRow("together enough") << QList<qint64>{200, 250} << false;
+    QTest::newRow("no volumes") << QList<qint64>{} << true;
+  }
+  void isDriveFull() {
+    QFETCH(QList<qint64>, freeMiB);
+    QFETCH(bool, full);
+    h->folderPaths().volumes.clear();
+    for (qint64 mib : freeMiB) h->folderPaths().volumes.append({"/v", mib << 20, mib << 21});
+    QCOMPARE(runTask(service().isDriveFull()), full);
+  }
+
+  void fullDiskStopsTheAlbum() {
+    h->folderPaths().volumes = {{"/", qint64(100) << 20, qint64(1) << 40}};
+    auto album = queueAlbum(2);
+    QCOMPARE(h->dialogs->diskSpaceErrors, 1);
+    QVERIFY(manager().jobQueue().isEmpty());
+    QCOMPARE(album->currentState, PS::error);
+    QCOMPARE(album->tracks[0]->currentState, PS::error);
+    QCOMPARE(album->tracks[1]->currentState, PS::error);
+    QCOMPARE(service().toDownloadCount(), 1);
+  }
+
+  // The same store album twice lowers the limit to 1 until nothing is in progress.
+  void albumQueuedTwiceLowersTheLimit() {
+    runTask(service().updateConcurrentDl(3));
+    auto first = makeAlbum(h->music(), 1);
+    auto second = makeAlbum(h->music(), 1);
+    second->selectedFormat = second->format = "MP3";
+    service().appendToDownloadList({first, second});
+    QSignalSpy limit(&service(), &DownloadService::simultaneousDownloadsChanged);
+    runTask(service().downloadProducts());
+    QCOMPARE(service().simultaneousDownloads(), 1);
+    QCOMPARE(manager().maxConcurrentDownloads(), 1);
+    QVERIFY(service().concurrencyLowered());
+    QCOMPARE(service().savedConcurrentDownloads(), 3);
+
+    // A second pair while lowered keeps the saved limit.
+    auto third = makeAlbum(h->music(), 1, 2), fourth = makeAlbum(h->music(), 1, 2);
+    service().appendToDownloadList({third, fourth});
+    runTask(service().downloadProducts());
+    QCOMPARE(service().savedConcurrentDownloads(), 3);
+
+    for (const auto& a : service().downloadList()) a->currentState = PS::finished;
+    service().refreshListCount();
+    QCOMPARE(service().simultaneousDownloads(), 3);
+    QCOMPARE(manager().maxConcurrentDownloads(), 3);
+    QVERIFY(!service().concurrencyLowered());
+  }
+
+  void listOperations() {
+    auto a = makeAlbum(h->music(), 1, 1), b = makeAlbum(h->music(), 1, 2), c = makeAlbum(h->music(), 1, 3);
+    a->title = "b";
+    b->title = "C";
+    c->title = "a";
+    a->currentState = PS::finished;
+    b->currentState = PS::error;
+    service().appendToDownloadList({a, b, c});
+    auto titles = [&] {
+      QStringList t;
+      for (const auto& x : service().downloadList()) t << x->title;
+      return t;
+    };
+    service().sortByTitle();
+    QCOMPARE(titles(), (QStringList{"C", "a", "b"}));
+    service().sortByTitle();
+    QCOMPARE(titles(), (QStringList{"b", "a", "C"}));
+    service().sortByTitle();
+    QCOMPARE(titles(), (QStringList{"C", "a", "b"}));
+
+    runTask(service().clearFinished());
+    QCOMPARE(titles(), QStringList{"a"});
+
+    auto waiting = makeAlbum(h->music(), 1, 4);
+    service().setAwaitingList({waiting});
+    service().refreshListCount();
+    QCOMPARE(service().awaitingCount(), 1);
+    runTask(service().removeAlbum(waiting));
+    QCOMPARE(service().awaitingCount(), 0);
+    QCOMPARE(waiting->currentState, PS::finished);
+
+    service().setAwaitingList({makeAlbum(h->music(), 1, 5)});
+    QSignalSpy paused(&service(), &DownloadService::isPausedChanged);
+    runTask(service().pauseAllDownloads());
+    QVERIFY(service().isPaused() && manager().allPaused());
+    runTask(service().downloadProducts());
+    QVERIFY(!service().isPaused());
+    QVERIFY(manager().allPaused());  // the manager's own pause stays until resumed
+    runTask(service().resumeAllDownloads());
+    QCOMPARE(paused.size(), 2);
+
+    runTask(service().clearQueued());
+    QVERIFY(service().downloadList().isEmpty() && service().awaitingList().isEmpty());
+    QCOMPARE(h->fakeConvert->clears, 1);
+    QVERIFY(runTask(h->database->getHistory()).isEmpty());
+  }
+
+  void resetStateAfterRestart() {
+    auto album = makeAlbum(h->music(), 5);
+    album->currentState = PS::inprogress;
+    const QList<PS> before{PS::finished, PS::error, PS::canceled, PS::pending, PS::addingMetadata};
+    for (int i = 0; i < 5; ++i) album->tracks[i]->currentState = before[i];
+    auto done = makeAlbum(h->music(), 1, 2);
+    done->currentState = PS::error;
+    service().appendToDownloadList({album, done});
+    runTask(service().resetState());
+    QCOMPARE(album->currentState, PS::idle);
+    QList<PS> after;
+    for (const auto& t : album->tracks) after << t->currentState;
+    QCOMPARE(after, (QList<PS>{PS::finished, PS::error, PS::canceled, PS::idle, PS::idle}));
+    QCOMPARE(done->currentState, PS::error);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDownloadService)
+#include "test_download_service.moc"
