@@ -448,6 +448,29 @@ class TestDownloadService : public QObject {
     QVERIFY(runTask(h->database->getHistory()).isEmpty());
   }
 
+  // Where the services meet, a failed conversion reaches the analytics step log.
+  void conversionStepsReachAnalytics() {
+    Registry registry;
+    ServicesBindings::dependencies(registry);
+    RecordingAnalytics* analytics = nullptr;
+    registry.lazyPut<AnalitycsService>([&](Registry&) -> std::unique_ptr<AnalitycsService> {
+      auto made = std::make_unique<RecordingAnalytics>();
+      analytics = made.get();
+      return made;
+    });
+    auto& convert = registry.find<AudioConvertService>();
+    auto album = makeAlbum(h->music(), 1);
+    album->tracks[0]->selectedFormat = "OGG";
+    album->tracks[0]->downloadFolder = h->music();
+    album->tracks[0]->downloadFilename = "1.flac";
+    auto job = std::make_shared<ConvertJob>();
+    job->album = album;
+    job->track = album->tracks[0];
+    runTask(convert.convert(job));
+    QVERIFY(analytics);
+    QCOMPARE(analytics->stepsOf("1001"), QStringList{"Converting/Failed"});
+  }
+
   void resetStateAfterRestart() {
     auto album = makeAlbum(h->music(), 5);
     album->currentState = PS::inprogress;

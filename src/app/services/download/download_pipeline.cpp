@@ -240,12 +240,15 @@ QCoro::Task<> DownloadServiceImpl::_scheduleRetry(AlbumModelPtr album, TrackMode
   setRetriesWaiting(m_retriesWaiting + 1);
   co_await QCoro::sleepFor(m_options.retryDelay);
   if (!self) co_return;
-  setRetriesWaiting(m_retriesWaiting - 1);
   // Restarted (retryAlbum) or removed meanwhile: queueing it again would put
   // two downloads on one partial file.
-  if (track->currentState != ProductState::error) co_return;
-  track->retryCount += 1;
-  co_await retryDownload(album, track);
+  if (track->currentState == ProductState::error) {
+    track->retryCount += 1;
+    co_await retryDownload(album, track);
+    if (!self) co_return;
+  }
+  // Counted until the track is queued again: its album may show no progress meanwhile.
+  setRetriesWaiting(m_retriesWaiting - 1);
 }
 
 QCoro::Task<> DownloadServiceImpl::retryDownload(AlbumModelPtr album, TrackModelPtr track) {

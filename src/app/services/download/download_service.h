@@ -44,8 +44,9 @@ class DownloadService : public Service {
   virtual int finishedCount() const = 0;
   virtual bool isPaused() const = 0;
   virtual int simultaneousDownloads() const = 0;
-  // Automatic track retries waiting out their delay. Their albums may show
-  // no progress meanwhile, yet they will still be downloaded.
+  // Automatic track retries not yet queued again (waiting out their delay or
+  // refreshing the address). Their albums may show no progress meanwhile,
+  // yet they will still be downloaded.
   virtual int retriesWaiting() const { return 0; }
 
   // The two lists. Change them through the service, or change an album in

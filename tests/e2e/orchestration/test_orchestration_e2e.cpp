@@ -1,0 +1,342 @@
+// Whole purchases in-process: the fake store answers the purchase, a file
+// server on 127.0.0.1 serves audio, covers and booklets over real HTTP, ffmpeg
+// converts and the tagger tags; ffprobe reads the results back.
+
+#include "audio_fixtures.h"
+#include "fake_store.h"
+#include "file_server.h"
+#include "linux/linux_plugins.h"
+#include "log_capture.h"
+#include "orchestration_harness.h"
+#include "store_fixtures.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+namespace fx = zd::test::fixtures;
+using namespace std::chrono_literals;
+
+namespace {
+
+using PS = ProductState;
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below the folder, relative to it.
+QStringList filesBelow(const QString& root) {
+  QStringList out;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+void chooseFormat(const AlbumModelPtr& album, const QString& format) {
+  album->selectedFormat = album->format = format;
+  for (const auto& t : album->tracks) t->selectedFormat = format;
+}
+
+}  // namespace
+
+class TestOrchestrationE2e : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_fixtures;
+  QByteArray m_hiResFlac, m_cdFlac, m_alac, m_cover, m_booklet;
+  std::unique_ptr<FileServer> m_files;
+  std::unique_ptr<FakeStore> m_store;
+  std::unique_ptr<OrchestrationHarness> h;
+
+  DownloadServiceImpl& service() { return *h->service; }
+
+  // One purchase token: albums of two tracks whose files, covers and booklets
+  // are on the file server.
+  Json purchase(const QString& token, int albums, qint64 firstAlbum = 1) {
+    Json t = fx::tokenJson(token, albums, 2, m_files->url(QString()), firstAlbum);
+    for (auto& album : t["metadata"]["albums"]) {
+      const QString id = QString::fromStdString(album["id"].get<std::string>());
+      album["image"]["large"] = m_files->url("/covers/" + id + "_600.jpg").toStdString();
+      album["image"]["original"] = m_files->url("/covers/" + id + "_org.jpg").toStdString();
+      album["goodies"][0]["url"] = m_files->url("/goodies/" + id + ".pdf").toStdString();
+      m_files->addFile("/covers/" + id + "_600.jpg", m_cover);
+      m_files->addFile("/covers/" + id + "_org.jpg", m_cover);
+      m_files->addFile("/goodies/" + id + ".pdf", m_booklet);
+    }
+    for (const auto& audio : t["audios"]) {
+      const QString url = QString::fromStdString(audio["url"].get<std::string>());
+      m_files->addFile(QUrl(url).path(), m_hiResFlac);
+    }
+    m_store->addToken(token, t);
+    return t;
+  }
+
+  AlbumList intake(const QString& token) {
+    const qsizetype before = service().awaitingList().size();
+    runTask(service().updateOrderProducts(token));
+    return service().awaitingList().mid(before);
+  }
+
+  // What "Add to queue" does: the waiting albums move to the download list.
+  void addToQueue() {
+    service().appendToDownloadList(service().awaitingList());
+    service().setAwaitingList({});
+    service().refreshListCount();
+  }
+
+  bool allFinished(std::chrono::milliseconds timeout = 30s) {
+    return waitUntil(
+        [&] {
+          for (const auto& a : service().downloadList())
+            if (a->currentState != PS::finished) return false;
+          return service().inProgressCount() == 0;
+        },
+        timeout);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_fixtures.isValid());
+    const QString dir = m_fixtures.path();
+    QVERIFY(makeCover(dir + "/cover.jpg"));
+    QVERIFY(makeFlac(dir + "/hires.flac", 96000, 24));
+    QVERIFY(makeFlac(dir + "/cd.flac", 44100, 16));
+    QVERIFY(ffmpeg({"-i", dir + "/cd.flac", "-c:a", "alac", dir + "/cd.m4a"}));
+    m_hiResFlac = readAll(dir + "/hires.flac");
+    m_cdFlac = readAll(dir + "/cd.flac");
+    m_alac = readAll(dir + "/cd.m4a");
+    m_cover = readAll(dir + "/cover.jpg");
+    m_booklet = "%PDF-1.4\n% booklet\n" + QByteArray(4000, 'b');
+    platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+  }
+  void cleanupTestCase() { platform::PluginRegistry::instance().clear(); }
+
+  void init() {
+    m_files = std::make_unique<FileServer>();
+    QVERIFY(m_files->start());
+    m_store = std::make_unique<FakeStore>();
+    HarnessOptions options;
+    options.realPipeline = true;
+    options.storeApiBase = m_store->apiBase();
+    options.retryDelay = 50ms;
+    h = std::make_unique<OrchestrationHarness>(options);
+  }
+  void cleanup() {
+    h.reset();
+    m_store.reset();
+    m_files.reset();
+  }
+
+  // Two albums of one purchase: a hi-res two-disc album to "FLAC CD" and an
+  // ALAC single to "AAC", with covers and booklets.
+  void purchaseBecomesTaggedFiles() {
+    Json t = purchase("tok-main", 2);
+    t["metadata"]["tracks"][1]["track_disc"] = 2;
+    t["metadata"]["tracks"][1]["track_position"] = 1;
+    t["audios"].erase(3);  // the second album gets one track
+    t["audios"][2]["mime_type"] = "audio/alac";
+    t["audios"][2]["url"] = m_files->url("/files/2001.m4a").toStdString();
+    t["purchase"][1]["bit_depth"] = 16;
+    t["purchase"][1]["sampling_rate"] = 44100;
+    m_files->addFile("/files/2001.m4a", m_alac);
+    m_store->addToken("tok-main", t);
+
+    QSignalSpy loading(&service(), &DownloadService::isLoadingChanged);
+    QSignalSpy shown(&service(), &DownloadService::showDownloadsRequested);
+    const AlbumList albums = intake("tok-main");
+    QCOMPARE(albums.size(), 2);
+    QCOMPARE(service().awaitingCount(), 2);
+    QCOMPARE(loading.size(), 2);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!service().isLoading());
+    QCOMPARE(albums[0]->cdCount, 2);
+    chooseFormat(albums[0], "FLAC CD");
+    chooseFormat(albums[1], "AAC");
+    addToQueue();
+
+    LogCapture logs;
+    runTask(service().downloadProducts());
+    QVERIFY(allFinished());
+
+    const QString artist = h->music() + "/Orchestre de Chambre, Claire Dumont";
+    QCOMPARE(filesBelow(artist),
+             (QStringList{"Album 1/1/1-Track 1.flac", "Album 1/1/folder.jpg", "Album 1/2/1-Track 2.flac",
+                          "Album 1/2/folder.jpg", "Album 1/cover.jpg", "Album 1/goodies/Booklet (PDF).pdf",
+                          "Album 2/1/1-Track 1.m4a", "Album 2/1/folder.jpg", "Album 2/cover.jpg",
+                          "Album 2/goodies/Booklet (PDF).pdf"}));
+    QCOMPARE(readAll(artist + "/Album 1/cover.jpg"), m_cover);
+    QCOMPARE(readAll(artist + "/Album 1/goodies/Booklet (PDF).pdf"), m_booklet);
+
+    const Probe cd = ffprobe(artist + "/Album 1/2/1-Track 2.flac");
+    QVERIFY(cd.ok);
+    QCOMPARE(cd.codec, "flac");
+    QCOMPARE(cd.sampleFormat, "s16");
+    QCOMPARE(cd.sampleRate, 44100);
+    QVERIFY(cd.hasCover);
+    QCOMPARE(cd.tags.value("title"), "Track 2");
+    QCOMPARE(cd.tags.value("album"), "Album 1");
+    QCOMPARE(cd.tags.value("album_artist"), "Orchestre de Chambre, Claire Dumont");
+    QCOMPARE(cd.tags.value("artist"), "Claire Dumont");
+    QCOMPARE(cd.tags.value("disc"), "2");
+    QCOMPARE(cd.tags.value("disctotal"), "2");
+    QCOMPARE(cd.tags.value("track"), "1");
+    QCOMPARE(cd.tags.value("isrc"), "FRZ011001002");
+    QCOMPARE(cd.tags.value("zembra_track_id"), "1002");
+
+    // ALAC in, AAC out: same extension, converted all the same.
+    const Probe aac = ffprobe(artist + "/Album 2/1/1-Track 1.m4a");
+    QCOMPARE(aac.codec, "aac");
+    QCOMPARE(aac.tags.value("title"), "Track 1");
+
+    for (const auto& a : service().downloadList()) {
+      QCOMPARE(a->currentState, PS::finished);
+      QVERIFY(!QFileInfo::exists(*a->downloadFolder));
+      QVERIFY(a->size->toLongLong() > 0);
+    }
+    QCOMPARE(service().finishedCount(), 2);
+    QStringList steps;
+    for (const auto& r : logs.withMessage("itemID: 1002,")) steps << r.message.section(", itemFormat", 0, 0);
+    QCOMPARE(
+        steps,
+        (QStringList{"Download step: Downloading, stepStatus: Done", "Download step: Adding MetaData, stepStatus: Done",
+                     "Download step: Converting, stepStatus: Done", "Download step: Finish, stepStatus: Done"}));
+    QVERIFY(logs.atLevel(Level::severe).isEmpty());
+    const AlbumList history = runTask(h->database->getHistory());
+    QCOMPARE(history.size(), 2);
+    QCOMPARE(history[1]->currentState, PS::finished);
+  }
+
+  // Fails at its first two addresses; each retry asks the store for a new one.
+  void trackRetriedWithRefreshedAddress() {
+    Json t = purchase("tok-retry", 1);
+    t["audios"].erase(1);
+    t["audios"][0]["url"] = m_files->url("/files/first.flac").toStdString();
+    m_store->addToken("tok-retry", t);
+    m_files->addFile("/files/first.flac", m_hiResFlac, FileFaults{.status = 500});
+    m_files->addFile("/files/second.flac", m_hiResFlac, FileFaults{.status = 503});
+    m_files->addFile("/files/third.flac", m_hiResFlac);
+    m_store->setTrackUrl("tt-1001", m_files->url("/files/second.flac"));
+    connect(m_files.get(), &FileServer::requestReceived, this, [this](const QString&, const QString& path) {
+      if (path == "/files/second.flac") m_store->setTrackUrl("tt-1001", m_files->url("/files/third.flac"));
+    });
+
+    const AlbumList albums = intake("tok-retry");
+    addToQueue();
+    LogCapture logs;
+    runTask(service().downloadProducts());
+    QVERIFY(allFinished());
+    QCOMPARE(m_store->trackRequests().size(), 2);
+    QVERIFY(m_store->trackRequests().first().path.endsWith("trackToken=tt-1001"));
+    QCOMPARE(m_files->requests("GET", "/files/first.flac").size(), 1);
+    QCOMPARE(m_files->requests("GET", "/files/second.flac").size(), 1);
+    QCOMPARE(m_files->requests("GET", "/files/third.flac").size(), 1);
+    QCOMPARE(albums[0]->tracks[0]->downloadUrl, m_files->url("/files/third.flac"));
+    QCOMPARE(logs.withMessage("stepStatus: Retry").size(), 2);
+    QVERIFY(ffprobe(*albums[0]->tracks[0]->outputFullPath()).ok);
+  }
+
+  void threeFailuresEndInErrorUntilRetried() {
+    Json t = purchase("tok-fail", 1);
+    t["audios"].erase(1);
+    m_store->addToken("tok-fail", t);
+    const QString path = "/files/1001.flac";
+    m_files->setFaults(path, FileFaults{.status = 500});
+    m_store->setTrackUrl("tt-1001", m_files->url(path));
+
+    const AlbumList albums = intake("tok-fail");
+    addToQueue();
+    runTask(service().downloadProducts());
+    const AlbumModelPtr album = albums[0];
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error && service().retriesWaiting() == 0; }, 20s));
+    QCOMPARE(m_files->requests("GET", path).size(), 3);
+    QCOMPARE(album->tracks[0]->currentState, PS::error);
+    QCOMPARE(service().toDownloadCount(), 1);
+    QCOMPARE(service().inProgressCount(), 0);
+
+    m_files->setFaults(path, {});
+    runTask(service().retryAlbum(album->id));
+    QVERIFY(allFinished());
+    QCOMPARE(m_files->requests("GET", path).size(), 4);
+    QVERIFY(ffprobe(*album->tracks[0]->outputFullPath()).ok);
+    QVERIFY(!QFileInfo::exists(*album->downloadFolder));
+  }
+
+  // The same album bought in two formats downloads one file at a time and
+  // restores the limit afterwards.
+  void albumQueuedTwiceDownloadsOneFileAtATime() {
+    purchase("tok-twice", 1);
+    const AlbumList first = intake("tok-twice");
+    const AlbumList second = intake("tok-twice");
+    QCOMPARE(service().awaitingCount(), 2);
+    chooseFormat(second[0], "MP3");
+    addToQueue();
+    runTask(service().updateConcurrentDl(3));
+
+    int mostAtOnce = 0;
+    connect(m_files.get(), &FileServer::requestReceived, this, [&](const QString&, const QString&) {
+      mostAtOnce = std::max(mostAtOnce, int(service().downloadManager().activeTasks().size()));
+    });
+    runTask(service().downloadProducts());
+    QCOMPARE(service().simultaneousDownloads(), 1);
+    QVERIFY(allFinished());
+    QCOMPARE(mostAtOnce, 1);
+    QCOMPARE(service().simultaneousDownloads(), 3);
+    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), 3);
+
+    const QString folder = h->music() + "/Orchestre de Chambre, Claire Dumont/Album 1/1/";
+    QCOMPARE(ffprobe(folder + "1-Track 1.flac").codec, "flac");
+    QCOMPARE(ffprobe(folder + "1-Track 1.mp3").codec, "mp3");
+    QVERIFY(!QFileInfo::exists(*first[0]->downloadFolder));
+  }
+
+  void fullDiskShowsTheDialog() {
+    purchase("tok-full", 1);
+    h->folderPaths().volumes = {{"/", qint64(150) << 20, qint64(1) << 40}, {"/data", qint64(200) << 20, 1}};
+    const AlbumList albums = intake("tok-full");
+    addToQueue();
+    runTask(service().downloadProducts());
+    QCOMPARE(h->dialogs->diskSpaceErrors, 1);
+    QCOMPARE(albums[0]->currentState, PS::error);
+    for (const auto& track : albums[0]->tracks) QCOMPARE(track->currentState, PS::error);
+    QTest::qWait(100);
+    QVERIFY(m_files->requests().isEmpty());
+    QCOMPARE(service().downloadListModel()->data(service().downloadListModel()->index(0, 0), AlbumListModel::StateRole),
+             QVariant("error"));
+  }
+
+  void intakeFailureShowsTheDialog_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("server error") << 500 << QByteArray("{}") << "500";
+    QTest::newRow("no tracks") << 200
+                               << QByteArray(
+                                      "[{\"purchase\":[],\"metadata\":{\"albums\":[],\"tracks\":[]},"
+                                      "\"audios\":[]}]")
+                               << "No track detected in token";
+  }
+  void intakeFailureShowsTheDialog() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, logged);
+    LogCapture logs;
+    m_store->setInfoBody(body, status);
+    QSignalSpy loading(&service(), &DownloadService::isLoadingChanged);
+    runTask(service().updateOrderProducts("tok-x"));
+    QCOMPARE(h->dialogs->downloadingErrors, 1);
+    QVERIFY(service().awaitingList().isEmpty());
+    QVERIFY(!service().isLoading());
+    QCOMPARE(loading.size(), 2);
+    const auto severe = logs.atLevel(Level::severe);
+    QVERIFY(std::any_of(severe.begin(), severe.end(), [&](const LogRecord& r) { return r.message.contains(logged); }));
+    for (const auto& r : logs.records) QVERIFY(!r.message.contains("tok-x"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestOrchestrationE2e)
+#include "test_orchestration_e2e.moc"
