@@ -135,8 +135,8 @@ class TestHost : public QObject {
     qunsetenv("XDG_DATA_HOME");
     QTest::qWait(300);
     QCOMPARE(first.process.state(), QProcess::Running);
-    // Each link reached the running instance's listener.
-    QVERIFY(test::waitUntil([&] { return logOf(home.path()).count(QStringLiteral("Link received")) >= 6; }));
+    // Each link reached the running instance's listener, which started an intake for it.
+    QVERIFY(test::waitUntil([&] { return logOf(home.path()).count(QStringLiteral("FINEST DownloadService - getPurchasedFiles")) >= 6; }));
   }
 
   void staleLockAfterACrashDoesNotBlock() {
