@@ -10,6 +10,7 @@
 #include "orchestration_harness.h"
 #include "store_fixtures.h"
 
+#include <QAbstractItemModelTester>
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,7 +95,8 @@ class TestOrchestrationE2e : public QObject {
         [&] {
           for (const auto& a : service().downloadList())
             if (a->currentState != PS::finished) return false;
-          return service().inProgressCount() == 0;
+          // Extras may still be on their way when an album is finished.
+          return service().inProgressCount() == 0 && !service().hasActiveWork();
         },
         timeout);
   }
@@ -125,6 +127,11 @@ class TestOrchestrationE2e : public QObject {
     options.storeApiBase = m_store->apiBase();
     options.retryDelay = 50ms;
     h = std::make_unique<OrchestrationHarness>(options);
+    // The lists' row signals stay consistent through whole downloads.
+    new QAbstractItemModelTester(service().downloadListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 service().downloadListModel());
+    new QAbstractItemModelTester(service().awaitingListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 service().awaitingListModel());
   }
   void cleanup() {
     h.reset();
@@ -161,6 +168,7 @@ class TestOrchestrationE2e : public QObject {
 
     LogCapture logs;
     runTask(service().downloadProducts());
+    QVERIFY(service().hasActiveWork());
     QVERIFY(allFinished());
 
     const QString artist = h->music() + "/Orchestre de Chambre, Claire Dumont";
@@ -252,7 +260,7 @@ class TestOrchestrationE2e : public QObject {
     addToQueue();
     runTask(service().downloadProducts());
     const AlbumModelPtr album = albums[0];
-    QVERIFY(waitUntil([&] { return album->currentState == PS::error && service().retriesWaiting() == 0; }, 20s));
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error && !service().hasActiveWork(); }, 20s));
     QCOMPARE(m_files->requests("GET", path).size(), 3);
     QCOMPARE(album->tracks[0]->currentState, PS::error);
     QCOMPARE(service().toDownloadCount(), 1);

@@ -315,8 +315,8 @@ class TestOrchestrationRules : public QObject {
                                  << "Booklet.pdf";
     QTest::newRow("no description") << none << "https://s/x/abc.pdf"
                                     << "abc.pdf";
-    QTest::newRow("cleaned") << std::optional<QString>("Booklet: Part 1/2") << "//static/x/abc.pdf"
-                             << "Booklet Part 12.pdf";
+    QTest::newRow("cleaned") << std::optional<QString>("Booklet: Vol 1/2") << "//static/x/abc.pdf"
+                             << "Booklet Vol 12.pdf";
     QTest::newRow("signed address") << none << "https://s/x/abc.pdf?sig=SECRET&exp=1"
                                     << "abc.pdf";
     QTest::newRow("extension only from the last segment") << std::optional<QString>("B") << "https://s.x/dir/file"

@@ -48,6 +48,10 @@ class DownloadService : public Service {
   // refreshing the address). Their albums may show no progress meanwhile,
   // yet they will still be downloaded.
   virtual int retriesWaiting() const { return 0; }
+  // Something is still going on: a download queued or running, a retry
+  // waiting, a track being converted or tagged. An album's derived state can
+  // already read error while other tracks of it are still at work.
+  virtual bool hasActiveWork() const { return inProgressCount() > 0 || retriesWaiting() > 0; }
 
   // The two lists. Change them through the service, or change an album in
   // place and call the matching refresh so that observers see it.

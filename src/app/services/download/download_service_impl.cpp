@@ -139,6 +139,24 @@ void DownloadServiceImpl::refreshListCount() {
   }
 }
 
+bool DownloadServiceImpl::hasActiveWork() const {
+  if (m_retriesWaiting > 0 || !m_manager->jobQueue().isEmpty() || !m_manager->activeTasks().isEmpty()) return true;
+  for (const auto& album : downloadList()) {
+    for (const auto& track : album->tracks) {
+      switch (track->currentState) {
+        case ProductState::downloaded:
+        case ProductState::converting:
+        case ProductState::converted:
+        case ProductState::addingMetadata:
+          return true;
+        default:
+          break;
+      }
+    }
+  }
+  return false;
+}
+
 // --- queue controls ---
 
 QCoro::Task<> DownloadServiceImpl::updateConcurrentDl(int limit) {

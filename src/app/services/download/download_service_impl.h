@@ -47,6 +47,7 @@ class DownloadServiceImpl : public DownloadService {
   bool isPaused() const override { return m_isPaused; }
   int simultaneousDownloads() const override { return m_simultaneousDownloads; }
   int retriesWaiting() const override { return m_retriesWaiting; }
+  bool hasActiveWork() const override;
 
   const AlbumList& downloadList() const override { return m_downloadModel->albums(); }
   const AlbumList& awaitingList() const override { return m_awaitingModel->albums(); }
