@@ -235,8 +235,13 @@ class TestDownloadService : public QObject {
     album->tracks.first()->selectedFormat = format;
     service().appendToDownloadList({album});
     runTask(service().downloadProducts());
+    // An output left by an interrupted run.
+    const QString earlier = *album->tracks.first()->outputFullPath();
+    QFile(earlier).open(QIODevice::WriteOnly);
     follow(*lastTrackJob())->setState(DownloadState::finished);
     QVERIFY(waitUntil([&] { return h->fakeConvert->jobs.size() == 1; }));
+    // A copy would keep it: the fresh download replaces it.
+    QCOMPARE(QFileInfo::exists(earlier), needsConversion);
     QCOMPARE(h->fakeConvert->jobs.first()->needsConversion, needsConversion);
     QCOMPARE(h->fakeConvert->jobs.first()->track, album->tracks.first());
     QCOMPARE(album->tracks.first()->currentState, state);

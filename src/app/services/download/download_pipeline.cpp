@@ -219,6 +219,15 @@ QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState m
         track->downloadFullPath().value_or(job.savePath), track->selectedFormat, track->isHiRes());
     if (decision.logLine) m_log.finer(*decision.logLine);
     track->currentState = decision.needsConversion ? ProductState::converting : ProductState::addingMetadata;
+    if (!decision.needsConversion) {
+      // The copy keeps a file already in place; one left by an interrupted
+      // run may be cut short or half tagged, so the fresh download replaces it.
+      const std::optional<QString> output = track->outputFullPath();
+      if (output && QFileInfo::exists(*output)) {
+        m_log.fine(QStringLiteral("Replacing the earlier output ") + *output);
+        QFile::remove(*output);
+      }
+    }
     _startRefreshAlbumState(album);
     auto convertJob = std::make_shared<ConvertJob>();
     convertJob->album = album;
