@@ -286,12 +286,14 @@ class TestOrchestrationE2e : public QObject {
     runTask(service().updateConcurrentDl(3));
 
     int mostAtOnce = 0;
-    connect(m_files.get(), &FileServer::requestReceived, this, [&](const QString&, const QString&) {
-      mostAtOnce = std::max(mostAtOnce, int(service().downloadManager().activeTasks().size()));
-    });
+    const QMetaObject::Connection sampling =
+        connect(m_files.get(), &FileServer::requestReceived, this, [&](const QString&, const QString&) {
+          mostAtOnce = std::max(mostAtOnce, int(service().downloadManager().activeTasks().size()));
+        });
     runTask(service().downloadProducts());
     QCOMPARE(service().simultaneousDownloads(), 1);
     QVERIFY(allFinished());
+    disconnect(sampling);
     QCOMPARE(mostAtOnce, 1);
     QCOMPARE(service().simultaneousDownloads(), 3);
     QCOMPARE(service().downloadManager().maxConcurrentDownloads(), 3);
