@@ -1,15 +1,73 @@
 // Zembra_Downloader: the program the user starts.
+#include "linux/linux_plugins.h"
 #include "linux/single_instance.h"
 #include "linux/unix_signals.h"
 #include "main_window.h"
 
+#include "headless/headless_main.h"
+#include "headless/launch_options.h"
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+
+namespace {
+
+void describeApplication() {
+  QCoreApplication::setOrganizationName(QStringLiteral("Zembra"));
+  QCoreApplication::setApplicationName(QStringLiteral("Zembra Downloader"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ZD_VERSION));
+}
+
+void print(FILE* to, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+  std::fflush(to);
+}
+
+// Without a window, and without a GUI application: no display is needed.
+int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
+  QCoreApplication app(argc, argv);
+  describeApplication();
+  zd::host::SingleInstance instance;
+  if (!instance.becomePrimary()) {
+    print(stderr, QStringLiteral("Another instance of Zembra Downloader is running.\n"));
+    return 4;
+  }
+  zd::host::registerLinuxPlugins(nullptr, nullptr);
+  zd::host::onTerminationSignals([]() { zd::interruptHeadless(); });
+  int status = 0;
+  zd::startHeadless(std::move(options), [&status](int code) {
+    status = code;
+    QCoreApplication::exit(code);
+  });
+  app.exec();
+  return status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  zd::LaunchOptions options = zd::LaunchOptions::parse(raw);
+  if (options.help) {
+    print(stdout, zd::LaunchOptions::usage());
+    return 0;
+  }
+  if (options.version) {
+    print(stdout, QStringLiteral("Zembra Downloader %1\n").arg(QStringLiteral(ZD_VERSION)));
+    return 0;
+  }
+  if (!options.error.isEmpty()) {
+    print(stderr, options.error + QStringLiteral("\n\n") + zd::LaunchOptions::usage());
+    return 2;
+  }
+  if (options.headless) return runHeadless(argc, argv, std::move(options));
+
   QGuiApplication app(argc, argv);
-  QGuiApplication::setOrganizationName(QStringLiteral("Zembra"));
-  QGuiApplication::setApplicationName(QStringLiteral("Zembra Downloader"));
-  QGuiApplication::setApplicationVersion(QStringLiteral(ZD_VERSION));
+  describeApplication();
   QGuiApplication::setDesktopFileName(QStringLiteral("zembra-downloader"));
   // The application keeps running without a window until it is quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -134,7 +134,17 @@ void removeListener(int id) { root().listeners.erase(id); }
 void clearListeners() { root().listeners.clear(); }
 }  // namespace rootLogger
 
+namespace {
+Level& consoleLevel() {
+  static Level level = Level::all;
+  return level;
+}
+}  // namespace
+
+void setConsoleLevel(Level level) { consoleLevel() = level; }
+
 void consoleWriter(const LogRecord& record) {
+  if (record.level < consoleLevel()) return;
   const QByteArray line = formatRecord(record).toUtf8();
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
   std::fputc('\n', stderr);

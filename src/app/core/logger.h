@@ -98,5 +98,8 @@ void clearListeners();
 
 // Writes each record to standard error in the log file's format.
 void consoleWriter(const LogRecord& record);
+// Records below this level are not written by consoleWriter (all by default).
+// The headless mode keeps the terminal for its own progress display.
+void setConsoleLevel(Level level);
 
 }  // namespace zd

@@ -6,6 +6,7 @@
 #include "services/audio_convert/audio_convert_service_impl.h"
 #include "services/database/database_service_impl.h"
 #include "services/download/download_service_impl.h"
+#include "services/startup/startup_service_impl.h"
 #include "services/tag_manager/tag_manager_service_impl.h"
 
 #include <QPointer>
@@ -37,6 +38,7 @@ void ServicesBindings::dependencies(Registry& registry) {
   registry.lazyPut<DownloadService, DownloadServiceImpl>();
   registry.lazyPut<AudioConvertService>(makeAudioConvertService);
   registry.lazyPut<TagManagerService, TagManagerServiceImpl>();
+  registry.lazyPut<StartupService, StartupServiceImpl>();
   log.finest(QStringLiteral("All services registered..."));
 }
 

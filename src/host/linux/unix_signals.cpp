@@ -20,14 +20,19 @@ void onSignal(int) {
 }  // namespace
 
 void quitOnTerminationSignals() {
+  onTerminationSignals([]() { QCoreApplication::quit(); });
+}
+
+void onTerminationSignals(std::function<void()> handler) {
   if (g_pipe[0] >= 0) return;
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-  QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), []() {
-    char c;
-    [[maybe_unused]] auto n = ::read(g_pipe[0], &c, 1);
-    QCoreApplication::quit();
-  });
+  QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(),
+                   [handler = std::move(handler)]() {
+                     char c;
+                     [[maybe_unused]] auto n = ::read(g_pipe[0], &c, 1);
+                     handler();
+                   });
   struct sigaction sa {};
   sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);

@@ -1,0 +1,295 @@
+#include "headless/headless_runner.h"
+
+#include "core/async.h"
+#include "core/key_value_store.h"
+#include "core/logger.h"
+#include "core/registry.h"
+#include "core/ui/dialogs.h"
+#include "platform/folder_paths.h"
+#include "platform/plugin_registry.h"
+#include "services/analytics/analitycs_service.h"
+#include "services/database/database_service.h"
+#include "services/download/download_service.h"
+#include "views/splash/splash_controller.h"
+
+#include <QCoroTimer>
+#include <QPointer>
+
+#include <unistd.h>
+
+namespace zd {
+
+namespace {
+
+Logger& log() { return getLogger(QStringLiteral("Headless")); }
+
+// A file or step of it is on its way.
+bool isActive(ProductState s) {
+  switch (s) {
+    case ProductState::pending:
+    case ProductState::downloading:
+    case ProductState::downloaded:
+    case ProductState::converting:
+    case ProductState::converted:
+    case ProductState::inprogress:
+    case ProductState::addingMetadata:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isStartable(ProductState s) {
+  return s == ProductState::idle || s == ProductState::paused || s == ProductState::error ||
+         s == ProductState::canceled;
+}
+
+bool terminalIsLive(FILE* err) {
+  return ::isatty(::fileno(err)) == 1 && qgetenv("TERM") != "dumb";
+}
+
+}  // namespace
+
+HeadlessRunner::HeadlessRunner(Registry& registry, LaunchOptions options, FILE* out, FILE* err, QObject* parent)
+    : QObject(parent),
+      m_registry(registry),
+      m_options(std::move(options)),
+      m_out(out),
+      m_display(std::make_unique<ProgressDisplay>(err, terminalIsLive(err))) {
+  // Warnings and errors still reach the terminal, above the progress block.
+  ProgressDisplay* display = m_display.get();
+  m_logListener = rootLogger::addListener([display](const LogRecord& record) {
+    if (record.level < Level::warning) return;
+    QString line = levelName(record.level) + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") +
+                   record.message;
+    if (record.error) line += QStringLiteral(": ") + record.error->text;
+    display->message(line);
+  });
+  m_sinceChange.start();
+}
+
+HeadlessRunner::~HeadlessRunner() { rootLogger::removeListener(m_logListener); }
+
+void HeadlessRunner::start() { fireAndForget(_runAndFinish(), QStringLiteral("headless run")); }
+
+QCoro::Task<> HeadlessRunner::_runAndFinish() {
+  QPointer<HeadlessRunner> self(this);
+  int code = kStartupFailed;
+  try {
+    code = co_await run();
+  } catch (const std::exception& e) {
+    log().severe(QStringLiteral("The headless run failed"), LogError::from(e));
+    code = kAlbumFailed;
+  }
+  if (self) _finish(code);
+}
+
+void HeadlessRunner::_finish(int code) {
+  if (m_finished) return;
+  m_finished = true;
+  m_display->finish();
+  Q_EMIT finished(code);
+}
+
+QCoro::Task<int> HeadlessRunner::run() {
+  QPointer<HeadlessRunner> self(this);
+  if (const auto code = co_await _startup()) co_return *code;
+  if (!self || m_interruptedWith) co_return kInterrupted;
+
+  DownloadService& download = m_registry.find<DownloadService>();
+  if (m_options.link && download.awaitingList().isEmpty()) {
+    m_display->message(QStringLiteral("The purchase could not be resolved."));
+    co_return kUnresolved;
+  }
+  if (const auto code = co_await _addToQueue(download)) co_return *code;
+  if (!self || m_interruptedWith) co_return kInterrupted;
+
+  if (m_options.parallel) co_await download.updateConcurrentDl(*m_options.parallel);
+  // The albums of the history that will start run with those of the link.
+  for (const AlbumModelPtr& album : download.downloadList())
+    if (isStartable(album->currentState) && !m_worked.contains(album->id)) m_worked << album->id;
+  if (m_worked.isEmpty()) {
+    m_display->message(QStringLiteral("Nothing to download."));
+    co_return kAllFinished;
+  }
+
+  // Line by line, every change shows as it happens; the live block is redrawn by the watch.
+  if (!m_display->isLive()) {
+    auto show = [this, &download]() { m_display->update(_workedAlbums(download)); };
+    connect(&download, &DownloadService::downloadListChanged, this, show);
+    connect(&download, &DownloadService::countsChanged, this, show);
+  }
+  fireAndForget(_queueDownloads(download), QStringLiteral("downloadProducts"));
+  co_await _watch(download);
+  if (!self || m_interruptedWith) co_return kInterrupted;
+
+  co_await download.saveHistory();
+  if (!self) co_return kInterrupted;
+  m_display->update(_workedAlbums(download));
+  m_display->finish();
+  bool allFinished = true;
+  for (const AlbumModelPtr& album : _workedAlbums(download)) {
+    if (album->currentState != ProductState::finished) allFinished = false;
+    const QByteArray line = (productStateName(album->currentState) + QLatin1Char('\t') + album->title +
+                             QLatin1Char('\t') + album->outputFolder.value_or(QStringLiteral("-")) + QLatin1Char('\n'))
+                                .toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
+  }
+  std::fflush(m_out);
+  co_return allFinished ? kAllFinished : kAlbumFailed;
+}
+
+QCoro::Task<std::optional<int>> HeadlessRunner::_startup() {
+  std::optional<int> exitCode;
+  try {
+    SplashController splash(m_registry);
+    splash.goHome = []() {};
+    splash.exitApplication = [&exitCode](int status) { exitCode = status; };
+    co_await splash.startupCheck();
+  } catch (const std::exception& e) {
+    log().severe(QStringLiteral("Start-up failed"), LogError::from(e));
+    exitCode = kStartupFailed;
+  }
+  co_return exitCode;
+}
+
+// What "Add to queue" on the awaiting screen does, with the choices of the options.
+QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& download) {
+  QPointer<HeadlessRunner> self(this);
+  const AlbumList awaiting = download.awaitingList();
+  if (awaiting.isEmpty()) co_return std::nullopt;
+  DatabaseService& database = m_registry.find<DatabaseService>();
+  std::shared_ptr<Settings> settings = database.settings();
+
+  if (m_options.format) {
+    const QString format = *m_options.format;
+    // The first format ever chosen becomes the default.
+    if (settings && settings->isFirstLaunch.value_or(true)) {
+      settings->isFirstLaunch = false;
+      settings->defaultAudioFormat = format;
+      co_await database.saveSettings();
+      if (!self) co_return kInterrupted;
+    }
+    for (const AlbumModelPtr& album : awaiting) {
+      album->format = format;
+      for (const TrackModelPtr& track : album->tracks) track->selectedFormat = format;
+    }
+    download.refreshAwaitingList();
+  }
+
+  QString folder = m_options.dest.value_or(settings ? settings->storageLocation.value_or(QString()) : QString());
+  if (folder.isEmpty()) {
+    if (auto* paths = platform::plugin<platform::FolderPaths>()) folder = paths->downloads();
+  }
+  if (folder.isEmpty() || !DownloadService::isDirectoryWritable(folder)) {
+    co_await dialogs().showFolderNotWritableError();
+    if (self) m_display->message(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
+    co_return kUsage;
+  }
+
+  const int added = download.awaitingCount();
+  AnalitycsService* analytics =
+      m_registry.isRegistered<AnalitycsService>() ? &m_registry.find<AnalitycsService>() : nullptr;
+  for (const AlbumModelPtr& album : awaiting) {
+    album->baseFolder = folder;
+    for (const TrackModelPtr& track : album->tracks) {
+      if (analytics) {
+        analytics->trackDownloadStep(track->selectedFormat.value_or(QString()), track->quality(), track->trackId,
+                                     track->isrc.value_or(QString()), QStringLiteral("Add2Queue"),
+                                     QStringLiteral("Ready"));
+      }
+    }
+    m_worked << album->id;
+  }
+  download.appendToDownloadList(awaiting);
+  download.setAwaitingList({});
+  download.refreshListCount();
+  download.refreshDownloadList();
+  co_await download.saveHistory();
+  if (!self) co_return kInterrupted;
+  m_display->message(QStringLiteral("%1 products added").arg(added));
+  co_return std::nullopt;
+}
+
+QCoro::Task<> HeadlessRunner::_queueDownloads(DownloadService& download) {
+  QPointer<HeadlessRunner> self(this);
+  try {
+    co_await download.downloadProducts();
+  } catch (const std::exception& e) {
+    log().severe(QStringLiteral("Downloads could not be started"), LogError::from(e));
+  }
+  if (self) m_downloadsQueued = true;
+}
+
+AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
+  AlbumList albums;
+  for (const AlbumModelPtr& album : download.downloadList())
+    if (m_worked.contains(album->id)) albums << album;
+  return albums;
+}
+
+QCoro::Task<> HeadlessRunner::_watch(DownloadService& download) {
+  QPointer<HeadlessRunner> self(this);
+  int tick = 0;
+  while (self && !m_interruptedWith) {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(100));
+    if (!self || m_interruptedWith) co_return;
+    if (m_display->isLive() && ++tick % 2 == 0) m_display->update(_workedAlbums(download));
+    if (_settled(download)) co_return;
+  }
+}
+
+// No album can make progress any more: nothing of them is on its way, and
+// nothing changed for a while (long enough to see an automatic retry start).
+bool HeadlessRunner::_settled(DownloadService& download) {
+  QString snapshot;
+  bool mayRetry = false;
+  bool active = false;
+  for (const AlbumModelPtr& album : _workedAlbums(download)) {
+    snapshot += album->id + QLatin1Char(':') + productStateName(album->currentState) + QLatin1Char(';');
+    for (const TrackModelPtr& track : album->tracks) {
+      snapshot += productStateName(track->currentState) + QString::number(track->retryCount) + QLatin1Char(',');
+      if (isActive(track->currentState)) active = true;
+      // A failed track before its last retry, or one between its retry and its new job.
+      if ((track->currentState == ProductState::error && track->retryCount < 3) ||
+          track->currentState == ProductState::idle)
+        mayRetry = true;
+    }
+    for (const GoodieModelPtr& goodie : album->goodies) {
+      snapshot += productStateName(goodie->currentState) + QLatin1Char(',');
+      if (isActive(goodie->currentState)) active = true;
+    }
+  }
+  if (snapshot != m_snapshot) {
+    m_snapshot = snapshot;
+    m_sinceChange.restart();
+    return false;
+  }
+  if (!m_downloadsQueued || active) return false;
+  return m_sinceChange.elapsed() >= (mayRetry ? m_retryWait : m_settle).count();
+}
+
+void HeadlessRunner::interrupt() {
+  if (m_interrupting) {
+    _finish(kInterrupted);
+    return;
+  }
+  m_interrupting = true;
+  fireAndForget(_interrupt(), QStringLiteral("interrupt"));
+}
+
+QCoro::Task<> HeadlessRunner::_interrupt() {
+  QPointer<HeadlessRunner> self(this);
+  m_display->message(QStringLiteral("Interrupted: pausing the downloads and saving the download list."));
+  if (m_registry.isCreated<DownloadService>()) {
+    DownloadService& download = m_registry.find<DownloadService>();
+    co_await download.pauseAllDownloads();
+    co_await download.saveHistory();
+  }
+  if (auto* store = KeyValueStore::app()) store->flush();
+  if (!self) co_return;
+  m_interruptedWith = kInterrupted;
+  _finish(kInterrupted);
+}
+
+}  // namespace zd

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "headless/launch_options.h"
+#include "headless/progress_display.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace zd {
+
+class DownloadService;
+class Registry;
+
+// The application without a window: the start-up sequence, the intake of the
+// link, the awaiting screen's choices made by the options, the downloads, a
+// progress display, and one summary line per album at the end.
+class HeadlessRunner : public QObject {
+  Q_OBJECT
+ public:
+  HeadlessRunner(Registry& registry, LaunchOptions options, FILE* out = stdout, FILE* err = stderr,
+                 QObject* parent = nullptr);
+  ~HeadlessRunner() override;
+
+  // Completes with the exit status.
+  QCoro::Task<int> run();
+  // Starts run(); finished() tells its status (or 130 after an interruption).
+  void start();
+  // Ctrl+C or a termination request: pause, save the list, end with 130. A
+  // second request ends at once.
+  void interrupt();
+
+  // Exit statuses.
+  static constexpr int kAllFinished = 0;
+  static constexpr int kAlbumFailed = 1;
+  static constexpr int kUsage = 2;
+  static constexpr int kUnresolved = 3;
+  static constexpr int kOtherInstance = 4;
+  static constexpr int kStartupFailed = 69;
+  static constexpr int kInterrupted = 130;
+
+  // How long nothing may change before the run counts as settled; a track
+  // waiting for its automatic retry (5 seconds) needs the longer one.
+  void setSettleTimes(std::chrono::milliseconds settle, std::chrono::milliseconds retryWait) {
+    m_settle = settle;
+    m_retryWait = retryWait;
+  }
+
+ Q_SIGNALS:
+  void finished(int code);
+
+ private:
+  QCoro::Task<std::optional<int>> _startup();
+  QCoro::Task<std::optional<int>> _addToQueue(DownloadService& download);
+  QCoro::Task<> _watch(DownloadService& download);
+  QCoro::Task<> _interrupt();
+  QCoro::Task<> _queueDownloads(DownloadService& download);
+  QCoro::Task<> _runAndFinish();
+  void _finish(int code);
+  AlbumList _workedAlbums(DownloadService& download) const;
+  bool _settled(DownloadService& download);
+
+  Registry& m_registry;
+  LaunchOptions m_options;
+  FILE* m_out;
+  std::unique_ptr<ProgressDisplay> m_display;
+  QStringList m_worked;  // ids of the albums this run works on, in order
+  bool m_downloadsQueued = false;
+  bool m_interrupting = false;
+  std::optional<int> m_interruptedWith;
+  QString m_snapshot;
+  QElapsedTimer m_sinceChange;
+  std::chrono::milliseconds m_settle{500};
+  std::chrono::milliseconds m_retryWait{7000};
+  int m_logListener = 0;
+  bool m_finished = false;
+};
+
+}  // namespace zd

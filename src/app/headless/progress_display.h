@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/album_model.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdio>
+
+namespace zd {
+
+// What the headless mode shows on standard error while it works. On a
+// terminal: a live block (overall bar, one line per album with its state and
+// tracks done/total) redrawn in place. Otherwise: one line per album or track
+// state change, so that a log or a pipe reads as a history.
+class ProgressDisplay {
+ public:
+  ProgressDisplay(FILE* out, bool live);
+
+  // Shows the current state of the albums this run works on.
+  void update(const AlbumList& albums);
+  // A line printed above the live block (log records, dialogs).
+  void message(const QString& line);
+  // Leaves the last block on the screen and stops redrawing.
+  void finish();
+
+  bool isLive() const { return m_live; }
+
+ private:
+  void redraw(const AlbumList& albums);
+  void printChanges(const AlbumList& albums);
+  void write(const QString& text);
+  void clearBlock();
+
+  FILE* m_out;
+  bool m_live;
+  int m_blockLines = 0;
+  AlbumList m_last;
+  QHash<QString, ProductState> m_states;  // by album id, and album id + "/" + track index
+};
+
+}  // namespace zd

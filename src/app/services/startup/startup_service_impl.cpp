@@ -1,0 +1,122 @@
+#include "services/startup/startup_service_impl.h"
+
+#include "core/globals.h"
+#include "core/key_value_store.h"
+#include "core/logger.h"
+#include "services/database/database_service.h"
+#include "services/download/download_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zd {
+
+namespace {
+const QString kSettingsKey = QStringLiteral("settings");
+const QString kHistoryKey = QStringLiteral("history");
+}  // namespace
+
+StartupServiceImpl::StartupServiceImpl(Registry& registry)
+    : StartupServiceImpl(&registry.find<DatabaseService>(), &registry.find<DownloadService>(), KeyValueStore::app()) {}
+
+StartupServiceImpl::StartupServiceImpl(DatabaseService* database, DownloadService* download, KeyValueStore* store,
+                                       QObject* parent)
+    : StartupService(parent),
+      m_database(database),
+      m_download(download),
+      m_store(store),
+      m_log(getLogger(QStringLiteral("StartupService"))) {}
+
+QCoro::Task<bool> StartupServiceImpl::startupCheck() {
+  try {
+    if (!m_database || !m_download) throw std::runtime_error("the database or download service is gone");
+    const AlbumList history = co_await _readHistory();
+    if (!history.isEmpty()) {
+      for (const AlbumModelPtr& album : history) {
+        if (!album->downloadFolder) continue;
+        co_await deletePartialFiles(*album->downloadFolder);
+        // Its partial file is gone: the track starts again from the beginning.
+        for (const TrackModelPtr& track : album->tracks)
+          if (track->currentState == ProductState::downloading) track->currentState = ProductState::pending;
+      }
+      if (!m_download) co_return false;
+      m_download->appendToDownloadList(history);
+      co_await m_download->resetState();
+      if (!m_download) co_return false;
+      m_download->refreshListCount();
+    }
+
+    if (!m_database) co_return false;
+    if (!m_database->settings()) co_await _loadSettings();
+    if (!m_database) co_return false;
+    if (const auto settings = m_database->settings(); settings && settings->lastToken) {
+      globals().token = settings->lastToken;
+      settings->lastToken.reset();
+      co_await m_database->saveSettings();
+    }
+
+    if (const std::optional<QString> token = globals().token) {
+      if (!m_download) co_return false;
+      co_await m_download->updateOrderProducts(*token);
+      globals().token.reset();
+    }
+    co_return true;
+  } catch (const std::exception& e) {
+    m_log.severe(QStringLiteral("Start-up check failed"), LogError::from(e));
+  }
+  co_return false;
+}
+
+// A damaged stored list must not stop the start: it is kept aside for a
+// later look and the application starts with an empty list.
+QCoro::Task<AlbumList> StartupServiceImpl::_readHistory() {
+  try {
+    co_return co_await m_database->getHistory();
+  } catch (const std::exception& e) {
+    m_log.severe(QStringLiteral("Stored history could not be read; starting with an empty download list"),
+                 LogError::from(e));
+  }
+  _keepAside(kHistoryKey);
+  co_return AlbumList{};
+}
+
+// The same for the settings: kept aside, then the defaults of a first launch.
+QCoro::Task<> StartupServiceImpl::_loadSettings() {
+  try {
+    co_await m_database->getSettings();
+    co_return;
+  } catch (const std::exception& e) {
+    m_log.severe(QStringLiteral("Stored settings could not be read; starting with the default settings"),
+                 LogError::from(e));
+  }
+  _keepAside(kSettingsKey);
+  if (m_database) co_await m_database->getSettings();
+}
+
+void StartupServiceImpl::_keepAside(const QString& key) {
+  if (!m_store || !m_store->read(key)) return;
+  const QString kept = m_store->keepAside(key);
+  m_log.warning(QStringLiteral("The unreadable stored value \"%1\" was kept as \"%2\"").arg(key, kept));
+}
+
+QCoro::Task<> StartupServiceImpl::deletePartialFiles(QString folder) {
+  const QFileInfo info(folder);
+  if (!info.exists()) co_return;
+  try {
+    QDir dir(folder);
+    if (!info.isDir() || !info.isReadable()) throw std::runtime_error("cannot list " + folder.toStdString());
+    // Direct entries only: subfolders are not entered.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& entry : entries) {
+      if (entry.isSymLink() || !entry.isFile() || !entry.filePath().endsWith(QStringLiteral(".partial"))) continue;
+      QFile file(entry.filePath());
+      if (!file.remove()) throw std::runtime_error(file.errorString().toStdString());
+    }
+  } catch (const std::exception& e) {
+    m_log.severe(QStringLiteral("Remove partial file error"), LogError::from(e));
+  }
+}
+
+}  // namespace zd

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/album_model.h"
+#include "services/startup/startup_service.h"
+
+#include <QPointer>
+
+namespace zd {
+
+class DatabaseService;
+class DownloadService;
+class KeyValueStore;
+class Logger;
+
+class StartupServiceImpl : public StartupService {
+  Q_OBJECT
+ public:
+  // Takes the database and download services from the registry and the
+  // key-value store opened at start.
+  explicit StartupServiceImpl(Registry& registry);
+  StartupServiceImpl(DatabaseService* database, DownloadService* download, KeyValueStore* store,
+                     QObject* parent = nullptr);
+
+  QCoro::Task<bool> startupCheck() override;
+  QCoro::Task<> deletePartialFiles(QString folder) override;
+
+ private:
+  QCoro::Task<AlbumList> _readHistory();
+  QCoro::Task<> _loadSettings();
+  void _keepAside(const QString& key);
+
+  QPointer<DatabaseService> m_database;
+  QPointer<DownloadService> m_download;
+  QPointer<KeyValueStore> m_store;
+  Logger& m_log;
+};
+
+}  // namespace zd
