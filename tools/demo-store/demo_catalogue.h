@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zd::demo {
+
+// One file of the catalogue, generated once into the cache folder.
+struct DemoFile {
+  QString path;      // address path on the file server, "/files/..."
+  QString cachePath; // where it lives on disk
+};
+
+struct DemoTrack {
+  qint64 id = 0;
+  QString title;
+  qint64 disc = 1;
+  qint64 position = 1;
+  double seconds = 10;
+  double frequency = 440;
+};
+
+struct DemoAlbum {
+  QString token;  // the link is "zmb:" + token
+  QString description;
+  QString id;
+  QString title;
+  QStringList artists;
+  int bitDepth = 16;
+  int sampleRate = 44100;
+  bool booklet = false;
+  QString purchaseType = QStringLiteral("album");
+  QList<DemoTrack> tracks;
+};
+
+// The sample purchases: a two-disc 24-bit/96 kHz album with a PDF booklet, a
+// 16-bit/44.1 kHz album and a single track; with bench, also one album of
+// twenty hi-res tracks of 60 seconds for the benchmark.
+QList<DemoAlbum> demoAlbums(bool bench);
+
+// Makes the audio, covers and booklet that are missing in the cache folder
+// (ffmpeg). Returns the files to serve, or nothing with the error in *error.
+std::optional<QList<DemoFile>> prepareFiles(const QList<DemoAlbum>& albums, const QString& cacheFolder,
+                                            QString* error);
+
+// The store's answer for one purchase token.
+Json tokenJson(const DemoAlbum& album, const QString& fileBase);
+
+// A one-page PDF with the given lines of text.
+QByteArray minimalPdf(const QStringList& lines);
+
+}  // namespace zd::demo
