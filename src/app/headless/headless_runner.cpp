@@ -12,8 +12,10 @@
 #include "services/download/download_service.h"
 #include "views/splash/splash_controller.h"
 
+#include <QAbstractListModel>
 #include <QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -118,9 +120,30 @@ QCoro::Task<int> HeadlessRunner::run() {
     auto show = [this, &download]() { m_display->update(_workedAlbums(download)); };
     connect(&download, &DownloadService::downloadListChanged, this, show);
     connect(&download, &DownloadService::countsChanged, this, show);
+    if (QAbstractListModel* model = download.downloadListModel()) {
+      connect(model, &QAbstractItemModel::dataChanged, this, show);
+      connect(model, &QAbstractItemModel::rowsInserted, this, show);
+    }
+  }
+  // For the benchmark: how long the event loop was ever kept from a 10 ms timer.
+  std::unique_ptr<QTimer> probe;
+  QElapsedTimer sinceTick;
+  if (qEnvironmentVariableIsSet("ZEMBRA_MEASURE_LOOP")) {
+    probe = std::make_unique<QTimer>();
+    probe->setInterval(10);
+    probe->setTimerType(Qt::PreciseTimer);
+    sinceTick.start();
+    connect(probe.get(), &QTimer::timeout, this, [this, &sinceTick]() {
+      m_longestGapMs = std::max(m_longestGapMs, sinceTick.restart());
+    });
+    probe->start();
   }
   fireAndForget(_queueDownloads(download), QStringLiteral("downloadProducts"));
   co_await _watch(download);
+  if (probe) {
+    probe.reset();
+    if (self) m_display->message(QStringLiteral("Longest event-loop gap: %1 ms").arg(m_longestGapMs));
+  }
   if (!self || m_interruptedWith) co_return kInterrupted;
 
   co_await download.saveHistory();

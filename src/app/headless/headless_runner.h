@@ -79,6 +79,8 @@ class HeadlessRunner : public QObject {
   std::chrono::milliseconds m_settle{500};
   std::chrono::milliseconds m_retryWait{7000};
   int m_logListener = 0;
+  // With ZEMBRA_MEASURE_LOOP set: the longest time between two ticks of a 10 ms timer.
+  qint64 m_longestGapMs = 0;
   bool m_finished = false;
 };
 

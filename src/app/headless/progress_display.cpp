@@ -106,9 +106,11 @@ void ProgressDisplay::printChanges(const AlbumList& albums) {
       if (trackState != m_states.end() && *trackState == t->currentState) continue;
       m_states.insert(key, t->currentState);
       const Counts c = trackCounts(*a);
+      const QString number = a->cdCount > 1 && t->trackDisc
+                                 ? QStringLiteral("%1-%2").arg(*t->trackDisc).arg(t->trackNumber)
+                                 : QString::number(t->trackNumber);
       write(QStringLiteral("track \"%1\" / %2 \"%3\": %4 (%5/%6 finished)\n")
-                .arg(a->title)
-                .arg(t->trackNumber)
+                .arg(a->title, number)
                 .arg(t->trackTitle, productStateName(t->currentState))
                 .arg(c.done)
                 .arg(c.total));
