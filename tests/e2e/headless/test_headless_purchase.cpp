@@ -1,0 +1,237 @@
+// Whole purchases through the program in headless mode: the fake store and a
+// file server on 127.0.0.1, real ffmpeg and the real tagger, read back by ffprobe.
+#include "fake_store.h"
+#include "file_server.h"
+#include "store_fixtures.h"
+
+#include "../../integration/convert/audio_fixtures.h"
+#include "coro_test.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace zd;
+using namespace zd::test;
+namespace fx = zd::test::fixtures;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  QString out;
+  QString err;
+};
+
+QStringList filesUnder(const QString& root, const QString& nameFilter = QStringLiteral("*")) {
+  QStringList found;
+  QDirIterator it(root, {nameFilter}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) found << it.next();
+  found.sort();
+  return found;
+}
+
+QStringList dirsNamed(const QString& root, const QString& name) {
+  QStringList found;
+  QDirIterator it(root, {name}, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) found << it.next();
+  return found;
+}
+
+}  // namespace
+
+class TestHeadlessPurchase : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_fixtures;
+  QByteArray m_hires;
+  QByteArray m_cd;
+  QByteArray m_cover;
+  // One set of servers for the whole run (QHttpServer 6.4 dislikes being
+  // destroyed with keep-alive connections open).
+  std::unique_ptr<FakeStore> m_store;
+  std::unique_ptr<FileServer> m_files;
+  std::unique_ptr<QTemporaryDir> m_home;
+
+  QString fileBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_files->port()); }
+
+  // A purchase of one album whose files all live on the file server.
+  void addPurchase(const QString& token, int albumNumber, int tracks, const QByteArray& audio) {
+    Json t = fx::tokenJson(token, 1, tracks, fileBase(), albumNumber);
+    Json& album = t["metadata"]["albums"][0];
+    const QString id = QString::fromStdString(album["id"].get<std::string>());
+    album["tracks_count"] = tracks;
+    album["image"] = {{"large", (fileBase() + "/covers/" + id + "_600.jpg").toStdString()},
+                      {"small", (fileBase() + "/covers/" + id + "_600.jpg").toStdString()},
+                      {"thumbnail", (fileBase() + "/covers/" + id + "_600.jpg").toStdString()},
+                      {"original", (fileBase() + "/covers/" + id + "_org.jpg").toStdString()}};
+    album["goodies"][0]["url"] = (fileBase() + "/goodies/" + id + ".pdf").toStdString();
+    m_files->addFile("/covers/" + id + "_600.jpg", m_cover);
+    m_files->addFile("/covers/" + id + "_org.jpg", m_cover);
+    m_files->addFile("/goodies/" + id + ".pdf", QByteArray("%PDF-1.4\n%%EOF\n"));
+    for (int i = 0; i < tracks; ++i) {
+      const qint64 trackId = albumNumber * 1000 + i + 1;
+      m_files->addFile(QStringLiteral("/files/%1.flac").arg(trackId), audio);
+      m_store->setTrackUrl(QStringLiteral("tt-%1").arg(trackId), fileBase() + QStringLiteral("/files/%1.flac").arg(trackId));
+    }
+    if (audio == m_cd) t["purchase"][0]["bit_depth"] = 16, t["purchase"][0]["sampling_rate"] = 44100;
+    m_store->addToken(token, t);
+  }
+
+  QProcessEnvironment env() const {
+    auto e = QProcessEnvironment::systemEnvironment();
+    const QString home = m_home->path();
+    e.insert("HOME", home);
+    e.insert("XDG_DATA_HOME", home + "/data");
+    e.insert("XDG_CONFIG_HOME", home + "/config");
+    e.insert("XDG_CACHE_HOME", home + "/cache");
+    e.insert("ZEMBRA_ERROR_DSN", QString());
+    e.insert("ZEMBRA_ANALYTICS_TOKEN", QString());
+    e.insert("ZEMBRA_STORE_API", m_store->apiBase());
+    e.insert("ZEMBRA_UPDATE_URL", m_store->baseUrl().toString());
+    e.remove("QT_QPA_PLATFORM");  // headless needs none
+    return e;
+  }
+  QString dest() const { return m_home->filePath("Music"); }
+  QString historyText() const {
+    QFile f(m_home->filePath("data/Zembra/Zembra Downloader/downloader.json"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+
+  // Runs the program while this test's servers keep answering.
+  Result run(const QStringList& args, const std::function<void(QProcess&)>& during = {}, int timeoutMs = 60000) {
+    QProcess p;
+    p.setProcessEnvironment(env());
+    p.start(QStringLiteral(HOST_PROGRAM), args);
+    if (during) during(p);
+    Result r;
+    if (!waitUntil([&] { return p.state() == QProcess::NotRunning; }, std::chrono::milliseconds(timeoutMs))) {
+      p.kill();
+      p.waitForFinished();
+      qWarning("%s", p.readAllStandardError().constData());
+      return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    const QString hires = m_fixtures.filePath("hires.flac");
+    const QString cd = m_fixtures.filePath("cd.flac");
+    const QString cover = m_fixtures.filePath("cover.jpg");
+    QVERIFY(makeCover(cover));
+    QVERIFY(makeFlac(hires, 96000, 24));
+    QVERIFY(makeFlac(cd, 44100, 16));
+    auto read = [](const QString& path) {
+      QFile f(path);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    m_hires = read(hires);
+    m_cd = read(cd);
+    m_cover = read(cover);
+    m_store = std::make_unique<FakeStore>();
+    m_files = std::make_unique<FileServer>();
+    QVERIFY(m_files->start());
+    addPurchase("full-purchase", 1, 3, m_hires);
+    addPurchase("cd-purchase", 2, 2, m_cd);
+    addPurchase("broken-purchase", 3, 2, m_cd);
+    addPurchase("slow-purchase", 4, 3, m_hires);
+  }
+  void init() {
+    m_home = std::make_unique<QTemporaryDir>();
+    m_files->clearRequests();
+  }
+
+  // The purchase becomes the expected folders and tagged files.
+  void purchaseBecomesTaggedFiles() {
+    const Result r = run({"--headless", "--format", "FLAC CD", "--dest", dest(), "zmb:full-purchase"});
+    QCOMPARE(r.code, 0);
+    const QString album = dest() + "/Orchestre de Chambre, Claire Dumont/Album 1";
+    QCOMPARE(r.out, "finished\tAlbum 1\t" + album + "/\n");
+    const QStringList tracks = filesUnder(dest(), "*.flac");
+    QCOMPARE(tracks, (QStringList{album + "/1/1-Track 1.flac", album + "/1/2-Track 2.flac", album + "/1/3-Track 3.flac"}));
+    for (int i = 0; i < tracks.size(); ++i) {
+      const Probe p = ffprobe(tracks.at(i));
+      QVERIFY(p.ok);
+      QCOMPARE(p.codec, QStringLiteral("flac"));
+      QCOMPARE(p.sampleRate, 44100);
+      QCOMPARE(p.sampleFormat, QStringLiteral("s16"));
+      QCOMPARE(p.tags.value("title"), QStringLiteral("Track %1").arg(i + 1));
+      QCOMPARE(p.tags.value("album"), QStringLiteral("Album 1"));
+      QCOMPARE(p.tags.value("track"), QString::number(i + 1));
+      QVERIFY(p.hasCover);
+    }
+    QVERIFY(QFile::exists(album + "/cover.jpg"));
+    QVERIFY(QFile::exists(album + "/1/folder.jpg"));
+    QCOMPARE(filesUnder(album + "/goodies").size(), 1);
+    QVERIFY(filesUnder(m_home->path(), "*.partial").isEmpty());
+    QVERIFY(dirsNamed(dest(), "original").isEmpty());
+    // Chosen on a first launch: the format is the stored default from now on.
+    QVERIFY(historyText().contains("FLAC CD"));
+  }
+
+  void unknownPurchaseEndsWith3() {
+    const Result r = run({"--headless", "--dest", dest(), "zmb:no-such-purchase"});
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.contains("The purchase could not be resolved"));
+  }
+
+  // A track that fails every time ends in error after its two automatic
+  // retries, each with a refreshed address.
+  void failingTrackEndsWith1() {
+    m_files->setFaults("/files/3002.flac", FileFaults{.status = 500});
+    const Result r = run({"--headless", "--dest", dest(), "zmb:broken-purchase"});
+    m_files->setFaults("/files/3002.flac", {});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.out.startsWith("error\tAlbum 3\t"));
+    QCOMPARE(m_files->requests("GET", "/files/3002.flac").size(), 3);
+    QCOMPARE(m_store->trackRequests().size(), 2);
+    QVERIFY(!filesUnder(dest(), "1-Track 1.flac").isEmpty());
+    QVERIFY(filesUnder(dest(), "2-Track 2.flac").isEmpty());
+  }
+
+  // Ctrl+C pauses and saves; a run killed while downloading leaves partial
+  // files; the next start removes them and finishes everything from scratch.
+  void interruptedAndKilledRunsFinishOnRestart() {
+    const FileFaults slow{.dripBytes = 2048, .dripIntervalMs = 100};
+    for (int i = 1; i <= 3; ++i) m_files->setFaults(QStringLiteral("/files/%1.flac").arg(4000 + i), slow);
+    auto partials = [this] { return filesUnder(dest(), "*.partial"); };
+
+    Result interrupted = run({"--headless", "--dest", dest(), "zmb:slow-purchase"}, [&](QProcess& p) {
+      QVERIFY(waitUntil([&] { return !partials().isEmpty(); }, std::chrono::seconds(20)));
+      ::kill(pid_t(p.processId()), SIGINT);
+    });
+    QCOMPARE(interrupted.code, 130);
+    QVERIFY(historyText().contains("Album 4"));
+
+    run({"--headless"}, [&](QProcess& p) {
+      QVERIFY(waitUntil([&] { return !partials().isEmpty(); }, std::chrono::seconds(20)));
+      QTest::qWait(300);
+      p.kill();
+    });
+    QVERIFY(!partials().isEmpty());
+
+    for (int i = 1; i <= 3; ++i) m_files->setFaults(QStringLiteral("/files/%1.flac").arg(4000 + i), {});
+    m_files->clearRequests();
+    const Result last = run({"--headless"});
+    QCOMPARE(last.code, 0);
+    QVERIFY(last.out.startsWith("finished\tAlbum 4\t"));
+    QCOMPARE(last.out.count('\n'), 1);
+    QVERIFY(partials().isEmpty());
+    // The partial files were removed at start, so nothing was resumed.
+    for (const auto& request : m_files->requests())
+      if (request.path.startsWith("/files/")) QVERIFY2(request.range.isEmpty(), qPrintable(request.path));
+    QCOMPARE(filesUnder(dest(), "*.flac").size(), 3);
+    for (const QString& f : filesUnder(dest(), "*.flac")) QVERIFY(ffprobe(f).ok);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestHeadlessPurchase)
+#include "test_headless_purchase.moc"
