@@ -29,43 +29,55 @@ StartupServiceImpl::StartupServiceImpl(DatabaseService* database, DownloadServic
       m_log(getLogger(QStringLiteral("StartupService"))) {}
 
 QCoro::Task<bool> StartupServiceImpl::startupCheck() {
+  // Plain locals only: g++ 12 mishandles objects declared in if-statements
+  // that live across a co_await.
+  bool ok = false;
+  std::optional<LogError> failure;
   try {
-    if (!m_database || !m_download) throw std::runtime_error("the database or download service is gone");
-    const AlbumList history = co_await _readHistory();
-    if (!history.isEmpty()) {
-      for (const AlbumModelPtr& album : history) {
-        if (!album->downloadFolder) continue;
-        co_await deletePartialFiles(*album->downloadFolder);
-        // Its partial file is gone: the track starts again from the beginning.
-        for (const TrackModelPtr& track : album->tracks)
-          if (track->currentState == ProductState::downloading) track->currentState = ProductState::pending;
-      }
-      if (!m_download) co_return false;
-      m_download->appendToDownloadList(history);
-      co_await m_download->resetState();
-      if (!m_download) co_return false;
-      m_download->refreshListCount();
-    }
-
-    if (!m_database) co_return false;
-    if (!m_database->settings()) co_await _loadSettings();
-    if (!m_database) co_return false;
-    if (const auto settings = m_database->settings(); settings && settings->lastToken) {
-      globals().token = settings->lastToken;
-      settings->lastToken.reset();
-      co_await m_database->saveSettings();
-    }
-
-    if (const std::optional<QString> token = globals().token) {
-      if (!m_download) co_return false;
-      co_await m_download->updateOrderProducts(*token);
-      globals().token.reset();
-    }
-    co_return true;
+    ok = co_await _restore();
   } catch (const std::exception& e) {
-    m_log.severe(QStringLiteral("Start-up check failed"), LogError::from(e));
+    failure = LogError::from(e);
   }
-  co_return false;
+  if (failure) m_log.severe(QStringLiteral("Start-up check failed"), failure);
+  co_return ok;
+}
+
+QCoro::Task<bool> StartupServiceImpl::_restore() {
+  if (!m_database || !m_download) throw std::runtime_error("the database or download service is gone");
+  const AlbumList history = co_await _readHistory();
+  if (!history.isEmpty()) {
+    for (const AlbumModelPtr& album : history) {
+      if (!album->downloadFolder) continue;
+      const QString folder = *album->downloadFolder;
+      co_await deletePartialFiles(folder);
+      // Its partial file is gone: the track starts again from the beginning.
+      for (const TrackModelPtr& track : album->tracks)
+        if (track->currentState == ProductState::downloading) track->currentState = ProductState::pending;
+    }
+    if (!m_download) co_return false;
+    m_download->appendToDownloadList(history);
+    co_await m_download->resetState();
+    if (!m_download) co_return false;
+    m_download->refreshListCount();
+  }
+
+  if (!m_database) co_return false;
+  if (!m_database->settings()) co_await _loadSettings();
+  if (!m_database) co_return false;
+  const std::shared_ptr<Settings> settings = m_database->settings();
+  if (settings && settings->lastToken) {
+    globals().token = settings->lastToken;
+    settings->lastToken.reset();
+    co_await m_database->saveSettings();
+  }
+
+  const std::optional<QString> token = globals().token;
+  if (token) {
+    if (!m_download) co_return false;
+    co_await m_download->updateOrderProducts(*token);
+    globals().token.reset();
+  }
+  co_return true;
 }
 
 // A damaged stored list must not stop the start: it is kept aside for a

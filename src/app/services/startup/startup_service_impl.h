@@ -25,6 +25,7 @@ class StartupServiceImpl : public StartupService {
   QCoro::Task<> deletePartialFiles(QString folder) override;
 
  private:
+  QCoro::Task<bool> _restore();
   QCoro::Task<AlbumList> _readHistory();
   QCoro::Task<> _loadSettings();
   void _keepAside(const QString& key);
