@@ -76,8 +76,11 @@ class FakeDownloadService : public DownloadService {
     if (failResetState) throw std::runtime_error("reset failed");
     // The states as resetState finds them.
     statesAtReset.clear();
-    for (const AlbumModelPtr& a : m_download)
+    albumStatesAtReset.clear();
+    for (const AlbumModelPtr& a : m_download) {
+      albumStatesAtReset << a->currentState;
       for (const TrackModelPtr& t : a->tracks) statesAtReset << t->currentState;
+    }
     co_return;
   }
   QCoro::Task<> downloadCover(AlbumModelPtr) override { co_return; }
@@ -93,6 +96,7 @@ class FakeDownloadService : public DownloadService {
 
   QStringList calls;
   QList<ProductState> statesAtReset;
+  QList<ProductState> albumStatesAtReset;
   bool failResetState = false;
   bool paused = false;
   int limit = 2;

@@ -89,14 +89,19 @@ class TestStartupService : public QObject {
     touch(other + "/03.flac.partial");
     AlbumList history{album(1, folder, {ProductState::downloading, ProductState::finished, ProductState::error}),
                       album(2, std::nullopt, {ProductState::downloading}),
-                      album(3, other + "/missing", {ProductState::pending})};
+                      album(3, other + "/missing", {ProductState::pending}),
+                      album(4, std::nullopt, {ProductState::finished})};
+    // Saved while its files were queued or converting: restarted like an album in progress.
+    history.at(2)->currentState = ProductState::pending;
+    history.at(1)->currentState = ProductState::converting;
+    history.at(3)->currentState = ProductState::finished;
     runTask(database->saveHistory(history));
 
     QVERIFY(runTask(startup->startupCheck()));
 
     QStringList titles;
     for (const auto& a : download->downloadList()) titles << a->title;
-    QCOMPARE(titles, (QStringList{"Album 1", "Album 2", "Album 3"}));
+    QCOMPARE(titles, (QStringList{"Album 1", "Album 2", "Album 3", "Album 4"}));
     QVERIFY(!QFile::exists(folder + "/01.flac.partial"));
     QVERIFY(QFile::exists(folder + "/cover.jpg"));
     QVERIFY(QFile::exists(folder + "/sub/02.flac.partial"));
@@ -104,7 +109,9 @@ class TestStartupService : public QObject {
     // Album 2 has no download folder: left as it is.
     QCOMPARE(download->statesAtReset, (QList<ProductState>{ProductState::pending, ProductState::finished,
                                                              ProductState::error, ProductState::downloading,
-                                                             ProductState::pending}));
+                                                             ProductState::pending, ProductState::finished}));
+    QCOMPARE(download->albumStatesAtReset, (QList<ProductState>{ProductState::inprogress, ProductState::inprogress,
+                                                                  ProductState::inprogress, ProductState::finished}));
     QCOMPARE(download->calls, (QStringList{"appendToDownloadList", "resetState", "refreshListCount"}));
   }
 

@@ -15,6 +15,20 @@ namespace zd {
 namespace {
 const QString kSettingsKey = QStringLiteral("settings");
 const QString kHistoryKey = QStringLiteral("history");
+
+bool wasUnderWay(ProductState state) {
+  switch (state) {
+    case ProductState::pending:
+    case ProductState::downloading:
+    case ProductState::downloaded:
+    case ProductState::converting:
+    case ProductState::converted:
+    case ProductState::addingMetadata:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 StartupServiceImpl::StartupServiceImpl(Registry& registry)
@@ -54,6 +68,11 @@ QCoro::Task<bool> StartupServiceImpl::_restore() {
       for (const TrackModelPtr& track : album->tracks)
         if (track->currentState == ProductState::downloading) track->currentState = ProductState::pending;
     }
+    // An album saved while its files were on their way (queued, downloading,
+    // converting, ...) would keep that state and never be started again:
+    // resetState brings such an album back to idle through inprogress.
+    for (const AlbumModelPtr& album : history)
+      if (wasUnderWay(album->currentState)) album->currentState = ProductState::inprogress;
     if (!m_download) co_return false;
     m_download->appendToDownloadList(history);
     co_await m_download->resetState();
