@@ -176,6 +176,27 @@ class TestHeadlessPurchase : public QObject {
     QVERIFY(historyText().contains("FLAC CD"));
   }
 
+  // Stored values that cannot be read are kept aside; the run starts with
+  // defaults and an empty list, and still takes in the purchase.
+  void damagedStoredValuesDoNotStopTheRun() {
+    const QString folder = m_home->filePath("data/Zembra/Zembra Downloader");
+    QVERIFY(QDir().mkpath(folder));
+    QFile file(folder + "/downloader.json");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"settings\":\"{\\\"settingsVersion\\\":\\\"one\\\"}\",\"history\":\"[not json\"}");
+    file.close();
+    const Result r = run({"--headless", "--dest", dest(), "zmb:cd-purchase"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith("finished\tAlbum 2\t"));
+    QVERIFY2(r.err.contains("SEVERE StartupService - Stored history could not be read"), qPrintable(r.err));
+    QVERIFY(r.err.contains("Stored settings could not be read") || r.err.contains("Settings could not be read"));
+    const QString stored = historyText();
+    QVERIFY(stored.contains("history.damaged-"));
+    QVERIFY(stored.contains("settings.damaged-"));
+    QVERIFY(stored.contains("[not json"));
+    QVERIFY(stored.contains("Album 2"));
+  }
+
   void unknownPurchaseEndsWith3() {
     const Result r = run({"--headless", "--dest", dest(), "zmb:no-such-purchase"});
     QCOMPARE(r.code, 3);
