@@ -54,7 +54,7 @@ void ProgressDisplay::message(const QString& line) {
   if (m_live) {
     clearBlock();
     write(line + QLatin1Char('\n'));
-    redraw(m_last);
+    if (!m_last.isEmpty()) redraw(m_last);
   } else {
     write(line + QLatin1Char('\n'));
   }
