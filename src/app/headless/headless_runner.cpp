@@ -262,21 +262,17 @@ QCoro::Task<> HeadlessRunner::_watch(DownloadService& download) {
   }
 }
 
-// No album can make progress any more: nothing of them is on its way, and
-// nothing changed for a while (long enough to see an automatic retry start).
+// No album can make progress any more: nothing of them is on its way, no
+// automatic retry is waiting out its delay, and nothing changed for a moment
+// (so that the last album-state refreshes and history saves have landed).
 bool HeadlessRunner::_settled(DownloadService& download) {
   QString snapshot;
-  bool mayRetry = false;
-  bool active = false;
+  bool active = download.retriesWaiting() > 0;
   for (const AlbumModelPtr& album : _workedAlbums(download)) {
     snapshot += album->id + QLatin1Char(':') + productStateName(album->currentState) + QLatin1Char(';');
     for (const TrackModelPtr& track : album->tracks) {
-      snapshot += productStateName(track->currentState) + QString::number(track->retryCount) + QLatin1Char(',');
+      snapshot += productStateName(track->currentState) + QLatin1Char(',');
       if (isActive(track->currentState)) active = true;
-      // A failed track before its last retry, or one between its retry and its new job.
-      if ((track->currentState == ProductState::error && track->retryCount < 3) ||
-          track->currentState == ProductState::idle)
-        mayRetry = true;
     }
     for (const GoodieModelPtr& goodie : album->goodies) {
       snapshot += productStateName(goodie->currentState) + QLatin1Char(',');
@@ -289,7 +285,7 @@ bool HeadlessRunner::_settled(DownloadService& download) {
     return false;
   }
   if (!m_downloadsQueued || active) return false;
-  return m_sinceChange.elapsed() >= (mayRetry ? m_retryWait : m_settle).count();
+  return m_sinceChange.elapsed() >= m_settle.count();
 }
 
 void HeadlessRunner::interrupt() {

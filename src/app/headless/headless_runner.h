@@ -45,12 +45,8 @@ class HeadlessRunner : public QObject {
   static constexpr int kStartupFailed = 69;
   static constexpr int kInterrupted = 130;
 
-  // How long nothing may change before the run counts as settled; a track
-  // waiting for its automatic retry (5 seconds) needs the longer one.
-  void setSettleTimes(std::chrono::milliseconds settle, std::chrono::milliseconds retryWait) {
-    m_settle = settle;
-    m_retryWait = retryWait;
-  }
+  // How long nothing may change once no work is left before the run ends.
+  void setSettleTime(std::chrono::milliseconds settle) { m_settle = settle; }
 
  Q_SIGNALS:
   void finished(int code);
@@ -77,7 +73,6 @@ class HeadlessRunner : public QObject {
   QString m_snapshot;
   QElapsedTimer m_sinceChange;
   std::chrono::milliseconds m_settle{500};
-  std::chrono::milliseconds m_retryWait{7000};
   int m_logListener = 0;
   // With ZEMBRA_MEASURE_LOOP set: the longest time between two ticks of a 10 ms timer.
   qint64 m_longestGapMs = 0;

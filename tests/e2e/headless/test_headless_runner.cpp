@@ -109,7 +109,7 @@ class TestHeadlessRunner : public QObject {
     registry->find<DownloadService>();  // made now, so that tests can script it
     if (script) script(*download);
     HeadlessRunner runner(*registry, std::move(options), out->file, err->file);
-    runner.setSettleTimes(std::chrono::milliseconds(50), std::chrono::milliseconds(1200));
+    runner.setSettleTime(std::chrono::milliseconds(50));
     if (runnerOut) *runnerOut = &runner;
     QSignalSpy finished(&runner, &HeadlessRunner::finished);
     runner.start();
@@ -230,7 +230,6 @@ class TestHeadlessRunner : public QObject {
         AlbumModelPtr a = d.downloadList().at(1);
         a->tracks.at(0)->currentState = ProductState::finished;
         a->tracks.at(1)->currentState = ProductState::error;
-        a->tracks.at(1)->retryCount = 4;  // its last retry failed
       };
     };
     QCOMPARE(run({}), 1);
@@ -249,10 +248,10 @@ class TestHeadlessRunner : public QObject {
         AlbumModelPtr a = d.downloadList().first();
         a->currentState = ProductState::error;
         a->tracks.first()->currentState = ProductState::error;
-        a->tracks.first()->retryCount = 0;
+        d.retries = 1;
         // The retry 0.8 s later finishes it.
-        QTimer::singleShot(800, &d, [a]() {
-          a->tracks.first()->retryCount = 2;
+        QTimer::singleShot(800, &d, [a, &d]() {
+          d.retries = 0;
           finishAllOf(a);
         });
       };

@@ -24,6 +24,7 @@ class FakeDownloadService : public DownloadService {
   int finishedCount() const override { return 0; }
   bool isPaused() const override { return paused; }
   int simultaneousDownloads() const override { return limit; }
+  int retriesWaiting() const override { return retries; }
 
   const AlbumList& downloadList() const override { return m_download; }
   const AlbumList& awaitingList() const override { return m_awaiting; }
@@ -100,6 +101,7 @@ class FakeDownloadService : public DownloadService {
   bool failResetState = false;
   bool paused = false;
   int limit = 2;
+  int retries = 0;
   // The albums an intake adds to the awaiting list.
   std::function<AlbumList(const QString&)> onIntake;
   std::function<void(FakeDownloadService&)> onDownloadProducts;
