@@ -55,7 +55,7 @@ PY
 
   # Download alone.
   t0=$(now)
-  (cd "$r/curl" && curl -s --parallel --parallel-max 5 --remote-name-all $(cat "$work/urls"))
+  (cd "$r/curl" && curl -s --no-progress-meter --parallel --parallel-max 5 --remote-name-all $(cat "$work/urls"))
   t1=$(now)
   download_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
 
