@@ -77,9 +77,8 @@ int main(int argc, char** argv) {
   // A second start hands its link to the running instance and ends.
   zd::host::SingleInstance instance;
   if (!instance.becomePrimary()) {
-    return instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first()))
-               ? 0
-               : 1;
+    return instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first())) ? 0
+                                                                                                                  : 1;
   }
 
   zd::host::quitOnTerminationSignals();

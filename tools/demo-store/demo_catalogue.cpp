@@ -58,20 +58,33 @@ bool runFfmpeg(const QStringList& arguments, const QString& output, QString* err
 
 bool makeTrack(const DemoAlbum& album, const DemoTrack& track, const QString& out, QString* error) {
   // A chord with a little noise: music-like enough for the encoders, small enough to serve from memory.
-  const QString source =
-      QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3").arg(track.frequency).arg(album.sampleRate).arg(track.seconds);
+  const QString source = QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                             .arg(track.frequency)
+                             .arg(album.sampleRate)
+                             .arg(track.seconds);
   const QString fifth = QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
                             .arg(track.frequency * 1.5)
                             .arg(album.sampleRate)
                             .arg(track.seconds);
-  const QString noise =
-      QStringLiteral("anoisesrc=color=pink:amplitude=0.004:sample_rate=%1:duration=%2").arg(album.sampleRate).arg(track.seconds);
-  QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), source,
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), fifth,
-                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), noise,
+  const QString noise = QStringLiteral("anoisesrc=color=pink:amplitude=0.004:sample_rate=%1:duration=%2")
+                            .arg(album.sampleRate)
+                            .arg(track.seconds);
+  QStringList args{QStringLiteral("-f"),
+                   QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),
+                   source,
+                   QStringLiteral("-f"),
+                   QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),
+                   fifth,
+                   QStringLiteral("-f"),
+                   QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),
+                   noise,
                    QStringLiteral("-filter_complex"),
                    QStringLiteral("[0:a][1:a][2:a]amix=inputs=3:normalize=0,volume=0.3,aformat=channel_layouts=stereo"),
-                   QStringLiteral("-c:a"), QStringLiteral("flac")};
+                   QStringLiteral("-c:a"),
+                   QStringLiteral("flac")};
   if (album.bitDepth == 24) {
     args << QStringLiteral("-sample_fmt") << QStringLiteral("s32") << QStringLiteral("-bits_per_raw_sample")
          << QStringLiteral("24");
@@ -84,10 +97,11 @@ bool makeTrack(const DemoAlbum& album, const DemoTrack& track, const QString& ou
 
 bool makeCover(const DemoAlbum& album, int size, const QString& out, QString* error) {
   const int hue = int(qHash(album.id) % 360);
-  const QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                         QStringLiteral("testsrc2=size=%1x%1:rate=1").arg(size), QStringLiteral("-vf"),
-                         QStringLiteral("hue=h=%1").arg(hue), QStringLiteral("-frames:v"), QStringLiteral("1"),
-                         QStringLiteral("-q:v"), QStringLiteral("3")};
+  const QStringList args{QStringLiteral("-f"),        QStringLiteral("lavfi"),
+                         QStringLiteral("-i"),        QStringLiteral("testsrc2=size=%1x%1:rate=1").arg(size),
+                         QStringLiteral("-vf"),       QStringLiteral("hue=h=%1").arg(hue),
+                         QStringLiteral("-frames:v"), QStringLiteral("1"),
+                         QStringLiteral("-q:v"),      QStringLiteral("3")};
   return runFfmpeg(args, out, error);
 }
 
@@ -119,7 +133,8 @@ QList<DemoAlbum> demoAlbums(bool bench) {
   cd.artists = {QStringLiteral("Trio Lumière")};
   const QStringList cdTitles{QStringLiteral("Matin"), QStringLiteral("Midi"), QStringLiteral("Soir"),
                              QStringLiteral("Nuit")};
-  for (int i = 0; i < cdTitles.size(); ++i) cd.tracks << DemoTrack{9200 + i, cdTitles.at(i), 1, i + 1, 10.0, 330.0 + 40 * i};
+  for (int i = 0; i < cdTitles.size(); ++i)
+    cd.tracks << DemoTrack{9200 + i, cdTitles.at(i), 1, i + 1, 10.0, 330.0 + 40 * i};
   albums << cd;
 
   DemoAlbum single;

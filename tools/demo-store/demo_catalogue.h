@@ -11,8 +11,8 @@ namespace zd::demo {
 
 // One file of the catalogue, generated once into the cache folder.
 struct DemoFile {
-  QString path;      // address path on the file server, "/files/..."
-  QString cachePath; // where it lives on disk
+  QString path;       // address path on the file server, "/files/..."
+  QString cachePath;  // where it lives on disk
 };
 
 struct DemoTrack {
@@ -44,8 +44,7 @@ QList<DemoAlbum> demoAlbums(bool bench);
 
 // Makes the audio, covers and booklet that are missing in the cache folder
 // (ffmpeg). Returns the files to serve, or nothing with the error in *error.
-std::optional<QList<DemoFile>> prepareFiles(const QList<DemoAlbum>& albums, const QString& cacheFolder,
-                                            QString* error);
+std::optional<QList<DemoFile>> prepareFiles(const QList<DemoAlbum>& albums, const QString& cacheFolder, QString* error);
 
 // The store's answer for one purchase token.
 Json tokenJson(const DemoAlbum& album, const QString& fileBase);

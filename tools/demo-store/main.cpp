@@ -31,10 +31,9 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral(
       "A local Zembra store: the download API, an update manifest and the purchased files on 127.0.0.1."));
   parser.addHelpOption();
-  const QCommandLineOption cache(QStringLiteral("cache"), QStringLiteral("Folder of the generated catalogue."),
-                                 QStringLiteral("dir"),
-                                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                                     QStringLiteral("/zembra-demo-store"));
+  const QCommandLineOption cache(
+      QStringLiteral("cache"), QStringLiteral("Folder of the generated catalogue."), QStringLiteral("dir"),
+      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/zembra-demo-store"));
   const QCommandLineOption bench(QStringLiteral("bench"),
                                  QStringLiteral("Also offer the benchmark album (20 hi-res tracks of 60 s)."));
   const QCommandLineOption rate(QStringLiteral("rate"),
@@ -80,7 +79,8 @@ int main(int argc, char** argv) {
   for (const demo::DemoAlbum& album : albums) {
     store.addToken(album.token, demo::tokenJson(album, fileBase));
     for (const demo::DemoTrack& t : album.tracks)
-      store.setTrackUrl(QStringLiteral("tt-%1").arg(t.id), fileBase + QStringLiteral("/files/%1/%2.flac").arg(album.id).arg(t.id));
+      store.setTrackUrl(QStringLiteral("tt-%1").arg(t.id),
+                        fileBase + QStringLiteral("/files/%1/%2.flac").arg(album.id).arg(t.id));
   }
   // The published version is the one of this build: no update is offered.
   const QByteArray manifest = QStringLiteral("{\"version\":\"%1\",\"installer\":\"%2/updates/zembra-downloader.deb\"}")

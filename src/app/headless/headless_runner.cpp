@@ -46,9 +46,7 @@ bool isStartable(ProductState s) {
          s == ProductState::canceled;
 }
 
-bool terminalIsLive(FILE* err) {
-  return ::isatty(::fileno(err)) == 1 && qgetenv("TERM") != "dumb";
-}
+bool terminalIsLive(FILE* err) { return ::isatty(::fileno(err)) == 1 && qgetenv("TERM") != "dumb"; }
 
 }  // namespace
 
@@ -62,8 +60,8 @@ HeadlessRunner::HeadlessRunner(Registry& registry, LaunchOptions options, FILE* 
   ProgressDisplay* display = m_display.get();
   m_logListener = rootLogger::addListener([display](const LogRecord& record) {
     if (record.level < Level::warning) return;
-    QString line = levelName(record.level) + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") +
-                   record.message;
+    QString line =
+        levelName(record.level) + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") + record.message;
     if (record.error) line += QStringLiteral(": ") + record.error->text;
     display->message(line);
   });
@@ -133,9 +131,8 @@ QCoro::Task<int> HeadlessRunner::run() {
     probe->setInterval(10);
     probe->setTimerType(Qt::PreciseTimer);
     sinceTick.start();
-    connect(probe.get(), &QTimer::timeout, this, [this, &sinceTick]() {
-      m_longestGapMs = std::max(m_longestGapMs, sinceTick.restart());
-    });
+    connect(probe.get(), &QTimer::timeout, this,
+            [this, &sinceTick]() { m_longestGapMs = std::max(m_longestGapMs, sinceTick.restart()); });
     probe->start();
   }
   fireAndForget(_queueDownloads(download), QStringLiteral("downloadProducts"));

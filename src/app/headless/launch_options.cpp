@@ -79,8 +79,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
       arg = arg.left(eq);
       hasValue = true;
     }
-    const bool takesValue = arg == QStringLiteral("--format") || arg == QStringLiteral("--dest") ||
-                            arg == QStringLiteral("--parallel");
+    const bool takesValue =
+        arg == QStringLiteral("--format") || arg == QStringLiteral("--dest") || arg == QStringLiteral("--parallel");
     if (!takesValue) {
       fail(QStringLiteral("Unknown option %1.").arg(arg));
       continue;

@@ -96,7 +96,8 @@ class TestHeadlessProgram : public QObject {
     QProcess first;
     first.setProcessEnvironment(profileEnv(home.path()));
     first.start(QStringLiteral(HOST_PROGRAM), QStringList{});
-    QVERIFY(zd::test::waitUntil([&] { return logOf(home.path()).contains(QStringLiteral("All services registered")); }));
+    QVERIFY(
+        zd::test::waitUntil([&] { return logOf(home.path()).contains(QStringLiteral("All services registered")); }));
     const Result r = runProgram(home.path(), {QStringLiteral("--headless")});
     QCOMPARE(r.code, 4);
     QVERIFY(r.err.contains(QStringLiteral("Another instance")));

@@ -75,7 +75,8 @@ class TestHeadlessPurchase : public QObject {
     for (int i = 0; i < tracks; ++i) {
       const qint64 trackId = albumNumber * 1000 + i + 1;
       m_files->addFile(QStringLiteral("/files/%1.flac").arg(trackId), audio);
-      m_store->setTrackUrl(QStringLiteral("tt-%1").arg(trackId), fileBase() + QStringLiteral("/files/%1.flac").arg(trackId));
+      m_store->setTrackUrl(QStringLiteral("tt-%1").arg(trackId),
+                           fileBase() + QStringLiteral("/files/%1.flac").arg(trackId));
     }
     if (audio == m_cd) t["purchase"][0]["bit_depth"] = 16, t["purchase"][0]["sampling_rate"] = 44100;
     m_store->addToken(token, t);
@@ -155,7 +156,8 @@ class TestHeadlessPurchase : public QObject {
     const QString album = dest() + "/Orchestre de Chambre, Claire Dumont/Album 1";
     QCOMPARE(r.out, "finished\tAlbum 1\t" + album + "/\n");
     const QStringList tracks = filesUnder(dest(), "*.flac");
-    QCOMPARE(tracks, (QStringList{album + "/1/1-Track 1.flac", album + "/1/2-Track 2.flac", album + "/1/3-Track 3.flac"}));
+    QCOMPARE(tracks,
+             (QStringList{album + "/1/1-Track 1.flac", album + "/1/2-Track 2.flac", album + "/1/3-Track 3.flac"}));
     for (int i = 0; i < tracks.size(); ++i) {
       const Probe p = ffprobe(tracks.at(i));
       QVERIFY(p.ok);

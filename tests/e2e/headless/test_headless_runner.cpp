@@ -164,9 +164,15 @@ class TestHeadlessRunner : public QObject {
     QTest::addColumn<QString>("format");  // empty: no --format
     QTest::addColumn<QString>("albumFormat");
     QTest::addColumn<QString>("storedDefault");
-    QTest::newRow("first launch with format") << true << "MP3" << "MP3" << "MP3";
-    QTest::newRow("first launch without format") << true << "" << "FLAC" << "FLAC";
-    QTest::newRow("later launch with format") << false << "AAC" << "AAC" << "FLAC";
+    QTest::newRow("first launch with format") << true << "MP3"
+                                              << "MP3"
+                                              << "MP3";
+    QTest::newRow("first launch without format") << true << ""
+                                                 << "FLAC"
+                                                 << "FLAC";
+    QTest::newRow("later launch with format") << false << "AAC"
+                                              << "AAC"
+                                              << "FLAC";
   }
   void optionsActLikeTheAwaitingScreen() {
     QFETCH(bool, firstLaunch);

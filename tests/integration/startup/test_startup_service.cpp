@@ -107,11 +107,11 @@ class TestStartupService : public QObject {
     QVERIFY(QFile::exists(folder + "/sub/02.flac.partial"));
     QVERIFY(QFile::exists(other + "/03.flac.partial"));
     // Album 2 has no download folder: left as it is.
-    QCOMPARE(download->statesAtReset, (QList<ProductState>{ProductState::pending, ProductState::finished,
-                                                             ProductState::error, ProductState::downloading,
-                                                             ProductState::pending, ProductState::finished}));
+    QCOMPARE(download->statesAtReset,
+             (QList<ProductState>{ProductState::pending, ProductState::finished, ProductState::error,
+                                  ProductState::downloading, ProductState::pending, ProductState::finished}));
     QCOMPARE(download->albumStatesAtReset, (QList<ProductState>{ProductState::inprogress, ProductState::inprogress,
-                                                                  ProductState::inprogress, ProductState::finished}));
+                                                                ProductState::inprogress, ProductState::finished}));
     QCOMPARE(download->calls, (QStringList{"appendToDownloadList", "resetState", "refreshListCount"}));
   }
 
@@ -126,10 +126,14 @@ class TestStartupService : public QObject {
   void damagedValuesDoNotStopTheStart_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("history not json") << "history" << "{\"albums\":";
-    QTest::newRow("history album unreadable") << "history" << "{\"albums\":\"[\\\"{\\\\\\\"id\\\\\\\":1}\\\"]\"}";
-    QTest::newRow("settings not json") << "settings" << "settings?";
-    QTest::newRow("settings wrong kind") << "settings" << "{\"settingsVersion\":1,\"simultaneousDownload\":\"2\"}";
+    QTest::newRow("history not json") << "history"
+                                      << "{\"albums\":";
+    QTest::newRow("history album unreadable") << "history"
+                                              << "{\"albums\":\"[\\\"{\\\\\\\"id\\\\\\\":1}\\\"]\"}";
+    QTest::newRow("settings not json") << "settings"
+                                       << "settings?";
+    QTest::newRow("settings wrong kind") << "settings"
+                                         << "{\"settingsVersion\":1,\"simultaneousDownload\":\"2\"}";
   }
   void damagedValuesDoNotStopTheStart() {
     QFETCH(QString, key);
@@ -142,8 +146,9 @@ class TestStartupService : public QObject {
     QVERIFY(download->downloadList().isEmpty());
     QVERIFY(database->settings());
     QCOMPARE(database->settings()->defaultAudioFormat, QStringLiteral("FLAC"));
-    QVERIFY(!logs.withMessage(key == "history" ? "Stored history could not be read" : "Stored settings could not be read")
-                 .isEmpty());
+    QVERIFY(
+        !logs.withMessage(key == "history" ? "Stored history could not be read" : "Stored settings could not be read")
+             .isEmpty());
     QCOMPARE(logs.atLevel(Level::severe).isEmpty(), false);
     QStringList aside;
     for (const QString& k : store->keys())
@@ -164,7 +169,7 @@ class TestStartupService : public QObject {
   void resolvesTheLaunchToken() {
     runTask(database->saveHistory({album(1, std::nullopt, {ProductState::finished})}));
     globals().token = QStringLiteral("tok-123");  // from the launch argument
-    runTask(database->getSettings());               // copies it into lastToken
+    runTask(database->getSettings());             // copies it into lastToken
     globals().token.reset();
     QCOMPARE(database->settings()->lastToken, QStringLiteral("tok-123"));
     QVERIFY(runTask(startup->startupCheck()));
