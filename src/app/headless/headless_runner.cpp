@@ -75,13 +75,16 @@ void HeadlessRunner::start() { fireAndForget(_runAndFinish(), QStringLiteral("he
 QCoro::Task<> HeadlessRunner::_runAndFinish() {
   QPointer<HeadlessRunner> self(this);
   int code = kStartupFailed;
+  m_running = true;
   try {
     code = co_await run();
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("The headless run failed"), LogError::from(e));
     code = kAlbumFailed;
   }
-  if (self) _finish(code);
+  if (!self) co_return;
+  m_running = false;
+  _finish(code);
 }
 
 void HeadlessRunner::_finish(int code) {
@@ -305,7 +308,13 @@ QCoro::Task<> HeadlessRunner::_interrupt() {
   if (auto* store = KeyValueStore::app()) store->flush();
   if (!self) co_return;
   m_interruptedWith = kInterrupted;
-  _finish(kInterrupted);
+  if (!m_running) {
+    _finish(kInterrupted);
+    co_return;
+  }
+  // The run sees it within 100 ms and ends with 130, leaving nothing of it suspended at exit; a run held
+  // up elsewhere (a store that does not answer) is not waited for long.
+  QTimer::singleShot(std::chrono::seconds(1), this, [this]() { _finish(kInterrupted); });
 }
 
 }  // namespace zd

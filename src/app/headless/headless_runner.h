@@ -77,6 +77,7 @@ class HeadlessRunner : public QObject {
   // With ZEMBRA_MEASURE_LOOP set: the longest time between two ticks of a 10 ms timer.
   qint64 m_longestGapMs = 0;
   bool m_finished = false;
+  bool m_running = false;
 };
 
 }  // namespace zd
