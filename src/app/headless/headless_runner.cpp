@@ -262,12 +262,14 @@ QCoro::Task<> HeadlessRunner::_watch(DownloadService& download) {
   }
 }
 
-// No album can make progress any more: nothing of them is on its way, no
-// automatic retry is waiting out its delay, and nothing changed for a moment
-// (so that the last album-state refreshes and history saves have landed).
+// No album can make progress any more: the service has no work left (no
+// download queued or running, covers and extras included, no retry waiting
+// out its delay, nothing converted or tagged), no track or extra of ours is on
+// its way, and nothing changed for a moment (so that the last album-state
+// refreshes and history saves have landed).
 bool HeadlessRunner::_settled(DownloadService& download) {
   QString snapshot;
-  bool active = download.retriesWaiting() > 0;
+  bool active = download.hasActiveWork();
   for (const AlbumModelPtr& album : _workedAlbums(download)) {
     snapshot += album->id + QLatin1Char(':') + productStateName(album->currentState) + QLatin1Char(';');
     for (const TrackModelPtr& track : album->tracks) {
