@@ -88,6 +88,33 @@ void recordResponse(const char* method, const QNetworkReply& reply) {
   }
 }
 
+// Aborts a request that receives nothing for the stall time-out; every
+// arrival of data or headers starts the wait again.
+class StallWatch {
+ public:
+  StallWatch(QNetworkReply* reply, std::chrono::milliseconds timeout) : m_timeout(timeout) {
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(timeout);
+    QObject::connect(&m_timer, &QTimer::timeout, reply, [this, reply]() {
+      m_stalled = true;
+      reply->abort();
+    });
+    m_timer.start();
+  }
+  StallWatch(const StallWatch&) = delete;
+  StallWatch& operator=(const StallWatch&) = delete;
+
+  void restart() { m_timer.start(); }
+  void stop() { m_timer.stop(); }
+  bool stalled() const { return m_stalled; }
+  QString message() const { return QStringLiteral("No data received for %1 seconds").arg(m_timeout.count() / 1000.0); }
+
+ private:
+  QTimer m_timer;
+  std::chrono::milliseconds m_timeout;
+  bool m_stalled = false;
+};
+
 }  // namespace
 
 std::shared_ptr<DownloadTask> DownloadTask::create(DownloadJob job) {
@@ -197,24 +224,15 @@ QCoro::Task<std::optional<qint64>> DownloadTask::headContentLength(QNetworkAcces
     co_return std::nullopt;
   }
   LaterPtr<QNetworkReply> reply(network.head(makeRequest(m_job.url)));
-  QObject scope;
   QObject::connect(token.get(), &CancelToken::canceled, reply.get(), &QNetworkReply::abort);
-  bool stalled = false;
-  QTimer stall;
-  stall.setSingleShot(true);
-  stall.setInterval(m_stallTimeout);
-  QObject::connect(&stall, &QTimer::timeout, &scope, [&]() {
-    stalled = true;
-    reply->abort();
-  });
-  stall.start();
+  StallWatch stall(reply.get(), m_stallTimeout);
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
   stall.stop();
   recordResponse("HEAD", *reply);
 
-  if (stalled) {
+  if (stall.stalled()) {
     outcome = Outcome::httpError;
-    error = QStringLiteral("No data received for %1 seconds").arg(m_stallTimeout.count() / 1000.0);
+    error = stall.message();
     co_return std::nullopt;
   }
   if (reply->error() == QNetworkReply::OperationCanceledError) {
@@ -262,15 +280,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
   QObject scope;  // every connection below ends with this coroutine
   QObject::connect(token.get(), &CancelToken::canceled, reply.get(), &QNetworkReply::abort);
 
-  bool stalled = false;
-  QTimer stall;
-  stall.setSingleShot(true);
-  stall.setInterval(m_stallTimeout);
-  QObject::connect(&stall, &QTimer::timeout, &scope, [&]() {
-    stalled = true;
-    reply->abort();
-  });
-  stall.start();
+  StallWatch stall(reply.get(), m_stallTimeout);
 
   qint64 received = 0;
   int wrongStatus = 0;
@@ -280,7 +290,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
   QByteArray buffer(kReadBufferSize, Qt::Uninitialized);
 
   auto onData = [&]() {
-    stall.start();
+    stall.restart();
     if (!statusKnown) {
       const int status = httpStatus(*reply);
       if (status != 0) {
@@ -320,7 +330,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
     }
   };
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &scope, onData);
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &scope, [&]() { stall.start(); });
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &scope, [&]() { stall.restart(); });
 
   if (!reply->isFinished()) co_await qCoro(reply.get(), &QNetworkReply::finished);
   stall.stop();
@@ -338,8 +348,8 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
     error = QStringLiteral("Download failed with status code %1").arg(wrongStatus);
     co_return Outcome::otherError;
   }
-  if (stalled) {
-    error = QStringLiteral("No data received for %1 seconds").arg(m_stallTimeout.count() / 1000.0);
+  if (stall.stalled()) {
+    error = stall.message();
     co_return Outcome::httpError;
   }
   if (reply->error() == QNetworkReply::OperationCanceledError) co_return Outcome::canceled;
