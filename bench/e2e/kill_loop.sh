@@ -16,13 +16,8 @@ program="$PWD/$build_dir/bin/Zembra_Downloader"
 
 work="$(mktemp -d /tmp/zembra-kill-loop.XXXXXX)"
 catalogue="${XDG_CACHE_HOME:-$HOME/.cache}/zembra-demo-store/catalogue"
-"$build_dir/bin/zembra-demo-store" --cache "$catalogue" --rate "$rate" >"$work/store.out" 2>"$work/store.err" &
-store_pid=$!
-trap 'kill "$store_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 600); do grep -q '^ZEMBRA_STORE_API=' "$work/store.out" && break; sleep 0.2; done
-ZEMBRA_STORE_API="$(sed -n 's/^ZEMBRA_STORE_API=//p' "$work/store.out")"
-ZEMBRA_UPDATE_URL="$(sed -n 's/^ZEMBRA_UPDATE_URL=//p' "$work/store.out")"
-export ZEMBRA_STORE_API ZEMBRA_UPDATE_URL
+. scripts/lib/demo-store.sh
+start_demo_store "$build_dir" "$work" 120 --cache "$catalogue" --rate "$rate"
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
 export ZEMBRA_ERROR_DSN="" ZEMBRA_ANALYTICS_TOKEN=""
 mkdir -p "$HOME"

@@ -18,13 +18,9 @@ program="$PWD/$build_dir/bin/Zembra_Downloader"
 work="$(mktemp -d /tmp/zembra-bench-e2e.XXXXXX)"
 catalogue="${XDG_CACHE_HOME:-$HOME/.cache}/zembra-demo-store/catalogue"
 echo "Starting the demo store with the benchmark album (made once, about a minute) ..." >&2
-"$build_dir/bin/zembra-demo-store" --bench --cache "$catalogue" >"$work/store.out" 2>"$work/store.err" &
-store_pid=$!
-trap 'kill "$store_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 3000); do grep -q '^ZEMBRA_STORE_API=' "$work/store.out" && break; sleep 0.2; done
-ZEMBRA_STORE_API="$(sed -n 's/^ZEMBRA_STORE_API=//p' "$work/store.out")"
-ZEMBRA_UPDATE_URL="$(sed -n 's/^ZEMBRA_UPDATE_URL=//p' "$work/store.out")"
-export ZEMBRA_STORE_API ZEMBRA_UPDATE_URL ZEMBRA_ERROR_DSN="" ZEMBRA_ANALYTICS_TOKEN=""
+. scripts/lib/demo-store.sh
+start_demo_store "$build_dir" "$work" 600 --bench --cache "$catalogue"
+export ZEMBRA_ERROR_DSN="" ZEMBRA_ANALYTICS_TOKEN=""
 
 # The 20 track addresses, as the store hands them out.
 curl -s "$ZEMBRA_STORE_API/downloader/info?token[]=demo-bench" |
