@@ -7,6 +7,7 @@
 #include "core/log_file_writer.h"
 #include "core/logger.h"
 #include "core/registry.h"
+#include "core/ui/qml_setup.h"
 #include "platform/folder_paths.h"
 #include "platform/link_handler.h"
 #include "platform/package_info.h"
@@ -71,10 +72,11 @@ bool prepareFolder(const QString& path) {
   return false;
 }
 
-void runPlaceholder(QQuickView* view) {
+void runRoot(QQuickView* view) {
   if (!view) return;
+  prepareQmlEngine(*view->engine());
   view->setResizeMode(QQuickView::SizeRootObjectToView);
-  view->setSource(QUrl(QStringLiteral("qrc:/zembra/qml/Placeholder.qml")));
+  view->setSource(rootQmlUrl());
 }
 
 }  // namespace
@@ -181,7 +183,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
     QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
     setAppRegistry(registry);
     ServicesBindings::dependencies(*registry);
-    runPlaceholder(view);
+    runRoot(view);
   });
 }
 

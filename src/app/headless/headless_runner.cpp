@@ -205,7 +205,7 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
     if (auto* paths = platform::plugin<platform::FolderPaths>()) folder = paths->downloads();
   }
   if (folder.isEmpty() || !DownloadService::isDirectoryWritable(folder)) {
-    co_await dialogs().showFolderNotWritableError();
+    co_await dialogs().showFolderNotWritableError(folder);
     if (self) m_display->message(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
     co_return kUsage;
   }

@@ -35,7 +35,7 @@ class RecordingDialogs : public Dialogs {
     co_return true;
   }
   QCoro::Task<bool> showConnectionError() override { co_return true; }
-  QCoro::Task<bool> showFolderNotWritableError() override { co_return true; }
+  QCoro::Task<bool> showFolderNotWritableError(QString) override { co_return true; }
   QCoro::Task<bool> showClearQueueDialog() override { co_return false; }
   void showDiskSpaceError() override { ++diskSpaceErrors; }
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()>) override { co_return; }

@@ -62,7 +62,7 @@ class FakeDialogs : public Dialogs {
     ++connectionErrors;
     co_return true;
   }
-  QCoro::Task<bool> showFolderNotWritableError() override { co_return true; }
+  QCoro::Task<bool> showFolderNotWritableError(QString) override { co_return true; }
   QCoro::Task<bool> showClearQueueDialog() override { co_return false; }
   void showDiskSpaceError() override {}
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) override {

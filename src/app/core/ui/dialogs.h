@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -17,8 +18,8 @@ class Dialogs {
   virtual QCoro::Task<bool> showDownloadingError() = 0;
   // "Connection error": the start-up check failed. Answers true.
   virtual QCoro::Task<bool> showConnectionError() = 0;
-  // The chosen download folder cannot be used. Answers true.
-  virtual QCoro::Task<bool> showFolderNotWritableError() = 0;
+  // The chosen download folder cannot be written; names it. Answers true.
+  virtual QCoro::Task<bool> showFolderNotWritableError(QString folder) = 0;
   // Before the queue is cleared: true to clear, false to keep it.
   virtual QCoro::Task<bool> showClearQueueDialog() = 0;
   // Not enough disk space for a download; not waited for.

@@ -29,9 +29,9 @@ QCoro::Task<bool> TerminalDialogs::showConnectionError() {
   co_return true;
 }
 
-QCoro::Task<bool> TerminalDialogs::showFolderNotWritableError() {
-  print(QStringLiteral("Connection error"),
-        QStringLiteral("Unable to connect to the server, please check your internet connection and retry."));
+QCoro::Task<bool> TerminalDialogs::showFolderNotWritableError(QString folder) {
+  print(QStringLiteral("Folder not writable"),
+        QStringLiteral("The folder \"%1\" cannot be written. Please choose another download folder.").arg(folder));
   co_return true;
 }
 

@@ -16,7 +16,7 @@ class TerminalDialogs : public Dialogs {
   explicit TerminalDialogs(FILE* out = stderr) : m_out(out) {}
   QCoro::Task<bool> showDownloadingError() override;
   QCoro::Task<bool> showConnectionError() override;
-  QCoro::Task<bool> showFolderNotWritableError() override;
+  QCoro::Task<bool> showFolderNotWritableError(QString folder) override;
   QCoro::Task<bool> showClearQueueDialog() override;
   void showDiskSpaceError() override;
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) override;

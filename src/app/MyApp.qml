@@ -1,12 +1,15 @@
 import QtQuick
+import QtQuick.Controls.Basic
 
-Rectangle {
-    color: "#ffffff"
-    Text {
+// The root of the application's screens.
+Item {
+    id: root
+    objectName: "myApp"
+
+    Label {
         objectName: "appName"
         anchors.centerIn: parent
         text: "Zembra Downloader"
         font.pixelSize: 32
-        color: "#1a1a1a"
     }
 }

@@ -1,0 +1,18 @@
+#include "core/ui/qml_setup.h"
+
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+namespace zd {
+
+void prepareQmlEngine(QQmlEngine& engine) {
+  // Qt 6.4 does not search the resources' module folder by itself.
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+QUrl rootQmlUrl() { return moduleQmlUrl(QStringLiteral("MyApp.qml")); }
+
+QUrl moduleQmlUrl(const QString& path) { return QUrl(QStringLiteral("qrc:/qt/qml/Zembra/") + path); }
+
+}  // namespace zd
