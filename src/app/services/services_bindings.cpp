@@ -1,5 +1,6 @@
 #include "services/services_bindings.h"
 
+#include "core/app_localizations.h"
 #include "core/logger.h"
 #include "core/registry.h"
 #include "services/analytics/analitycs_service_impl.h"
@@ -25,6 +26,14 @@ std::unique_ptr<AudioConvertService> makeAudioConvertService(Registry& registry)
   }
   return service;
 }
+
+// The interface language follows the stored settings from the first load on.
+std::unique_ptr<DatabaseService> makeDatabaseService(Registry& registry) {
+  auto service = std::make_unique<DatabaseServiceImpl>(registry);
+  QObject::connect(service.get(), &DatabaseService::interfaceLocaleChanged, &AppLocalizations::instance(),
+                   &AppLocalizations::setLocale);
+  return service;
+}
 }  // namespace
 
 void ServicesBindings::dependencies(Registry& registry) {
@@ -33,7 +42,7 @@ void ServicesBindings::dependencies(Registry& registry) {
   // Each service is registered by its interface and made by its implementation
   // on first lookup, in this order: DatabaseService, AnalitycsService,
   // DownloadService, AudioConvertService, TagManagerService, StartupService.
-  registry.lazyPut<DatabaseService, DatabaseServiceImpl>();
+  registry.lazyPut<DatabaseService>(makeDatabaseService);
   registry.lazyPut<AnalitycsService, AnalitycsServiceImpl>();
   registry.lazyPut<DownloadService, DownloadServiceImpl>();
   registry.lazyPut<AudioConvertService>(makeAudioConvertService);

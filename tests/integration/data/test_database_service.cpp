@@ -1,3 +1,4 @@
+#include "core/app_localizations.h"
 #include "core/globals.h"
 #include "core/key_value_store.h"
 #include "coro_test.h"
@@ -224,12 +225,13 @@ class TestDatabaseService : public QObject {
   void initAppliesThemeAndLocale() {
     store->write("settings", R"({"settingsVersion":1,"thememode":"ThemeMode.dark","language":"DE","country":"AT"})");
     QSignalSpy theme(service.get(), &DatabaseService::themeModeChanged);
-    const QLocale before;
+    QSignalSpy locale(service.get(), &DatabaseService::interfaceLocaleChanged);
     runTask(service->onInit());
     QCOMPARE(theme.size(), 1);
     QCOMPARE(service->themeMode(), ThemeMode::dark);
-    QCOMPARE(QLocale().name(), QStringLiteral("de_AT"));
-    QLocale::setDefault(before);
+    QCOMPARE(locale.size(), 1);
+    QCOMPARE(locale.first(), QVariantList({"de", "AT"}));
+    QCOMPARE(service->interfaceLocale(), (LocaleCode{"de", "AT"}));
   }
 
   void historyRoundTrip() {
@@ -307,9 +309,10 @@ class TestDatabaseService : public QObject {
   }
 
   // Registered by the bindings, the database service is made after the analytics
-  // service it looks up, and loads the settings as it starts.
+  // service it looks up, loads the settings as it starts and switches the
+  // interface to the stored language.
   void registeredService() {
-    const QLocale before;
+    store->write("settings", R"({"settingsVersion":1,"language":"ja","country":"JP"})");
     KeyValueStore::setApp(store.get());
     {
       Registry registry;
@@ -319,10 +322,11 @@ class TestDatabaseService : public QObject {
       QCOMPARE(registry.creationOrder(), QStringList({"AnalitycsService", "DatabaseService"}));
       QVERIFY(waitUntil([&] { return database.settings() != nullptr; }));
       QVERIFY(database.themeMode().has_value());
-      QVERIFY(store->read("settings").has_value());
+      QCOMPARE(AppLocalizations::instance().currentLocale(), QStringLiteral("ja_JP"));
+      QCOMPARE(qtTrId("settings_title"), QStringLiteral("設定"));
     }
     KeyValueStore::setApp(nullptr);
-    QLocale::setDefault(before);
+    AppLocalizations::instance().setLocale("en", "US");
   }
 
   // A burst of saves: the latest list is what reaches the disk, soon after.

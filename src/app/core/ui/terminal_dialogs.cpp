@@ -1,5 +1,7 @@
 #include "core/ui/terminal_dialogs.h"
 
+#include "core/app_localizations.h"
+
 namespace zd {
 
 namespace {
@@ -12,6 +14,11 @@ std::shared_ptr<Dialogs>& current() {
 Dialogs& dialogs() { return *current(); }
 void setDialogs(std::shared_ptr<Dialogs> d) { current() = d ? std::move(d) : std::make_shared<TerminalDialogs>(); }
 
+TerminalDialogs::TerminalDialogs(FILE* out) : m_out(out) {
+  // The texts come from the interface catalogues: make sure they are installed.
+  AppLocalizations::instance();
+}
+
 void TerminalDialogs::print(const QString& title, const QString& message) {
   const QByteArray line = (title + QStringLiteral(": ") + message + QLatin1Char('\n')).toUtf8();
   std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
@@ -19,31 +26,43 @@ void TerminalDialogs::print(const QString& title, const QString& message) {
 }
 
 QCoro::Task<bool> TerminalDialogs::showDownloadingError() {
-  print(QStringLiteral("Download error"), QStringLiteral("Download of the product data failed"));
+  //% "Download error"
+  const QString title = qtTrId("download_error");
+  //% "Download of the product data failed"
+  print(title, qtTrId("download_error_text"));
   co_return true;
 }
 
 QCoro::Task<bool> TerminalDialogs::showConnectionError() {
-  print(QStringLiteral("Connection error"),
-        QStringLiteral("Unable to connect to the server, please check your internet connection and retry."));
+  //% "Connection error"
+  const QString title = qtTrId("error_connect_title");
+  //% "Unable to connect to the server, please check your internet connection and retry."
+  print(title, qtTrId("error_connect_desc"));
   co_return true;
 }
 
 QCoro::Task<bool> TerminalDialogs::showFolderNotWritableError(QString folder) {
-  print(QStringLiteral("Folder not writable"),
-        QStringLiteral("The folder \"%1\" cannot be written. Please choose another download folder.").arg(folder));
+  //% "Folder not writable"
+  const QString title = qtTrId("dialog_folder_not_writable_title");
+  //% "The folder \"%1\" cannot be written. Please choose another download folder."
+  print(title, qtTrId("dialog_folder_not_writable_desc").arg(folder));
   co_return true;
 }
 
 QCoro::Task<bool> TerminalDialogs::showClearQueueDialog() { co_return false; }
 
 void TerminalDialogs::showDiskSpaceError() {
-  print(QStringLiteral("Error"), QStringLiteral("Disk space is insufficient for this download."));
+  //% "Error"
+  const QString title = qtTrId("state_error");
+  //% "Disk space is insufficient for this download."
+  print(title, qtTrId("notenoughdiskspace"));
 }
 
 QCoro::Task<> TerminalDialogs::showUpdateDialog(std::function<QCoro::Task<>()>) {
-  print(QStringLiteral("New update available !"),
-        QStringLiteral("A newer version is published; start the application with a window to install it."));
+  //% "New update available !"
+  const QString title = qtTrId("dialog_new_update_title");
+  //% "A newer version is published; start the application with a window to install it."
+  print(title, qtTrId("dialog_update_cli"));
   co_return;
 }
 

@@ -8,12 +8,12 @@
 
 namespace zd {
 
-// Dialogs without a window: each one is written to standard error and
-// answered the safe way (errors acknowledged, clearing refused, updates only
+// Dialogs without a window: each one is written to standard error in the
+// interface language and answered the safe way (errors acknowledged, clearing refused, updates only
 // reported).
 class TerminalDialogs : public Dialogs {
  public:
-  explicit TerminalDialogs(FILE* out = stderr) : m_out(out) {}
+  explicit TerminalDialogs(FILE* out = stderr);
   QCoro::Task<bool> showDownloadingError() override;
   QCoro::Task<bool> showConnectionError() override;
   QCoro::Task<bool> showFolderNotWritableError(QString folder) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/languages_locales.h"
 #include "core/registry.h"
 #include "model/album_model.h"
 #include "model/local/settings.h"
@@ -33,9 +34,13 @@ class DatabaseService : public Service {
 
   // The theme mode handed over when the settings were loaded at start.
   virtual std::optional<ThemeMode> themeMode() const = 0;
+  // The interface language (in lower case) and country handed over when the
+  // settings were loaded at start.
+  virtual std::optional<LocaleCode> interfaceLocale() const = 0;
 
  Q_SIGNALS:
   void themeModeChanged(zd::ThemeMode mode);
+  void interfaceLocaleChanged(const QString& language, const QString& country);
 };
 
 }  // namespace zd

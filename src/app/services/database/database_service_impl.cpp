@@ -72,7 +72,8 @@ QCoro::Task<> DatabaseServiceImpl::onInit() {
   const QString language = loaded->language.value_or(QString()).toLower();
   const QString country = loaded->country.value_or(QString());
   if (!language.isEmpty()) {
-    QLocale::setDefault(QLocale(country.isEmpty() ? language : language + QLatin1Char('_') + country));
+    m_interfaceLocale = LocaleCode{language, country};
+    Q_EMIT interfaceLocaleChanged(language, country);
   }
 }
 

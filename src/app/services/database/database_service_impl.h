@@ -39,6 +39,7 @@ class DatabaseServiceImpl : public DatabaseService {
   QCoro::Task<AlbumList> getHistory() override;
   QCoro::Task<> saveHistory(AlbumList albums) override;
   std::optional<ThemeMode> themeMode() const override { return m_themeMode; }
+  std::optional<LocaleCode> interfaceLocale() const override { return m_interfaceLocale; }
 
  private:
   QCoro::Task<> _upgrade(std::shared_ptr<Settings> settings);
@@ -50,6 +51,7 @@ class DatabaseServiceImpl : public DatabaseService {
   Logger& m_log;
   std::shared_ptr<Settings> m_settings;
   std::optional<ThemeMode> m_themeMode;
+  std::optional<LocaleCode> m_interfaceLocale;
 };
 
 }  // namespace zd
