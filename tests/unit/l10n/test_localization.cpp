@@ -1,5 +1,6 @@
 #include "core/app_localizations.h"
 #include "core/languages_locales.h"
+#include "core/ui/qml_setup.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -287,8 +288,8 @@ class TestLocalization : public QObject {
   // before any event is processed.
   void switchRefreshesQmlAndCppTexts() {
     QQmlEngine engine;
+    prepareQmlEngine(engine);
     AppLocalizations& l10n = AppLocalizations::instance();
-    l10n.setEngine(&engine);
     QQmlComponent component(&engine);
     component.setData(
         "import QtQuick\n"
@@ -319,7 +320,6 @@ class TestLocalization : public QObject {
       QCOMPARE(item->property("fromCpp").toString(), QString::fromUtf8(step.fromCpp));
     }
     QCOMPARE(changed.size(), 2);  // English was already in effect
-    l10n.setEngine(nullptr);
   }
 };
 

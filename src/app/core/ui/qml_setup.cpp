@@ -1,5 +1,7 @@
 #include "core/ui/qml_setup.h"
 
+#include "core/app_localizations.h"
+
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -9,6 +11,8 @@ void prepareQmlEngine(QQmlEngine& engine) {
   // Qt 6.4 does not search the resources' module folder by itself.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
+  // A language switch refreshes this engine's texts.
+  AppLocalizations::instance().setEngine(&engine);
 }
 
 QUrl rootQmlUrl() { return moduleQmlUrl(QStringLiteral("MyApp.qml")); }
