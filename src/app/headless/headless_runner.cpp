@@ -10,6 +10,7 @@
 #include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
 #include "services/download/download_service.h"
+#include "services/download/state_rules.h"
 #include "views/splash/splash_controller.h"
 
 #include <QAbstractListModel>
@@ -24,27 +25,6 @@ namespace zd {
 namespace {
 
 Logger& log() { return getLogger(QStringLiteral("Headless")); }
-
-// A file or step of it is on its way.
-bool isActive(ProductState s) {
-  switch (s) {
-    case ProductState::pending:
-    case ProductState::downloading:
-    case ProductState::downloaded:
-    case ProductState::converting:
-    case ProductState::converted:
-    case ProductState::inprogress:
-    case ProductState::addingMetadata:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool isStartable(ProductState s) {
-  return s == ProductState::idle || s == ProductState::paused || s == ProductState::error ||
-         s == ProductState::canceled;
-}
 
 bool terminalIsLive(FILE* err) { return ::isatty(::fileno(err)) == 1 && qgetenv("TERM") != "dumb"; }
 
@@ -110,7 +90,7 @@ QCoro::Task<int> HeadlessRunner::run() {
   if (m_options.parallel) co_await download.updateConcurrentDl(*m_options.parallel);
   // The albums of the history that will start run with those of the link.
   for (const AlbumModelPtr& album : download.downloadList())
-    if (isStartable(album->currentState) && !m_worked.contains(album->id)) m_worked << album->id;
+    if (rules::isStartable(album->currentState) && !m_worked.contains(album->id)) m_worked << album->id;
   if (m_worked.isEmpty()) {
     m_display->message(QStringLiteral("Nothing to download."));
     co_return kAllFinished;
@@ -274,11 +254,11 @@ bool HeadlessRunner::_settled(DownloadService& download) {
     snapshot += album->id + QLatin1Char(':') + productStateName(album->currentState) + QLatin1Char(';');
     for (const TrackModelPtr& track : album->tracks) {
       snapshot += productStateName(track->currentState) + QLatin1Char(',');
-      if (isActive(track->currentState)) active = true;
+      if (rules::isUnderWay(track->currentState)) active = true;
     }
     for (const GoodieModelPtr& goodie : album->goodies) {
       snapshot += productStateName(goodie->currentState) + QLatin1Char(',');
-      if (isActive(goodie->currentState)) active = true;
+      if (rules::isUnderWay(goodie->currentState)) active = true;
     }
   }
   if (snapshot != m_snapshot) {

@@ -1,6 +1,7 @@
-// The rules of the download pipeline as tables: state mapping, album state,
-// counters, conversion decision, retry arithmetic, sizes, the intake's
-// tables, file names, and the album list model's row signals.
+// The rules of the download pipeline as tables: state mapping, the rules of
+// every state and the queue's controls, album state, conversion decision,
+// retry arithmetic, sizes, the intake's tables, file names, and the album
+// list model's row signals.
 
 #include "services/download/album_list_model.h"
 #include "services/download/download_service.h"
@@ -67,10 +68,79 @@ class TestOrchestrationRules : public QObject {
     QCOMPARE(rules::productStateOf(DownloadState::failed), PS::error);
     QCOMPARE(rules::productStateOf(DownloadState::finished), PS::downloaded);
     QCOMPARE(rules::productStateOf(DownloadState::canceled), PS::canceled);
-    QList<PS> startable;
+  }
+
+  // Every state through every rule, and the queue's controls for a queue
+  // holding one album in that state.
+  void stateRules_data() {
+    QTest::addColumn<PS>("state");
+    QTest::addColumn<QString>("flags");     // S startable, U under way, T to download, F finished, E ended
+    QTest::addColumn<QString>("controls");  // button/press, R remove finished enabled
+    const QMap<PS, std::pair<QString, QString>> table{
+        {PS::idle, {"S-T--", "start/start"}},
+        {PS::downloading, {"-U---", "pause/pause"}},
+        {PS::downloaded, {"-U---", "pause/pause"}},
+        {PS::paused, {"S-T--", "start/start"}},
+        {PS::pending, {"-UT--", "pause/pause"}},
+        {PS::converting, {"-U---", "pause/pause"}},
+        {PS::converted, {"-U---", "pause/pause"}},
+        {PS::finished, {"---FE", "start/none R"}},
+        // Counted as finished, not as to download: the start button has nothing to start.
+        {PS::canceled, {"S--FE", "start/none R"}},
+        {PS::error, {"S-T-E", "start/start"}},
+        {PS::inprogress, {"-U---", "pause/pause"}},
+        {PS::addingMetadata, {"-U---", "pause/pause"}},
+    };
+    QCOMPARE(table.size(), allProductStates().size());
     for (PS s : allProductStates())
-      if (rules::isStartable(s)) startable << s;
-    QCOMPARE(startable, (QList<PS>{PS::idle, PS::paused, PS::canceled, PS::error}));
+      QTest::newRow(qPrintable(productStateName(s))) << s << table.value(s).first << table.value(s).second;
+  }
+  void stateRules() {
+    QFETCH(PS, state);
+    QFETCH(QString, flags);
+    QFETCH(QString, controls);
+    auto flag = [](bool on, char c) { return on ? QChar::fromLatin1(c) : QLatin1Char('-'); };
+    QString got;
+    got += flag(rules::isStartable(state), 'S');
+    got += flag(rules::isUnderWay(state), 'U');
+    got += flag(rules::isToDownload(state), 'T');
+    got += flag(rules::countsAsFinished(state), 'F');
+    got += flag(rules::hasEnded(state), 'E');
+    QCOMPARE(got, flags);
+
+    // The counters are the same rules over a list.
+    const AlbumList one{albumWith({}, {}, state)};
+    const rules::ListCounts c = rules::countLists(one, one);
+    QCOMPARE(c.awaiting, state == PS::idle ? 1 : 0);
+    QCOMPARE(c.toDownload, flags.contains('T') ? 1 : 0);
+    QCOMPARE(c.inProgress, flags.contains('U') ? 1 : 0);
+    QCOMPARE(c.finished, flags.contains('F') ? 1 : 0);
+
+    const rules::QueueControls q = rules::queueControls(one, false);
+    static const QStringList buttons{"start", "pause", "resume"};
+    static const QStringList actions{"none", "start", "pause", "resume"};
+    QString shown = buttons.at(int(q.button)) + QLatin1Char('/') + actions.at(int(q.press));
+    if (q.canRemoveFinished) shown += QStringLiteral(" R");
+    QCOMPARE(shown, controls);
+    QVERIFY(q.canClearQueue);
+    // Paused, every queue offers to resume.
+    const rules::QueueControls paused = rules::queueControls(one, true);
+    QCOMPARE(paused.button, rules::DownloadButton::resume);
+    QCOMPARE(paused.press, rules::DownloadAction::resume);
+  }
+
+  void queueControlsOfWholeQueues() {
+    // Empty: start with nothing to start, both list buttons off.
+    QCOMPARE(rules::queueControls({}, false), (rules::QueueControls{}));
+    // One album running among finished and failed ones: pause; an error alone
+    // does not enable "Empty downloaded content".
+    const AlbumList mixed{albumWith({}, {}, PS::error), albumWith({}, {}, PS::downloading)};
+    const rules::QueueControls q = rules::queueControls(mixed, false);
+    QCOMPARE(q.button, rules::DownloadButton::pause);
+    QVERIFY(!q.canRemoveFinished);
+    const AlbumList ended{albumWith({}, {}, PS::error), albumWith({}, {}, PS::canceled)};
+    QCOMPARE(rules::queueControls(ended, false),
+             (rules::QueueControls{rules::DownloadButton::start, rules::DownloadAction::start, true, true}));
   }
 
   void albumState_data() {
@@ -99,19 +169,6 @@ class TestOrchestrationRules : public QObject {
     QFETCH(bool, goodiesDownload);
     QFETCH(PS, expected);
     QCOMPARE(rules::deriveAlbumState(*albumWith(tracks, goodies), goodiesDownload), expected);
-  }
-
-  void counters() {
-    AlbumList downloads;
-    for (PS s : allProductStates()) downloads << albumWith({}, {}, s);
-    const AlbumList awaiting{albumWith({}, {}, PS::idle), albumWith({}, {}, PS::idle), albumWith({}, {}, PS::error)};
-    const rules::ListCounts c = rules::countLists(awaiting, downloads);
-    QCOMPARE(c.awaiting, 2);
-    QCOMPARE(c.toDownload, 4);  // idle, paused, pending, error
-    QCOMPARE(c.finished, 2);    // finished, canceled
-    // downloading, downloaded, pending, converting, converted, inprogress, addingMetadata
-    QCOMPARE(c.inProgress, 7);
-    QCOMPARE(rules::countLists({}, {}), rules::ListCounts{});
   }
 
   void conversionDecision_data() {

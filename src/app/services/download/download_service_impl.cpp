@@ -142,17 +142,8 @@ void DownloadServiceImpl::refreshListCount() {
 bool DownloadServiceImpl::hasActiveWork() const {
   if (m_retriesWaiting > 0 || !m_manager->jobQueue().isEmpty() || !m_manager->activeTasks().isEmpty()) return true;
   for (const auto& album : downloadList()) {
-    for (const auto& track : album->tracks) {
-      switch (track->currentState) {
-        case ProductState::downloaded:
-        case ProductState::converting:
-        case ProductState::converted:
-        case ProductState::addingMetadata:
-          return true;
-        default:
-          break;
-      }
-    }
+    for (const auto& track : album->tracks)
+      if (rules::isUnderWay(track->currentState)) return true;
   }
   return false;
 }
@@ -191,10 +182,7 @@ QCoro::Task<> DownloadServiceImpl::clearQueued() {
 
 QCoro::Task<> DownloadServiceImpl::clearFinished() {
   AlbumList kept = downloadList();
-  kept.removeIf([](const AlbumModelPtr& a) {
-    return a->currentState == ProductState::finished || a->currentState == ProductState::canceled ||
-           a->currentState == ProductState::error;
-  });
+  kept.removeIf([](const AlbumModelPtr& a) { return rules::hasEnded(a->currentState); });
   setDownloadList(std::move(kept));
   refreshListCount();
   co_await saveHistory();
@@ -239,11 +227,8 @@ QCoro::Task<> DownloadServiceImpl::saveHistory() {
 QCoro::Task<> DownloadServiceImpl::resetState() {
   for (const auto& album : downloadList()) {
     if (album->currentState == ProductState::inprogress) album->currentState = ProductState::idle;
-    for (const auto& track : album->tracks) {
-      const ProductState s = track->currentState;
-      if (s != ProductState::finished && s != ProductState::error && s != ProductState::canceled)
-        track->currentState = ProductState::idle;
-    }
+    for (const auto& track : album->tracks)
+      if (!rules::hasEnded(track->currentState)) track->currentState = ProductState::idle;
   }
   refreshDownloadList();
   co_return;

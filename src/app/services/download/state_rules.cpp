@@ -29,6 +29,35 @@ bool isStartable(ProductState state) {
          state == ProductState::canceled;
 }
 
+bool isUnderWay(ProductState state) {
+  switch (state) {
+    case ProductState::pending:
+    case ProductState::downloading:
+    case ProductState::downloaded:
+    case ProductState::converting:
+    case ProductState::converted:
+    case ProductState::inprogress:
+    case ProductState::addingMetadata:
+      return true;
+    case ProductState::idle:
+    case ProductState::paused:
+    case ProductState::finished:
+    case ProductState::canceled:
+    case ProductState::error:
+      return false;
+  }
+  return false;
+}
+
+bool isToDownload(ProductState state) {
+  return state == ProductState::idle || state == ProductState::pending || state == ProductState::paused ||
+         state == ProductState::error;
+}
+
+bool countsAsFinished(ProductState state) { return state == ProductState::finished || state == ProductState::canceled; }
+
+bool hasEnded(ProductState state) { return countsAsFinished(state) || state == ProductState::error; }
+
 ProductState deriveAlbumState(const AlbumModel& album, bool goodiesDownload) {
   bool allPending = true;
   if (goodiesDownload) {
@@ -54,26 +83,30 @@ ListCounts countLists(const AlbumList& awaiting, const AlbumList& downloads) {
     if (album->currentState == ProductState::idle) ++c.awaiting;
   }
   for (const auto& album : downloads) {
-    switch (album->currentState) {
-      case ProductState::idle:
-      case ProductState::paused:
-      case ProductState::error:
-        ++c.toDownload;
-        break;
-      case ProductState::pending:
-        ++c.toDownload;
-        ++c.inProgress;
-        break;
-      case ProductState::finished:
-      case ProductState::canceled:
-        ++c.finished;
-        break;
-      default:
-        ++c.inProgress;
-        break;
-    }
+    const ProductState s = album->currentState;
+    if (isToDownload(s)) ++c.toDownload;
+    if (isUnderWay(s)) ++c.inProgress;
+    if (countsAsFinished(s)) ++c.finished;
   }
   return c;
+}
+
+QueueControls queueControls(const AlbumList& downloads, bool isPaused) {
+  const ListCounts c = countLists({}, downloads);
+  QueueControls controls;
+  if (isPaused) {
+    controls.button = DownloadButton::resume;
+    controls.press = DownloadAction::resume;
+  } else if (c.inProgress > 0) {
+    controls.button = DownloadButton::pause;
+    controls.press = DownloadAction::pause;
+  } else {
+    controls.button = DownloadButton::start;
+    controls.press = c.toDownload > 0 ? DownloadAction::start : DownloadAction::none;
+  }
+  controls.canRemoveFinished = c.finished > 0;
+  controls.canClearQueue = !downloads.isEmpty();
+  return controls;
 }
 
 QString sourceCodec(const QString& extension) {

@@ -17,8 +17,20 @@ namespace rules {
 // A state reported by a download task as the state of its album, track or goodie.
 ProductState productStateOf(DownloadState state);
 
-// Albums in these states are started by downloadProducts.
+// Albums in these states are started by downloadProducts: idle, paused,
+// error and canceled.
 bool isStartable(ProductState state);
+// Work is under way: queued, downloading, converting or tagging a file, or an
+// album whose files are. Albums in these states count as in progress; a track
+// or extra in one of them keeps the service busy.
+bool isUnderWay(ProductState state);
+// Albums that count as still to download: idle, pending, paused, error.
+bool isToDownload(ProductState state);
+// Albums that count as finished: finished and canceled.
+bool countsAsFinished(ProductState state);
+// Nothing more will happen by itself: finished, canceled or error. Such
+// albums are removed by clearFinished; such tracks keep their state at start-up.
+bool hasEnded(ProductState state);
 
 // The album's state derived from its tracks (and its goodies when they are
 // downloaded): error as soon as one is in error, pending while all are,
@@ -33,6 +45,18 @@ struct ListCounts {
   friend bool operator==(const ListCounts&, const ListCounts&) = default;
 };
 ListCounts countLists(const AlbumList& awaiting, const AlbumList& downloads);
+
+// The controls of the download queue.
+enum class DownloadButton { start, pause, resume };        // label and icon of the main button
+enum class DownloadAction { none, start, pause, resume };  // what pressing it does
+struct QueueControls {
+  DownloadButton button = DownloadButton::start;
+  DownloadAction press = DownloadAction::none;
+  bool canRemoveFinished = false;  // "Empty downloaded content"
+  bool canClearQueue = false;      // "Clear the queue"
+  friend bool operator==(const QueueControls&, const QueueControls&) = default;
+};
+QueueControls queueControls(const AlbumList& downloads, bool isPaused);
 
 // The codec a file holds, by its extension (with or without the dot), as the
 // store's audio types map onto extensions: ".m4a" comes only from ALAC.

@@ -5,6 +5,7 @@
 #include "core/logger.h"
 #include "services/database/database_service.h"
 #include "services/download/download_service.h"
+#include "services/download/state_rules.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,20 +16,6 @@ namespace zd {
 namespace {
 const QString kSettingsKey = QStringLiteral("settings");
 const QString kHistoryKey = QStringLiteral("history");
-
-bool wasUnderWay(ProductState state) {
-  switch (state) {
-    case ProductState::pending:
-    case ProductState::downloading:
-    case ProductState::downloaded:
-    case ProductState::converting:
-    case ProductState::converted:
-    case ProductState::addingMetadata:
-      return true;
-    default:
-      return false;
-  }
-}
 }  // namespace
 
 StartupServiceImpl::StartupServiceImpl(Registry& registry)
@@ -72,7 +59,7 @@ QCoro::Task<bool> StartupServiceImpl::_restore() {
     // converting, ...) would keep that state and never be started again:
     // resetState brings such an album back to idle through inprogress.
     for (const AlbumModelPtr& album : history)
-      if (wasUnderWay(album->currentState)) album->currentState = ProductState::inprogress;
+      if (rules::isUnderWay(album->currentState)) album->currentState = ProductState::inprogress;
     if (!m_download) co_return false;
     m_download->appendToDownloadList(history);
     co_await m_download->resetState();
