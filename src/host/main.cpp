@@ -4,6 +4,7 @@
 #include "linux/unix_signals.h"
 #include "main_window.h"
 
+#include "core/config.h"
 #include "headless/headless_main.h"
 #include "headless/launch_options.h"
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
 
   QGuiApplication app(argc, argv);
   describeApplication();
-  QGuiApplication::setDesktopFileName(QStringLiteral("zembra-downloader"));
+  QGuiApplication::setDesktopFileName(zd::config::appId());
   // The application keeps running without a window until it is quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);
 

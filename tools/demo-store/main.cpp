@@ -1,5 +1,7 @@
 // zembra-demo-store: a local Zembra store with a small sample catalogue.
 #include "core/config.h"
+#include "core/json.h"
+#include "core/semver.h"
 #include "demo_catalogue.h"
 #include "fake_store.h"
 #include "file_server.h"
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -39,10 +42,30 @@ int main(int argc, char** argv) {
   const QCommandLineOption rate(QStringLiteral("rate"),
                                 QStringLiteral("Send every file at about this many KiB per second (0: at once)."),
                                 QStringLiteral("kib"), QStringLiteral("0"));
+  const QCommandLineOption offerUpdate(
+      QStringLiteral("offer-update"),
+      QStringLiteral("Publish a newer version (this build's version with the patch number raised) whose installer "
+                     "is this package; its signature PACKAGE.sig (scripts/sign-update) is served beside it. Both are "
+                     "read on every request."),
+      QStringLiteral("package"));
   parser.addOption(cache);
   parser.addOption(bench);
   parser.addOption(rate);
+  parser.addOption(offerUpdate);
   parser.process(app);
+
+  const QString updatePackage = parser.value(offerUpdate);
+  if (!updatePackage.isEmpty()) {
+    if (!QFileInfo(updatePackage).isFile()) {
+      print(stderr, QStringLiteral("No such package: %1\n").arg(updatePackage));
+      return 1;
+    }
+    if (!QFileInfo(updatePackage + QStringLiteral(".sig")).isFile()) {
+      print(stderr,
+            QStringLiteral("%1.sig is missing: sign the package with scripts/sign-update\n").arg(updatePackage));
+      return 1;
+    }
+  }
 
   const QList<demo::DemoAlbum> albums = demo::demoAlbums(parser.isSet(bench));
   const QString cacheFolder = parser.value(cache);
@@ -82,10 +105,32 @@ int main(int argc, char** argv) {
       store.setTrackUrl(QStringLiteral("tt-%1").arg(t.id),
                         fileBase + QStringLiteral("/files/%1/%2.flac").arg(album.id).arg(t.id));
   }
-  // The published version is the one of this build: no update is offered.
-  const QByteArray manifest = QStringLiteral("{\"version\":\"%1\",\"installer\":\"%2/updates/zembra-downloader.deb\"}")
-                                  .arg(config::appVersion(), fileBase)
-                                  .toUtf8();
+  // Without a package to offer, the published version is the one of this
+  // build: no update is offered.
+  QString publishedVersion = config::appVersion();
+  QString installer = fileBase + QStringLiteral("/updates/zembra-downloader.deb");
+  if (!updatePackage.isEmpty()) {
+    SemVer next = SemVer::parse(publishedVersion).value_or(SemVer{1, 0, 0, {}, {}});
+    next.patch += 1;
+    next.preRelease.clear();
+    next.build.clear();
+    publishedVersion = next.toString();
+    const QString name = QFileInfo(updatePackage).fileName();
+    const QString path = QStringLiteral("/updates/") + name;
+    installer = store.baseUrl().toString() + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    store.handle(QStringLiteral("/updates/"),
+                 [updatePackage, path](const QHttpServerRequest& request, QHttpServerResponder& responder) {
+                   const QString asked = request.url().path();
+                   QFile file(asked == path ? updatePackage : updatePackage + QStringLiteral(".sig"));
+                   if ((asked != path && asked != path + QStringLiteral(".sig")) || !file.open(QIODevice::ReadOnly)) {
+                     responder.write(QHttpServerResponder::StatusCode::NotFound);
+                     return;
+                   }
+                   responder.write(file.readAll(), "application/octet-stream");
+                 });
+  }
+  const Json manifestJson = {{"version", publishedVersion.toStdString()}, {"installer", installer.toStdString()}};
+  const QByteArray manifest = QByteArray::fromStdString(dumpJson(manifestJson));
   store.handle(QStringLiteral("/downloader/updates/check/"),
                [manifest](const QHttpServerRequest&, QHttpServerResponder& responder) {
                  test::FakeHttpServer::writeJson(responder, manifest);
@@ -96,6 +141,7 @@ int main(int argc, char** argv) {
                      .arg(origin, store.apiBase());
   for (const demo::DemoAlbum& album : albums)
     text += QStringLiteral("  zmb:%1  %2 (%3)\n").arg(album.token.leftJustified(12), album.title, album.description);
+  if (!updatePackage.isEmpty()) text += QStringLiteral("Update offered: %1 at %2\n").arg(publishedVersion, installer);
   print(stdout, text);
   return app.exec();
 }

@@ -21,6 +21,7 @@ QString analyticsToken() { return fromEnv("ZEMBRA_ANALYTICS_TOKEN", ZD_DEFAULT_A
 QString analyticsUrl() { return fromEnv("ZEMBRA_ANALYTICS_URL", ZD_DEFAULT_ANALYTICS_URL); }
 QString errorDsn() { return fromEnv("ZEMBRA_ERROR_DSN", ZD_DEFAULT_ERROR_DSN); }
 QString updatePublicKey() { return fromEnv("ZEMBRA_UPDATE_PUBLIC_KEY", ZD_DEFAULT_UPDATE_PUBLIC_KEY); }
+QString appId() { return QStringLiteral(ZD_APP_ID); }
 QString appVersion() { return QStringLiteral(ZD_APP_VERSION); }
 QString buildNumber() { return QStringLiteral(ZD_BUILD_NUMBER); }
 

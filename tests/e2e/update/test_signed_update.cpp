@@ -1,0 +1,189 @@
+// The update check against the demo store offering a newer version: the
+// package and its signature (made by scripts/sign-update with a key pair made
+// here) are downloaded, checked against the build's public key, and the
+// package is handed to the URL opener, or refused when either was changed.
+#include "core/config.h"
+#include "core/logger.h"
+#include "core/registry.h"
+#include "core/semver.h"
+#include "core/ui/terminal_dialogs.h"
+#include "linux/linux_plugins.h"
+#include "platform/plugin_registry.h"
+#include "platform/url_opener.h"
+#include "views/splash/splash_controller.h"
+
+#include "coro_test.h"
+#include "file_server.h"
+#include "log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+using namespace zd;
+
+namespace {
+
+// Records what it is asked to open, and the file's bytes at that moment.
+class RecordingOpener : public platform::UrlOpener {
+ public:
+  bool openUrl(const QUrl& url) override {
+    QFile file(url.toLocalFile());
+    opened << url.toLocalFile();
+    if (file.open(QIODevice::ReadOnly)) openedBytes = file.readAll();
+    return true;
+  }
+  bool openFolder(const QString&) override { return true; }
+  QStringList opened;
+  QByteArray openedBytes;
+};
+
+// The user presses OK in the update dialog.
+class AcceptingDialogs : public TerminalDialogs {
+ public:
+  QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) override {
+    ++offers;
+    co_await install();
+  }
+  int offers = 0;
+};
+
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  p.start(program, arguments);
+  if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    qWarning("%s %s failed: %s", qPrintable(program), qPrintable(arguments.join(' ')),
+             p.readAllStandardError().constData());
+    return std::nullopt;
+  }
+  return p.readAllStandardOutput();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+class TestSignedUpdate : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+  QString m_package;
+  QByteArray m_packageBytes;
+  QByteArray m_signature;
+  QProcess m_store;
+  std::shared_ptr<RecordingOpener> m_opener;
+  std::shared_ptr<AcceptingDialogs> m_dialogs;
+
+  QString temporaryFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    const QString scripts = qEnvironmentVariable("ZD_SOURCE_DIR") + QStringLiteral("/scripts");
+    const QString key = m_dir.filePath(QStringLiteral("update-key.pem"));
+    QVERIFY(run(QStringLiteral("openssl"), {"genpkey", "-algorithm", "ed25519", "-out", key}));
+    const QByteArray publicKey =
+        run(scripts + QStringLiteral("/sign-update"), {QStringLiteral("--public-key"), key}).value_or("").trimmed();
+    QVERIFY(!publicKey.isEmpty());
+    qputenv("ZEMBRA_UPDATE_PUBLIC_KEY", publicKey);
+
+    m_package = m_dir.filePath(QStringLiteral("zembra-downloader_update.deb"));
+    m_packageBytes = test::FileServer::makeContent(400 * 1024);
+    writeFile(m_package, m_packageBytes);
+    QVERIFY(run(scripts + QStringLiteral("/sign-update"), {key, m_package}));
+    QFile sig(m_package + QStringLiteral(".sig"));
+    QVERIFY(sig.open(QIODevice::ReadOnly));
+    m_signature = sig.readAll();
+    QCOMPARE(m_signature.size(), 64);
+
+    // The store makes its sample catalogue on its first start (ffmpeg).
+    m_store.start(qEnvironmentVariable("ZD_TEST_BINARY_DIR") + QStringLiteral("/bin/zembra-demo-store"),
+                  {QStringLiteral("--offer-update"), m_package});
+    QByteArray out;
+    QVERIFY2(test::waitUntil(
+                 [&] {
+                   out += m_store.readAllStandardOutput();
+                   return out.contains("Update offered") || m_store.state() == QProcess::NotRunning;
+                 },
+                 std::chrono::seconds(240)),
+             m_store.readAllStandardError().constData());
+    QVERIFY2(out.contains("Update offered"), m_store.readAllStandardError().constData());
+    const QByteArray origin = out.mid(out.indexOf("ZEMBRA_UPDATE_URL=") + 18).split('\n').first();
+    qputenv("ZEMBRA_UPDATE_URL", origin);
+
+    // The real package information and folders; the download lands in a
+    // temporary folder of this test.
+    QVERIFY(QDir().mkpath(temporaryFolder()));
+    qputenv("TMPDIR", temporaryFolder().toUtf8());
+    auto& plugins = platform::PluginRegistry::instance();
+    plugins.registerPlugin(std::make_shared<host::LinuxPackageInfo>());
+    plugins.registerPlugin(std::make_shared<host::LinuxFolderPaths>());
+  }
+  void cleanupTestCase() {
+    m_store.terminate();
+    m_store.waitForFinished(5000);
+  }
+  void init() {
+    m_opener = std::make_shared<RecordingOpener>();
+    platform::PluginRegistry::instance().registerPlugin(m_opener);
+    m_dialogs = std::make_shared<AcceptingDialogs>();
+    setDialogs(m_dialogs);
+  }
+
+  void update_data() {
+    QTest::addColumn<QString>("changed");  // what is changed after signing
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("signed package") << QString() << true;
+    QTest::newRow("package changed") << QStringLiteral("package") << false;
+    QTest::newRow("signature changed") << QStringLiteral("signature") << false;
+  }
+  void update() {
+    QFETCH(QString, changed);
+    QFETCH(bool, opened);
+    QByteArray package = m_packageBytes;
+    QByteArray signature = m_signature;
+    if (changed == QStringLiteral("package")) package[200000] = char(package[200000] ^ 0x01);
+    if (changed == QStringLiteral("signature")) signature[10] = char(signature[10] ^ 0x01);
+    writeFile(m_package, package);
+    writeFile(m_package + QStringLiteral(".sig"), signature);
+
+    Registry registry;
+    SplashController splash(registry);
+    QList<int> exits;
+    splash.exitApplication = [&](int status) { exits << status; };
+    test::LogCapture logs;
+    test::runTask(splash.checkUpdates(), std::chrono::seconds(60));
+
+    SemVer next = *SemVer::parse(config::appVersion());
+    ++next.patch;
+    QVERIFY(!logs.withMessage(QStringLiteral("Online version found, v%1. Installed version : v%2.")
+                                  .arg(next.toString(), config::appVersion()))
+                 .isEmpty());
+    QCOMPARE(m_dialogs->offers, 1);
+    if (opened) {
+      QCOMPARE(m_opener->opened.size(), 1);
+      QCOMPARE(QFileInfo(m_opener->opened.first()).absolutePath(), temporaryFolder());
+      QVERIFY(m_opener->openedBytes == m_packageBytes);
+      QCOMPARE(exits, QList<int>{0});
+      QVERIFY(logs.atLevel(Level::severe).isEmpty());
+      QVERIFY(QFile::remove(m_opener->opened.first()));
+    } else {
+      QVERIFY(m_opener->opened.isEmpty());
+      QVERIFY(exits.isEmpty());
+      const auto severe = logs.atLevel(Level::severe);
+      QCOMPARE(severe.size(), 1);
+      QVERIFY2(severe.first().message.contains(QStringLiteral("signature")), qPrintable(severe.first().message));
+      // The refused download is not left behind.
+      QCOMPARE(QDir(temporaryFolder()).entryList(QDir::Files), QStringList{});
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSignedUpdate)
+#include "test_signed_update.moc"
