@@ -3,6 +3,7 @@
 #include "core/app_localizations.h"
 #include "core/logger.h"
 #include "core/registry.h"
+#include "core/theme/theme_manager.h"
 #include "services/analytics/analitycs_service_impl.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
 #include "services/database/database_service_impl.h"
@@ -27,11 +28,12 @@ std::unique_ptr<AudioConvertService> makeAudioConvertService(Registry& registry)
   return service;
 }
 
-// The interface language follows the stored settings from the first load on.
+// The interface language and the theme follow the stored settings from the first load on.
 std::unique_ptr<DatabaseService> makeDatabaseService(Registry& registry) {
   auto service = std::make_unique<DatabaseServiceImpl>(registry);
   QObject::connect(service.get(), &DatabaseService::interfaceLocaleChanged, &AppLocalizations::instance(),
                    &AppLocalizations::setLocale);
+  QObject::connect(service.get(), &DatabaseService::themeModeChanged, [](ThemeMode mode) { theme().setTheme(mode); });
   return service;
 }
 }  // namespace

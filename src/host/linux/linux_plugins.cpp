@@ -9,7 +9,6 @@
 #include <QtGui/qwindowdefs.h>
 #include <QDir>
 #include <QGuiApplication>
-#include <QPalette>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -169,15 +168,6 @@ std::optional<QString> LinuxPreferences::value(const QString& key) const {
 
 void LinuxPreferences::setValue(const QString& key, const QString& value) { m_settings->setValue(key, value); }
 void LinuxPreferences::remove(const QString& key) { m_settings->remove(key); }
-
-// --- system colours ---------------------------------------------------------
-
-QColor LinuxSystemColors::accentColor() const { return QGuiApplication::palette().color(QPalette::Highlight); }
-
-bool LinuxSystemColors::isDarkMode() const {
-  const QPalette p = QGuiApplication::palette();
-  return p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
-}
 
 // --- URL opener -------------------------------------------------------------
 

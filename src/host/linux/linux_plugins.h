@@ -1,5 +1,6 @@
 #pragma once
 
+#include "linux/linux_system_colors.h"
 #include "platform/error_reporting_native.h"
 #include "platform/ffmpeg_runner.h"
 #include "platform/file_chooser.h"
@@ -8,7 +9,6 @@
 #include "platform/package_info.h"
 #include "platform/preferences.h"
 #include "platform/screen_info.h"
-#include "platform/system_colors.h"
 #include "platform/url_opener.h"
 #include "platform/window_manager.h"
 #include "platform/window_size_limits.h"
@@ -108,13 +108,6 @@ class LinuxPreferences : public platform::Preferences {
 
  private:
   QSettings* m_settings;
-};
-
-// Registered only; read from the palette.
-class LinuxSystemColors : public platform::SystemColors {
- public:
-  QColor accentColor() const override;
-  bool isDarkMode() const override;
 };
 
 class LinuxUrlOpener : public platform::UrlOpener {

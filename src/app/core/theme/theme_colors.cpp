@@ -1,0 +1,9 @@
+#include "core/theme/theme_colors.h"
+
+#include "core/theme/theme_manager_base.h"
+
+namespace zd {
+
+QColor ThemeColors::value(AppColor slot) const { return m_manager->color(slot); }
+
+}  // namespace zd
