@@ -23,6 +23,8 @@ QVariant unwrap(QVariant value) {
   return value;
 }
 
+bool isGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 std::optional<uint> schemeOf(const QVariant& wrapped) {
   bool ok = false;
   const uint scheme = unwrap(wrapped).toUInt(&ok);
@@ -31,10 +33,13 @@ std::optional<uint> schemeOf(const QVariant& wrapped) {
 }
 }  // namespace
 
+LinuxSystemColors::LinuxSystemColors()
+    : LinuxSystemColors(isGuiApplication() ? QDBusConnection::sessionBus() : QDBusConnection(QString())) {}
+
 LinuxSystemColors::LinuxSystemColors(QDBusConnection bus, QObject* parent) : QObject(parent), m_bus(std::move(bus)) {
   // Read the desktop's palette now: once the theme is applied the
   // application's palette is the theme's own.
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+  if (isGuiApplication()) {
     const QPalette p = QGuiApplication::palette();
     m_paletteDark = p.color(QPalette::Window).lightness() < p.color(QPalette::WindowText).lightness();
     m_paletteAccent = p.color(QPalette::Highlight);

@@ -20,7 +20,9 @@ class LinuxSystemColors : public QObject, public platform::SystemColors {
   // The portal's "color-scheme" values.
   enum ColorScheme : uint { noPreference = 0, preferDark = 1, preferLight = 2 };
 
-  explicit LinuxSystemColors(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+  // On the session bus; without a GUI (the headless mode) the portal is not asked.
+  LinuxSystemColors();
+  explicit LinuxSystemColors(QDBusConnection bus, QObject* parent = nullptr);
 
   QColor accentColor() const override;
   bool isDarkMode() const override;
