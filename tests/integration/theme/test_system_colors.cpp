@@ -147,7 +147,7 @@ class TestSystemColors : public QObject {
     QSignalSpy read(colors.get(), &LinuxSystemColors::portalRead);
     QVERIFY(read.wait(5000));
     PluginGuard<LinuxSystemColors> guard(colors);
-    ThemeManager manager;
+    ThemeManager manager(nullptr);
     QVERIFY(!manager.isDark());
 
     fake.change(1);

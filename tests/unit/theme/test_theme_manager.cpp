@@ -38,7 +38,7 @@ class FakeSystemColors : public platform::SystemColors {
 // A theme whose light palette lacks the badge slot and whose styles lack all but one.
 class IncompleteTheme : public ThemeManager {
  public:
-  IncompleteTheme() {
+  IncompleteTheme() : ThemeManager(nullptr) {
     setApplyToApplication(false);
     refresh();
   }
@@ -78,7 +78,7 @@ class TestThemeManager : public QObject {
     QFETCH(bool, systemDark);
     QFETCH(bool, dark);
     LogCapture log;
-    ThemeManager manager;
+    ThemeManager manager(nullptr);
     QSignalSpy darkSpy(&manager, &ThemeManagerBase::isDarkChanged);
     manager.setTheme(mode);
     manager.setSystemAppearance([systemDark] { return systemDark; });
@@ -133,7 +133,7 @@ class TestThemeManager : public QObject {
   // with a fixed mode a change of the desktop does nothing.
   void followsDesktopChanges() {
     PluginGuard<FakeSystemColors> desktop(std::make_shared<FakeSystemColors>());
-    ThemeManager manager;
+    ThemeManager manager(nullptr);
     QVERIFY(!manager.isDark());
     QSignalSpy changed(&manager, &ThemeManagerBase::themeChanged);
     desktop->setDark(true);

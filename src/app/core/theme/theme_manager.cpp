@@ -197,7 +197,7 @@ ThemeManager* ThemeManager::create(QQmlEngine*, QJSEngine*) {
 }
 
 ThemeManager& theme() {
-  static ThemeManager instance;
+  static ThemeManager instance(nullptr);
   return instance;
 }
 

@@ -12,13 +12,16 @@ namespace zd {
 // The application's palettes, text styles and theme. One instance, theme(),
 // made on first use with the mode system; QML reaches it as the singleton
 // ThemeManager.
-class ThemeManager : public ThemeManagerBase {
+// The base is named with its namespace so that the QML type registration finds it.
+class ThemeManager : public zd::ThemeManagerBase {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
 
  public:
-  explicit ThemeManager(QObject* parent = nullptr);
+  // Not default-constructible on purpose: Qt 6.4 makes a singleton with a
+  // default constructor itself instead of calling create().
+  explicit ThemeManager(QObject* parent);
 
   AppTheme getTheme() const override;
 

@@ -6,23 +6,84 @@
 // list is the one place that names the slots, in their fixed order: the enums,
 // the slot names and the properties that QML reads are all expanded from it.
 
-#define ZD_APP_COLORS(X)                                                                                               \
-  X(primary)                                                                                                           \
-  X(primaryText) X(secondaryText) X(btnNumber) X(thirdText) X(pathArea) X(pathBorderArea) X(background) X(border)      \
-      X(settingTrackBorder) X(pageBackground) X(albumContent) X(btn) X(btnIcon) X(btnSelected) X(btnSelectedIcon)      \
-          X(btnRetry) X(btnSecondary) X(btnBorder) X(badge) X(badgeText) X(selectedBorder) X(scaffoldBackground)       \
-              X(appbar) X(bottomAppBar) X(leftBar) X(settingItem) X(settingIcon) X(settingBorder) X(settingTrackTitle) \
-                  X(settingTrackTitleBtnTxt) X(settingBackground) X(settingTrackTitlePrimaryText) X(downloadQueueBtn)  \
-                      X(downloadQueueBtnSelected) X(canvas) X(switchInactive) X(themeSelectorText) X(headline1)        \
-                          X(headline2) X(headline3) X(headline4) X(bodyText1) X(bodyText2) X(bodyText3) X(bodyText4)   \
-                              X(txtBoxBorder) X(divider) X(txtBoxBg) X(txtBoxFg)
+// clang-format off
+#define ZD_APP_COLORS(X) \
+  X(primary) \
+  X(primaryText) \
+  X(secondaryText) \
+  X(btnNumber) \
+  X(thirdText) \
+  X(pathArea) \
+  X(pathBorderArea) \
+  X(background) \
+  X(border) \
+  X(settingTrackBorder) \
+  X(pageBackground) \
+  X(albumContent) \
+  X(btn) \
+  X(btnIcon) \
+  X(btnSelected) \
+  X(btnSelectedIcon) \
+  X(btnRetry) \
+  X(btnSecondary) \
+  X(btnBorder) \
+  X(badge) \
+  X(badgeText) \
+  X(selectedBorder) \
+  X(scaffoldBackground) \
+  X(appbar) \
+  X(bottomAppBar) \
+  X(leftBar) \
+  X(settingItem) \
+  X(settingIcon) \
+  X(settingBorder) \
+  X(settingTrackTitle) \
+  X(settingTrackTitleBtnTxt) \
+  X(settingBackground) \
+  X(settingTrackTitlePrimaryText) \
+  X(downloadQueueBtn) \
+  X(downloadQueueBtnSelected) \
+  X(canvas) \
+  X(switchInactive) \
+  X(themeSelectorText) \
+  X(headline1) \
+  X(headline2) \
+  X(headline3) \
+  X(headline4) \
+  X(bodyText1) \
+  X(bodyText2) \
+  X(bodyText3) \
+  X(bodyText4) \
+  X(txtBoxBorder) \
+  X(divider) \
+  X(txtBoxBg) \
+  X(txtBoxFg)
 
-#define ZD_APP_TEXT_STYLES(X)                                                                                         \
-  X(title)                                                                                                            \
-  X(subtitle) X(subtitleTwo) X(windowTitle) X(windowSubTitle) X(emptyTitle) X(emptySubtitle) X(state) X(btnText)      \
-      X(btnSelectedText) X(selectorText) X(selectorTextSelected) X(columnHeader) X(label) X(settingMenu)              \
-          X(settingTitle) X(settingLabel) X(settingDesc) X(subtitleThree) X(subtitleFour) X(themeText) X(settingText) \
-              X(bodyText1)
+#define ZD_APP_TEXT_STYLES(X) \
+  X(title) \
+  X(subtitle) \
+  X(subtitleTwo) \
+  X(windowTitle) \
+  X(windowSubTitle) \
+  X(emptyTitle) \
+  X(emptySubtitle) \
+  X(state) \
+  X(btnText) \
+  X(btnSelectedText) \
+  X(selectorText) \
+  X(selectorTextSelected) \
+  X(columnHeader) \
+  X(label) \
+  X(settingMenu) \
+  X(settingTitle) \
+  X(settingLabel) \
+  X(settingDesc) \
+  X(subtitleThree) \
+  X(subtitleFour) \
+  X(themeText) \
+  X(settingText) \
+  X(bodyText1)
+// clang-format on
 
 namespace zd {
 

@@ -1,6 +1,7 @@
 #include "core/ui/qml_setup.h"
 
 #include "core/app_localizations.h"
+#include "core/theme/theme_manager.h"
 
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -13,6 +14,8 @@ void prepareQmlEngine(QQmlEngine& engine) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   // A language switch refreshes this engine's texts.
   AppLocalizations::instance().setEngine(&engine);
+  // Fonts, palette and default font before the first element is made.
+  theme();
 }
 
 QUrl rootQmlUrl() { return moduleQmlUrl(QStringLiteral("MyApp.qml")); }
