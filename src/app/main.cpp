@@ -6,6 +6,7 @@
 #include "core/key_value_store.h"
 #include "core/log_file_writer.h"
 #include "core/logger.h"
+#include "core/qt_messages.h"
 #include "core/registry.h"
 #include "core/ui/qml_setup.h"
 #include "platform/folder_paths.h"
@@ -124,6 +125,7 @@ QCoro::Task<> initLogger() {
   // name receives every record.
   LogFileWriter* writer = fileWriter();
   rootLogger::addListener([writer](const LogRecord& record) { writer->write(record); });
+  installQtMessageHandler();
   co_return;
 }
 

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
 
   zd::host::quitOnTerminationSignals();
   zd::host::MainWindow window(arguments, &instance);
-  app.exec();
-  return 0;
+  // The status the application ended with: 0 for a normal quit, 69 after a
+  // failed start-up check, 0 after an update package was started.
+  return app.exec();
 }

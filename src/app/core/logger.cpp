@@ -14,16 +14,26 @@ namespace zd {
 
 QString levelName(Level level) {
   switch (level) {
-    case Level::all: return QStringLiteral("ALL");
-    case Level::finest: return QStringLiteral("FINEST");
-    case Level::finer: return QStringLiteral("FINER");
-    case Level::fine: return QStringLiteral("FINE");
-    case Level::config: return QStringLiteral("CONFIG");
-    case Level::info: return QStringLiteral("INFO");
-    case Level::warning: return QStringLiteral("WARNING");
-    case Level::severe: return QStringLiteral("SEVERE");
-    case Level::shout: return QStringLiteral("SHOUT");
-    case Level::off: return QStringLiteral("OFF");
+    case Level::all:
+      return QStringLiteral("ALL");
+    case Level::finest:
+      return QStringLiteral("FINEST");
+    case Level::finer:
+      return QStringLiteral("FINER");
+    case Level::fine:
+      return QStringLiteral("FINE");
+    case Level::config:
+      return QStringLiteral("CONFIG");
+    case Level::info:
+      return QStringLiteral("INFO");
+    case Level::warning:
+      return QStringLiteral("WARNING");
+    case Level::severe:
+      return QStringLiteral("SEVERE");
+    case Level::shout:
+      return QStringLiteral("SHOUT");
+    case Level::off:
+      return QStringLiteral("OFF");
   }
   return QString::number(static_cast<int>(level));
 }
@@ -31,8 +41,7 @@ QString levelName(Level level) {
 LogError LogError::from(const std::exception& e) {
   int status = 0;
   const char* mangled = typeid(e).name();
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   QString type = QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
   // Show the class name without its namespace, as users of the log know it.
   const auto sep = type.lastIndexOf(QStringLiteral("::"));
@@ -91,22 +100,26 @@ Root& root() {
 
 }  // namespace
 
-void Logger::log(Level level, const QString& message, std::optional<LogError> error,
-                 const QString& stackTrace) const {
+void Logger::log(Level level, const QString& message, std::optional<LogError> error, const QString& stackTrace) const {
+  if (static_cast<int>(level) < static_cast<int>(root().level)) return;
+  LogRecord record;
+  record.level = level;
+  record.message = message;
+  record.error = std::move(error);
+  record.stackTrace = stackTrace;
+  publish(std::move(record));
+}
+
+void Logger::publish(LogRecord record) const {
   Root& r = root();
-  if (static_cast<int>(level) < static_cast<int>(r.level)) return;
+  if (static_cast<int>(record.level) < static_cast<int>(r.level)) return;
   // A listener that logs (for example a failing writer) must not recurse forever.
   if (r.depth > 2) return;
   const auto now = std::chrono::system_clock::now();
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-  LogRecord record;
-  record.level = level;
-  record.message = message;
   record.loggerName = m_name;
   record.time = QDateTime::fromMSecsSinceEpoch(micros / 1000);
   record.microsecond = micros % 1000000;
-  record.error = std::move(error);
-  record.stackTrace = stackTrace;
   ++r.depth;
   // Copy: a listener may add or remove listeners.
   const auto listeners = r.listeners;
@@ -144,7 +157,7 @@ Level& consoleLevel() {
 void setConsoleLevel(Level level) { consoleLevel() = level; }
 
 void consoleWriter(const LogRecord& record) {
-  if (record.level < consoleLevel()) return;
+  if (record.level < consoleLevel() || record.echoed) return;
   const QByteArray line = formatRecord(record).toUtf8();
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
   std::fputc('\n', stderr);

@@ -47,6 +47,8 @@ struct LogRecord {
   qint64 microsecond = 0;  // 0..999999, the sub-second part of time
   std::optional<LogError> error;
   QString stackTrace;
+  // Already shown on the console by another handler (Qt's own messages).
+  bool echoed = false;
 };
 
 // Formats a record as one line of the log file (plus the error and trace lines).
@@ -61,6 +63,7 @@ class Logger {
 
   void log(Level level, const QString& message, std::optional<LogError> error = std::nullopt,
            const QString& stackTrace = {}) const;
+  void publish(LogRecord record) const;
 
   void finest(const QString& m) const { log(Level::finest, m); }
   void finer(const QString& m) const { log(Level::finer, m); }
@@ -70,12 +73,8 @@ class Logger {
   void warning(const QString& m, std::optional<LogError> e = std::nullopt) const {
     log(Level::warning, m, std::move(e));
   }
-  void severe(const QString& m, std::optional<LogError> e = std::nullopt) const {
-    log(Level::severe, m, std::move(e));
-  }
-  void shout(const QString& m, std::optional<LogError> e = std::nullopt) const {
-    log(Level::shout, m, std::move(e));
-  }
+  void severe(const QString& m, std::optional<LogError> e = std::nullopt) const { log(Level::severe, m, std::move(e)); }
+  void shout(const QString& m, std::optional<LogError> e = std::nullopt) const { log(Level::shout, m, std::move(e)); }
 
  private:
   QString m_name;

@@ -42,7 +42,8 @@ HeadlessRunner::HeadlessRunner(Registry& registry, LaunchOptions options, FILE* 
     if (record.level < Level::warning) return;
     QString line =
         levelName(record.level) + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") + record.message;
-    if (record.error) line += QStringLiteral(": ") + record.error->text;
+    // Records whose message is their error's own text show it once.
+    if (record.error && !record.message.contains(record.error->text)) line += QStringLiteral(": ") + record.error->text;
     display->message(line);
   });
   m_sinceChange.start();

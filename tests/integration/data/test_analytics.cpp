@@ -5,6 +5,7 @@
 #include "fake_package_info.h"
 #include "fake_preferences.h"
 #include "log_capture.h"
+#include "real_download.h"
 #include "services/analytics/analitycs_service_impl.h"
 #include "services/database/database_service_impl.h"
 
@@ -156,28 +157,43 @@ class TestAnalytics : public QObject {
 
   // Every failed send ends in exactly one warning, and is not retried.
   void failuresWarnOnce_data() {
-    QTest::addColumn<int>("status");  // -1: nobody listening
+    QTest::addColumn<int>("status");       // the endpoint's answer; -1: another address
     QTest::addColumn<QByteArray>("body");
-    QTest::newRow("server error") << 500 << QByteArray("oops");
-    QTest::newRow("rejected event") << 200 << QByteArray(R"({"status":0,"error":"token, missing or empty"})");
-    QTest::newRow("plain rejection") << 200 << QByteArray("0");
-    QTest::newRow("no network") << -1 << QByteArray();
+    QTest::addColumn<QString>("address");  // with status -1: "closed" (a refused port) or the address itself
+    QTest::newRow("server error") << 500 << QByteArray("oops") << "";
+    QTest::newRow("rejected event") << 200 << QByteArray(R"({"status":0,"error":"token, missing or empty"})") << "";
+    QTest::newRow("plain rejection") << 200 << QByteArray("0") << "";
+    QTest::newRow("refused port") << -1 << QByteArray() << "closed";
+    QTest::newRow("empty address: analytics off") << -1 << QByteArray() << "";
+    QTest::newRow("unknown scheme") << -1 << QByteArray() << "ftp://x";
+    QTest::newRow("malformed address") << -1 << QByteArray() << "notaurl";
+    QTest::newRow("unknown host") << -1 << QByteArray() << "http://zembra-test.invalid";
   }
   void failuresWarnOnce() {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QUrl address = endpoint->baseUrl();
-    if (status < 0) {
-      QTcpServer closed;
-      QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-      address.setPort(closed.serverPort());
-    } else {
+    QFETCH(QString, address);
+    QUrl target = endpoint->baseUrl();
+    QTcpServer closed;
+    if (status >= 0) {
       endpoint->respondWith("/track", status, body);
+    } else if (address == QStringLiteral("closed")) {
+      QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+      target.setPort(closed.serverPort());
+      closed.close();
+    } else {
+      target = QUrl(address);
     }
     LogCapture logs;
-    AnalitycsServiceImpl service({kToken, address});
+    AnalitycsServiceImpl service({kToken, target});
     runTask(service.onInit());
     service.trackSettings(false, "ThemeMode.system", "en", "FLAC", "/d", 2, true, true);
+    if (target.isEmpty()) {
+      QVERIFY(!service.mixpanel());
+      QCOMPARE(logs.withMessage(QStringLiteral("Analytics are off")).size(), 1);
+      QVERIFY(realDownloadCompletes());
+      return;
+    }
     QVERIFY(waitUntil([&] { return idle(service); }));
     QTest::qWait(50);
     const auto warnings = logs.atLevel(Level::warning);
@@ -187,6 +203,7 @@ class TestAnalytics : public QObject {
     QVERIFY(warnings.first().error.has_value());
     QCOMPARE(endpoint->requestsTo("/track").size(), status < 0 ? 0 : 1);
     QVERIFY(logs.atLevel(Level::severe).isEmpty());
+    QVERIFY(realDownloadCompletes());
   }
 
   void eventBeforeClientIsSentLater() {

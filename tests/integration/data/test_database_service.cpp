@@ -8,6 +8,8 @@
 #include "services/database/database_service_impl.h"
 #include "services/model/token.h"
 #include "services/services_bindings.h"
+#include "services/tag_manager/tag_manager_service.h"
+#include "services/startup/startup_service.h"
 #include "store_fixtures.h"
 
 #include <QElapsedTimer>
@@ -327,6 +329,25 @@ class TestDatabaseService : public QObject {
     }
     KeyValueStore::setApp(nullptr);
     AppLocalizations::instance().setLocale("en", "US");
+  }
+
+  // The first lookup of the start-up service makes five services in this
+  // order; the tag manager waits until the download service first needs it.
+  void startupMakesTheServicesInOrder() {
+    const QLocale before;
+    KeyValueStore::setApp(store.get());
+    {
+      Registry registry;
+      ServicesBindings::dependencies(registry);
+      registry.find<StartupService>();
+      QCOMPARE(registry.creationOrder(), QStringList({"AnalitycsService", "DatabaseService", "AudioConvertService",
+                                                      "DownloadService", "StartupService"}));
+      QVERIFY(!registry.isCreated<TagManagerService>());
+      QTest::qWait(50);  // the initialisations started; none made the tag manager either
+      QVERIFY(!registry.isCreated<TagManagerService>());
+    }
+    KeyValueStore::setApp(nullptr);
+    QLocale::setDefault(before);
   }
 
   // A burst of saves: the latest list is what reaches the disk, soon after.

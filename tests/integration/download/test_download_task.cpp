@@ -462,6 +462,34 @@ class TestDownloadTask : public QObject {
   }
 
   // A file that cannot be written is a failure of its own: logged, partial removed.
+  // A disk that fills up mid-download: the task fails with the system's
+  // reason, said once. Needs a small tmpfs, so root with mount rights.
+  void fullDiskGivesTheSystemsReason() {
+    const QString mountPoint = m_dir.filePath(QStringLiteral("small"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", mountPoint}) != 0)
+      QSKIP("cannot mount a small tmpfs here");
+    struct Unmount {
+      QString path;
+      ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{mountPoint};
+    m_server->addFile(QStringLiteral("/big.bin"), FileServer::makeContent(512 * 1024));
+    auto task = DownloadTask::create(DownloadJob{m_server->url(QStringLiteral("/big.bin")),
+                                                 mountPoint + QStringLiteral("/big.bin"), DownloadType::goodie,
+                                                 nullptr, QStringLiteral("8")});
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    runTask(task->start());
+    settle();
+    QCOMPARE(recorder.states.last(), DownloadState::failed);
+    const auto severe = logs.atLevel(Level::severe);
+    QVERIFY(!severe.isEmpty());
+    const QString message = severe.first().message;
+    QVERIFY2(message.contains(QStringLiteral("No space left on device")), qPrintable(message));
+    QCOMPARE(message.count(QStringLiteral("Cannot write")), 1);
+  }
+
   void unwritableFolder() {
     const QByteArray content = FileServer::makeContent(3000);
     m_server->addFile(QStringLiteral("/file.bin"), content);

@@ -2,6 +2,8 @@
 #include "core/error_reporting/error_reporter.h"
 
 #include "coro_test.h"
+#include "log_capture.h"
+#include "real_download.h"
 
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -132,6 +134,44 @@ class TestErrorReporting : public QObject {
     QVERIFY(http.event["contexts"]["response"]["data"] == "{\"error\":\"down\"}");
     const std::string url = http.event["request"]["url"];
     QVERIFY2(url.find("SECRET") == std::string::npos, url.c_str());
+  }
+
+  // Addresses no report can reach: a DSN that cannot be used turns reporting
+  // off with one line; a report to an unreachable service is dropped with one
+  // line; either way the process goes on downloading.
+  void unusableAddresses_data() {
+    QTest::addColumn<QString>("dsn");  // "closed": a refused port on 127.0.0.1
+    QTest::addColumn<bool>("clientMade");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("empty") << "" << false << "";
+    QTest::newRow("unknown scheme") << "ftp://key@x/42" << false << "not a valid DSN";
+    QTest::newRow("malformed") << "notaurl" << false << "not a valid DSN";
+    QTest::newRow("refused port") << "closed" << true << "Error report not sent: Connection refused";
+    QTest::newRow("unknown host") << "http://key@zembra-test.invalid/42" << true
+                                  << "Error report not sent: Host zembra-test.invalid not found";
+  }
+  void unusableAddresses() {
+    QFETCH(QString, dsn);
+    QFETCH(bool, clientMade);
+    QFETCH(QString, logged);
+    if (dsn == QStringLiteral("closed")) {
+      QTcpServer closed;
+      QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+      dsn = QStringLiteral("http://key@127.0.0.1:%1/42").arg(closed.serverPort());
+    }
+    qputenv("ZEMBRA_ERROR_DSN", dsn.toUtf8());
+    test::LogCapture logs;
+    bool ran = false;
+    setupErrorReporting([&] { ran = true; });
+    QVERIFY(ran);
+    auto* reporter = ErrorReporter::instance();
+    QCOMPARE(reporter != nullptr, clientMade);
+    if (reporter) {
+      getLogger(QStringLiteral("DownloadService")).severe(QStringLiteral("Album failed"));
+      QVERIFY(test::waitUntil([&] { return reporter->pendingCount() == 0 && !logs.withMessage(logged).isEmpty(); }));
+    }
+    if (!logged.isEmpty()) QCOMPARE(logs.withMessage(logged).size(), 1);
+    QVERIFY(test::realDownloadCompletes());
   }
 
   // An endpoint that never answers: the queue stays capped and the rest is counted as dropped.

@@ -93,7 +93,7 @@ class FakeDownloadService : public DownloadService {
     if (onIntake) m_awaiting += onIntake(token);
     co_return;
   }
-  QCoro::Task<bool> isDriveFull() override { co_return false; }
+  QCoro::Task<bool> isDriveFull(QString) override { co_return false; }
 
   QStringList calls;
   QList<ProductState> statesAtReset;

@@ -3,6 +3,7 @@
 #include "coro_test.h"
 #include "fake_store.h"
 #include "log_capture.h"
+#include "real_download.h"
 #include "services/download/store_api_client.h"
 #include "store_fixtures.h"
 
@@ -222,19 +223,35 @@ class TestStoreApiClient : public QObject {
     QVERIFY2(!text.contains(QLatin1String("goodies/")), qPrintable(text));
   }
 
+  // No answer at all is raised with status 0, the token kept out of the
+  // text, and the process goes on downloading.
+  void networkFailureIsRaised_data() {
+    QTest::addColumn<QString>("apiBase");  // "closed": a refused port on 127.0.0.1
+    QTest::addColumn<QString>("why");
+    QTest::newRow("refused port") << "closed" << "Connection refused";
+    QTest::newRow("empty address") << "" << "Protocol \"\" is unknown";
+    QTest::newRow("unknown scheme") << "ftp://x/v4" << "Protocol \"ftp\" is unknown";
+    QTest::newRow("malformed address") << "notaurl" << "Protocol \"\" is unknown";
+    QTest::newRow("unknown host") << "http://zembra-test.invalid/v4" << "zembra-test.invalid not found";
+  }
   void networkFailureIsRaised() {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
-    StoreApiClient offline(QStringLiteral("http://127.0.0.1:%1/v4").arg(port));
+    QFETCH(QString, apiBase);
+    QFETCH(QString, why);
+    if (apiBase == QStringLiteral("closed")) {
+      QTcpServer closed;
+      QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+      apiBase = QStringLiteral("http://127.0.0.1:%1/v4").arg(closed.serverPort());
+    }
+    StoreApiClient offline(apiBase);
     try {
       runTask(offline._getPurchaseData({"SECRET-PT"}));
       QFAIL("no error raised");
     } catch (const HttpError& e) {
       QCOMPARE(e.status(), 0);
+      QVERIFY2(e.text().contains(why), qPrintable(e.text()));
       QVERIFY2(!e.text().contains(QLatin1String("SECRET")), qPrintable(e.text()));
     }
+    QVERIFY(realDownloadCompletes());
   }
 
   void silentServerTimesOut() {

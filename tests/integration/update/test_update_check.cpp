@@ -9,6 +9,7 @@
 #include "coro_test.h"
 #include "fake_plugins.h"
 #include "log_capture.h"
+#include "real_download.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,7 @@ class TestUpdateCheck : public QObject {
                                   << "Online version found, v2.0.0-beta. Installed version : v1.9.9.";
     QTest::newRow("minor numeric") << "1.9.0" << "{\"version\":\"1.10.0\"," + inst + "}" << 200 << true << "";
     QTest::newRow("short form") << "2.0.0" << "{\"version\":\"2\"," + inst + "}" << 200 << false << "";
-    QTest::newRow("no installer") << "1.0.0" << QByteArray("{\"version\":\"2.0.0\"}") << 200 << false << "\"installer\" is missing";
+    QTest::newRow("no installer") << "1.0.0" << QByteArray("{\"version\":\"2.0.0\"}") << 200 << false << "\"installer\" must be a text, found missing";
     QTest::newRow("bad version") << "1.0.0" << "{\"version\":\"two\"," + inst + "}" << 200 << false << "not a version";
     QTest::newRow("not json") << "1.0.0" << QByteArray("<html>") << 200 << false << "parse error";
     QTest::newRow("not found") << "1.0.0" << QByteArray() << 404 << false << "Unable to download updates.json.";
@@ -225,6 +226,56 @@ class TestUpdateCheck : public QObject {
       QCOMPARE(logs.withMessage(QStringLiteral("Update package rejected")).size(), 1);
     }
     qunsetenv("ZEMBRA_UPDATE_PUBLIC_KEY");
+  }
+
+  // Addresses that fail at once, a refused port, an unknown host: the check
+  // logs why, offers nothing, and the process goes on downloading.
+  void unusableUpdateAddress_data() {
+    QTest::addColumn<QString>("origin");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("logged");
+    const int severe = int(Level::severe);
+    QTest::newRow("empty: the check is off") << "" << int(Level::fine) << "No update address is set";
+    QTest::newRow("unknown scheme") << "ftp://x" << severe << "Protocol \"ftp\" is unknown";
+    QTest::newRow("malformed") << "notaurl" << severe << "Protocol \"\" is unknown";
+    QTest::newRow("refused port") << "http://127.0.0.1:9" << severe << "Connection refused";
+    QTest::newRow("unknown host") << "http://zembra-test.invalid" << severe << "zembra-test.invalid not found";
+  }
+  void unusableUpdateAddress() {
+    QFETCH(QString, origin);
+    QFETCH(int, level);
+    QFETCH(QString, logged);
+    const QByteArray serverOrigin = qgetenv("ZEMBRA_UPDATE_URL");
+    qputenv("ZEMBRA_UPDATE_URL", origin.toUtf8());
+    Registry registry;
+    SplashController splash(registry);
+    test::LogCapture logs;
+    test::runTask(splash.checkUpdates());
+    qputenv("ZEMBRA_UPDATE_URL", serverOrigin);
+    QCOMPARE(m_dialogs->updateOffers, 0);
+    const auto lines = logs.withMessage(logged);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(int(lines.first().level), level);
+    QVERIFY(test::realDownloadCompletes());
+  }
+
+  // The controller goes away (its route was removed) while the package is on
+  // its way: the install stops there, opens nothing and leaves no file.
+  void controllerDestroyedWhileInstalling() {
+    KeyPair publisher;
+    m_server->signature = publisher.sign(m_server->package);
+    qputenv("ZEMBRA_UPDATE_PUBLIC_KEY", publisher.publicPem().toUtf8());
+    Registry registry;
+    auto splash = std::make_unique<SplashController>(registry);
+    QList<int> exits;
+    splash->exitApplication = [&](int status) { exits << status; };
+    auto install = splash->installUpdate(m_server->installer());
+    splash.reset();
+    test::runTask(std::move(install));
+    qunsetenv("ZEMBRA_UPDATE_PUBLIC_KEY");
+    QVERIFY(m_opener->opened.isEmpty());
+    QVERIFY(exits.isEmpty());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tmp/downloader_update.deb"))));
   }
 
   void appVersionFallsBackTo100() {

@@ -1,11 +1,14 @@
 #include "core/log_file_writer.h"
 #include "core/logger.h"
+#include "core/qt_messages.h"
 #include "main.h"
 
 #include "coro_test.h"
 #include "fake_plugins.h"
 
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +90,47 @@ class TestLogger : public QObject {
     QCOMPARE(lines[2], QStringLiteral("### DecodeError: bad"));
     QCOMPARE(QFile(file).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
+    removeQtMessageHandler();
+    rootLogger::clearListeners();
+  }
+
+  // Qt's and QML's warnings reach logs.txt under "Qt" and "QML"; the handler
+  // before ours (here the test's own) still sees every message; a burst is
+  // cut to the limit and the dropped count is logged once messages flow again.
+  void qtMessagesReachTheLogRateLimited() {
+    QTemporaryDir dir;
+    test::PluginGuard paths(std::make_shared<test::FakeFolderPaths>(dir.path()));
+    test::runTask(initLogger());
+    installQtMessageHandler({5, 40ms});
+    const QString file = paths->applicationSupport() + QStringLiteral("/logs.txt");
+
+    for (int i = 0; i < 14; ++i) {
+      QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("burst %1").arg(i)));
+      qWarning("burst %d", i);
+    }
+    QTest::qWait(100);
+    QTest::ignoreMessage(QtWarningMsg, "after the burst");
+    qWarning("after the burst");
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("undefinedThing is not defined")));
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nItem { width: undefinedThing }", QUrl(QStringLiteral("file:///Broken.qml")));
+    std::unique_ptr<QObject> item(component.create());
+    QVERIFY(item);
+
+    QVERIFY(test::waitUntil([&] { return readAll(file).contains(QStringLiteral("undefinedThing")); }));
+    const QString log = readAll(file);
+    QVERIFY2(QRegularExpression(QStringLiteral(" WARNING QML - file:///Broken.qml:2:.*undefinedThing is not defined"))
+                 .match(log)
+                 .hasMatch(),
+             qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral(" WARNING Qt - burst 4\n")));
+    QVERIFY(!log.contains(QStringLiteral("burst 5")));
+    QVERIFY(!log.contains(QStringLiteral("burst 13")));
+    QVERIFY(log.contains(QStringLiteral(" WARNING Qt - 9 messages of Qt were left out of the log (too many at once)\n")));
+    QVERIFY(log.contains(QStringLiteral(" WARNING Qt - after the burst")));
+    removeQtMessageHandler();
     rootLogger::clearListeners();
   }
 

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace zd;
 using namespace zd::test;
 namespace fx = zd::test::fixtures;
@@ -352,20 +354,49 @@ class TestDownloadService : public QObject {
     QCOMPARE(QFileInfo::exists(*album->originalCoverPath()), coverDownload);
   }
 
+  // The free space that counts is the destination's volume's; only when no
+  // volume is known to hold the folder are they added up.
   void isDriveFull_data() {
-    QTest::addColumn<QList<qint64>>("freeMiB");
+    QTest::addColumn<QList<qint64>>("freeMiB");  // of the volumes "/", "/v1", "/v2", ...
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("full");
-    QTest::newRow("plenty") << QList<qint64>{500} << false;
-    QTest::newRow("just below") << QList<qint64>{399} << true;
-    QTest::newRow("together enough") << QList<qint64>{200, 250} << false;
-    QTest::newRow("no volumes") << QList<qint64>{} << true;
+    QTest::newRow("plenty") << QList<qint64>{500} << "/music" << false;
+    QTest::newRow("just below") << QList<qint64>{399} << "/music" << true;
+    QTest::newRow("full destination beside a roomy volume") << QList<qint64>{100, 5000} << "/music" << true;
+    QTest::newRow("destination on the roomy volume") << QList<qint64>{100, 5000} << "/v1/music/a" << false;
+    QTest::newRow("root is the volume itself") << QList<qint64>{5000, 100} << "/v1" << true;
+    QTest::newRow("a root matches whole names only") << QList<qint64>{5000, 100} << "/v1x/music" << false;
+    QTest::newRow("no folder: all together") << QList<qint64>{200, 250} << "" << false;
+    QTest::newRow("no volumes") << QList<qint64>{} << "/music" << true;
   }
   void isDriveFull() {
     QFETCH(QList<qint64>, freeMiB);
+    QFETCH(QString, folder);
     QFETCH(bool, full);
     h->folderPaths().volumes.clear();
-    for (qint64 mib : freeMiB) h->folderPaths().volumes.append({"/v", mib << 20, mib << 21});
-    QCOMPARE(runTask(service().isDriveFull()), full);
+    for (int i = 0; i < freeMiB.size(); ++i) {
+      const QString root = i == 0 ? QStringLiteral("/") : QStringLiteral("/v%1").arg(i);
+      h->folderPaths().volumes.append({root, freeMiB[i] << 20, freeMiB[i] << 21});
+    }
+    QCOMPARE(runTask(service().isDriveFull(folder)), full);
+  }
+
+  // An existing folder that cannot be written is not writable; a missing one
+  // is made (its parents are not).
+  void isDirectoryWritable() {
+    QTemporaryDir dir;
+    QVERIFY(DownloadService::isDirectoryWritable(dir.path()));
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+    const QString fresh = dir.filePath(QStringLiteral("fresh"));
+    QVERIFY(DownloadService::isDirectoryWritable(fresh));
+    QVERIFY(QFileInfo(fresh).isDir());
+    QVERIFY(!DownloadService::isDirectoryWritable(dir.filePath(QStringLiteral("a/b"))));
+    QVERIFY(!DownloadService::isDirectoryWritable(QStringLiteral("/proc")));  // exists, refuses files even to root
+    const QString locked = dir.filePath(QStringLiteral("locked"));
+    QVERIFY(QDir().mkdir(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) QVERIFY(!DownloadService::isDirectoryWritable(locked));  // root writes anywhere
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
   void fullDiskStopsTheAlbum() {

@@ -65,6 +65,18 @@ std::optional<qint64> contentLength(const QNetworkReply& reply) {
   return value;
 }
 
+// A full disk first shows as a short write with no error set; writing the
+// rest is what makes the system tell why ("No space left on device").
+bool writeFully(QFile& file, const char* data, qint64 size) {
+  qint64 done = 0;
+  while (done < size) {
+    const qint64 n = file.write(data + done, size - done);
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
 int httpStatus(const QNetworkReply& reply) { return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
 
 QNetworkRequest makeRequest(const QString& url) {
@@ -310,7 +322,7 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
       const qint64 n = reply->read(buffer.data(), buffer.size());
       if (n <= 0) break;
       if (discard) continue;
-      if (file.write(buffer.constData(), n) != n) {
+      if (!writeFully(file, buffer.constData(), n)) {
         writeError = QStringLiteral("Cannot write %1: %2").arg(partial, file.errorString());
         reply->abort();
         return;

@@ -6,10 +6,11 @@
 #include "platform/package_info.h"
 #include "platform/plugin_registry.h"
 
+#include "core/network/http.h"
+
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUuid>
 
 namespace zd {
@@ -36,7 +37,9 @@ QString newEventId() { return QUuid::createUuid().toString(QUuid::Id128); }
 double nowSeconds() { return static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 // An address without its query: signed download addresses and tokens travel there.
-QString safeUrl(const QUrl& url) { return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString(); }
+QString safeUrl(const QUrl& url) {
+  return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
+}
 
 }  // namespace
 
@@ -65,7 +68,7 @@ std::optional<Dsn> Dsn::parse(const QString& text) {
 }
 
 ErrorReporter::ErrorReporter(ErrorReportingOptions options, Dsn dsn, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_dsn(std::move(dsn)), m_network(new QNetworkAccessManager(this)) {
+    : QObject(parent), m_options(std::move(options)), m_dsn(std::move(dsn)) {
   current() = this;
   m_logListener = rootLogger::addListener([this](const LogRecord& record) { captureLogRecord(record); });
 }
@@ -103,7 +106,8 @@ nlohmann::ordered_json ErrorReporter::baseEvent(Level level) const {
   e["contexts"] = contexts;
   if (m_options.sendDefaultPii) e["user"] = {{"ip_address", "{{auto}}"}};
   if (m_options.attachThreads) {
-    e["threads"] = {{"values", nlohmann::ordered_json::array({{{"id", 1}, {"name", "main"}, {"current", true}, {"main", true}}})}};
+    e["threads"] = {
+        {"values", nlohmann::ordered_json::array({{{"id", 1}, {"name", "main"}, {"current", true}, {"main", true}}})}};
   }
   e["breadcrumbs"] = {{"values", m_breadcrumbs}};
   return e;
@@ -124,18 +128,18 @@ void ErrorReporter::addBreadcrumb(const QString& category, const QString& messag
 void ErrorReporter::captureException(std::exception_ptr error, const QString& where) {
   const LogError info = LogError::from(error);
   auto e = baseEvent(Level::severe);
-  e["exception"] = {{"values", nlohmann::ordered_json::array(
-                                   {{{"type", str(info.typeName)},
-                                     {"value", str(info.text)},
-                                     {"mechanism", {{"type", "unhandled"}, {"handled", false}}}}})}};
+  e["exception"] = {
+      {"values", nlohmann::ordered_json::array({{{"type", str(info.typeName)},
+                                                 {"value", str(info.text)},
+                                                 {"mechanism", {{"type", "unhandled"}, {"handled", false}}}}})}};
   if (!where.isEmpty()) e["tags"] = {{"where", str(where)}};
   enqueue(e);
 }
 
 void ErrorReporter::captureLogRecord(const LogRecord& record) {
   if (record.loggerName == loggerName()) return;
-  if (record.level >= m_options.minBreadcrumbLevel) addBreadcrumb(QStringLiteral("log"), record.message, record.level,
-                                                                 {{"logger", str(record.loggerName)}});
+  if (record.level >= m_options.minBreadcrumbLevel)
+    addBreadcrumb(QStringLiteral("log"), record.message, record.level, {{"logger", str(record.loggerName)}});
   if (!(record.level >= m_options.minEventLevel)) return;
   auto e = baseEvent(record.level);
   e["logger"] = str(record.loggerName);
@@ -157,10 +161,10 @@ void ErrorReporter::captureHttpFailure(const QString& method, const QUrl& url, i
   auto e = baseEvent(Level::severe);
   const QString text = QStringLiteral("HTTP Client Error with status code: %1").arg(status);
   e["message"] = {{"formatted", str(text)}};
-  e["exception"] = {{"values", nlohmann::ordered_json::array(
-                                   {{{"type", "HttpException"},
-                                     {"value", str(text)},
-                                     {"mechanism", {{"type", "HttpClientError"}, {"handled", true}}}}})}};
+  e["exception"] = {
+      {"values", nlohmann::ordered_json::array({{{"type", "HttpException"},
+                                                 {"value", str(text)},
+                                                 {"mechanism", {{"type", "HttpClientError"}, {"handled", true}}}}})}};
   e["request"] = {{"method", str(method)}, {"url", str(safeUrl(url))}};
   nlohmann::ordered_json response = {{"status_code", status}};
   if (m_options.attachResponseBodies) response["data"] = body.toStdString();
@@ -192,8 +196,8 @@ void ErrorReporter::sendNext() {
   if (m_inFlight) return;
   if (m_queue.isEmpty()) {
     if (m_dropped > m_droppedReported) {
-      getLogger(loggerName()).warning(
-          QStringLiteral("Error reports dropped (queue full): %1").arg(m_dropped - m_droppedReported));
+      getLogger(loggerName())
+          .warning(QStringLiteral("Error reports dropped (queue full): %1").arg(m_dropped - m_droppedReported));
       m_droppedReported = m_dropped;
     }
     Q_EMIT idle();
@@ -201,22 +205,27 @@ void ErrorReporter::sendNext() {
   }
   QNetworkRequest request(m_dsn.envelopeUrl);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-sentry-envelope"));
-  request.setRawHeader("X-Sentry-Auth", QStringLiteral("Sentry sentry_version=7, sentry_client=zembra-downloader/%1, sentry_key=%2")
-                                             .arg(config::appVersion(), m_dsn.publicKey)
-                                             .toUtf8());
+  request.setRawHeader("X-Sentry-Auth",
+                       QStringLiteral("Sentry sentry_version=7, sentry_client=zembra-downloader/%1, sentry_key=%2")
+                           .arg(config::appVersion(), m_dsn.publicKey)
+                           .toUtf8());
   request.setTransferTimeout(30'000);
   m_inFlight = true;
-  QNetworkReply* reply = m_network->post(request, m_queue.dequeue());
-  connect(reply, &QNetworkReply::finished, this, [this, reply]() {
-    reply->deleteLater();
-    m_inFlight = false;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-      // Not retried; kept below INFO so that it never becomes a report itself.
-      getLogger(loggerName()).fine(QStringLiteral("Error report not sent: ") + reply->errorString());
-    }
-    sendNext();
-  });
+  fireAndForget(send(request, m_queue.dequeue()), QStringLiteral("error report"));
+}
+
+QCoro::Task<> ErrorReporter::send(QNetworkRequest request, QByteArray envelope) {
+  QPointer<ErrorReporter> self(this);
+  const http::Response reply = co_await http::post(request, envelope);
+  if (!self) co_return;
+  m_inFlight = false;
+  if (!reply.succeeded()) {
+    // Not retried; kept below INFO so that it never becomes a report itself.
+    getLogger(loggerName())
+        .fine(QStringLiteral("Error report not sent: ") +
+              (reply.hasStatus() ? QStringLiteral("HTTP %1").arg(reply.status) : reply.errorString));
+  }
+  sendNext();
 }
 
 void setupErrorReporting(const std::function<void()>& appRunner) {
@@ -235,10 +244,12 @@ void setupErrorReporting(const std::function<void()>& appRunner) {
       setUnhandledErrorHandler([reporter](std::exception_ptr error, const QString& where) {
         reporter->captureException(error, where);
         // Also written to the log, under the reporter's own name so that it is not sent twice.
-        getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("Unhandled error in ") + where, LogError::from(error));
+        getLogger(ErrorReporter::loggerName())
+            .severe(QStringLiteral("Unhandled error in ") + where, LogError::from(error));
       });
     } else {
-      getLogger(ErrorReporter::loggerName()).severe(QStringLiteral("The error-reporting address is not a valid DSN; reporting is off"));
+      getLogger(ErrorReporter::loggerName())
+          .severe(QStringLiteral("The error-reporting address is not a valid DSN; reporting is off"));
     }
   }
   try {

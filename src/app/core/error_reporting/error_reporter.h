@@ -3,7 +3,9 @@
 #include "core/logger.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QDateTime>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QQueue>
 #include <QString>
@@ -14,8 +16,6 @@
 #include <optional>
 
 #include <nlohmann/json.hpp>
-
-class QNetworkAccessManager;
 
 namespace zd {
 
@@ -82,10 +82,10 @@ class ErrorReporter : public QObject {
   nlohmann::ordered_json baseEvent(Level level) const;
   void enqueue(const nlohmann::ordered_json& event);
   void sendNext();
+  QCoro::Task<> send(QNetworkRequest request, QByteArray envelope);
 
   ErrorReportingOptions m_options;
   Dsn m_dsn;
-  QNetworkAccessManager* m_network;
   QQueue<QByteArray> m_queue;
   bool m_inFlight = false;
   int m_dropped = 0;

@@ -47,7 +47,7 @@ QString AnalitycsServiceImpl::installationId() const {
 void AnalitycsServiceImpl::initMixpanel() {
   if (m_mixpanel) return;
   if (m_options.token.isEmpty() || !m_options.endpoint.isValid()) {
-    m_log.fine(QStringLiteral("Analytics are off: no project token"));
+    m_log.fine(QStringLiteral("Analytics are off: no project token or no address"));
     m_early.clear();
     return;
   }

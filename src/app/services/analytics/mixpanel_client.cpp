@@ -1,8 +1,11 @@
 #include "services/analytics/mixpanel_client.h"
 
+#include "core/async.h"
+#include "core/network/http.h"
+
 #include <QDateTime>
-#include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -43,22 +46,23 @@ void MixpanelClient::track(const QString& event, const Json& properties) {
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   request.setRawHeader("Accept", "application/json");
   request.setTransferTimeout(kTransferTimeoutMs);
-  QNetworkReply* reply = m_network.post(request, QByteArray::fromStdString(body));
   ++m_pending;
-  connect(reply, &QNetworkReply::finished, this, [this, reply]() { finished(reply); });
+  fireAndForget(send(request, QByteArray::fromStdString(body)), QStringLiteral("analytics"));
 }
 
-void MixpanelClient::finished(QNetworkReply* reply) {
-  reply->deleteLater();
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  const QByteArray body = reply->readAll();
+QCoro::Task<> MixpanelClient::send(QNetworkRequest request, QByteArray body) {
+  QPointer<MixpanelClient> self(this);
+  const http::Response reply = co_await http::post(request, body);
+  if (self) self->finished(reply);
+}
+
+void MixpanelClient::finished(const http::Response& reply) {
+  const QByteArray& body = reply.body;
   QString error;
-  if (!status.isValid()) {
-    error = reply->errorString();
-  } else if (status.toInt() < 200 || status.toInt() > 299) {
-    error = QStringLiteral("HTTP %1 %2")
-                .arg(status.toInt())
-                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+  if (!reply.hasStatus()) {
+    error = reply.errorString;
+  } else if (reply.status < 200 || reply.status > 299) {
+    error = QStringLiteral("HTTP %1 %2").arg(reply.status).arg(reply.reason);
   } else {
     // {"status": 1, "error": null} when accepted; a bare "1" from older endpoints.
     try {

@@ -2,7 +2,8 @@
 
 #include "core/json.h"
 
-#include <QNetworkAccessManager>
+#include <QCoroTask>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -10,6 +11,10 @@
 #include <functional>
 
 namespace zd {
+
+namespace http {
+struct Response;
+}
 
 // Sends events to Mixpanel's HTTP ingestion interface: one POST of a JSON
 // array with the one event to "<endpoint>/track" per event, sent at once and
@@ -34,13 +39,13 @@ class MixpanelClient : public QObject {
   void idle();
 
  private:
-  void finished(class QNetworkReply* reply);
+  QCoro::Task<> send(QNetworkRequest request, QByteArray body);
+  void finished(const http::Response& reply);
 
   QString m_token;
   QUrl m_trackUrl;
   QString m_distinctId;
   ErrorCallback m_onError;
-  QNetworkAccessManager m_network;
   int m_pending = 0;
 };
 

@@ -59,7 +59,7 @@ QCoro::Task<> DownloadServiceImpl::downloadProduct(AlbumModelPtr album) {
   const std::optional<QString> dirs = directoryTemplate(settings());
   album->downloadFolder = co_await getDownloadFolderPath(dirs, *album);
   album->outputFolder = co_await getDestinationFolderPath(dirs, *album);
-  const bool full = co_await isDriveFull();
+  const bool full = co_await isDriveFull(album->downloadFolder.value_or(album->outputFolder.value_or(QString())));
   if (!self) co_return;
   if (full) {
     dialogs().showDiskSpaceError();
@@ -352,9 +352,9 @@ QCoro::Task<bool> DownloadServiceImpl::writeTags(AlbumModelPtr album, TrackModel
     co_return false;
   }
   QPointer<DownloadServiceImpl> self(this);
-  if (m_tagManager) {
+  if (TagManagerService* tagger = tagManager()) {
     // The tagger's own failure is logged there and does not fail the track.
-    co_await m_tagManager->writeTags(outputPath, album->coverTmpPath(), values);
+    co_await tagger->writeTags(outputPath, album->coverTmpPath(), values);
   }
   if (self) _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Done"));
   co_return true;

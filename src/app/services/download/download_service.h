@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "model/product_model.h"
+#include "platform/folder_paths.h"
 
 #include <QAbstractListModel>
 #include <QString>
@@ -103,9 +104,15 @@ class DownloadService : public Service {
   virtual QCoro::Task<> updateOrderProducts(QString token) = 0;
 
   // --- utilities ---
-  // Less than 400 MiB free on all mounted volumes together.
-  virtual QCoro::Task<bool> isDriveFull() = 0;
+  // Less than 400 MiB free on the volume that holds the folder (on all
+  // mounted volumes together when none of them is known to hold it).
+  virtual QCoro::Task<bool> isDriveFull(QString folder) = 0;
+  // Creates the folder (not its parents) when it is missing, then checks that
+  // a file can be created in it.
   static bool isDirectoryWritable(const QString& path);
+  // The mounted volume that holds the path: the one with the longest root
+  // that contains it; null when none does.
+  static const platform::Volume* volumeHolding(const QList<platform::Volume>& volumes, const QString& path);
   // "1.50 KB", "2 KB", "-" for a text that is not a byte count.
   static QString filesize(const QString& bytes);
 

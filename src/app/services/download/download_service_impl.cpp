@@ -28,10 +28,10 @@ DownloadServiceImpl::DownloadServiceImpl(Registry& registry) : DownloadServiceIm
 DownloadServiceImpl::DownloadServiceImpl(Registry& registry, Options options)
     : m_options(std::move(options)),
       m_log(getLogger(QStringLiteral("DownloadService"))),
+      m_registry(registry),
       m_database(lookup<DatabaseService>(registry)),
       m_analytics(lookup<AnalitycsService>(registry)),
       m_convert(lookup<AudioConvertService>(registry)),
-      m_tagManager(lookup<TagManagerService>(registry)),
       m_manager(new DownloadManager(this)),
       m_store(m_options.storeApiBase.isEmpty() ? config::storeApi() : m_options.storeApiBase),
       m_downloadModel(new AlbumListModel(this)),
@@ -40,6 +40,11 @@ DownloadServiceImpl::DownloadServiceImpl(Registry& registry, Options options)
 }
 
 DownloadServiceImpl::~DownloadServiceImpl() = default;
+
+TagManagerService* DownloadServiceImpl::tagManager() {
+  if (!m_tagManager) m_tagManager = lookup<TagManagerService>(m_registry);
+  return m_tagManager;
+}
 
 QCoro::Task<> DownloadServiceImpl::onInit() {
   const auto s = settings();
@@ -236,11 +241,16 @@ QCoro::Task<> DownloadServiceImpl::resetState() {
 
 // --- utilities ---
 
-QCoro::Task<bool> DownloadServiceImpl::isDriveFull() {
+QCoro::Task<bool> DownloadServiceImpl::isDriveFull(QString folder) {
   auto* folders = platform::plugin<platform::FolderPaths>();
   if (!folders) co_return false;
+  const QList<platform::Volume> volumes = folders->mountedVolumes();
   double freeMiB = 0;
-  for (const platform::Volume& volume : folders->mountedVolumes()) freeMiB += double(volume.bytesAvailable) / 1048576.0;
+  if (const platform::Volume* holder = folder.isEmpty() ? nullptr : volumeHolding(volumes, folder)) {
+    freeMiB = double(holder->bytesAvailable) / 1048576.0;
+  } else {
+    for (const platform::Volume& volume : volumes) freeMiB += double(volume.bytesAvailable) / 1048576.0;
+  }
   if (std::isnan(freeMiB)) co_return false;
   co_return freeMiB < 400;
 }

@@ -86,7 +86,7 @@ class DownloadServiceImpl : public DownloadService {
   QCoro::Task<std::optional<AlbumList>> getPurchasedFiles(QStringList tokens) override;
   QCoro::Task<> updateOrderProducts(QString token) override;
 
-  QCoro::Task<bool> isDriveFull() override;
+  QCoro::Task<bool> isDriveFull(QString folder) override;
 
   DownloadManager& downloadManager() { return *m_manager; }
   StoreApiClient& storeApi() { return m_store; }
@@ -115,9 +115,12 @@ class DownloadServiceImpl : public DownloadService {
 
   Options m_options;
   Logger& m_log;
+  Registry& m_registry;
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
   QPointer<AudioConvertService> m_convert;
+  // Made on first use, when the first track is tagged.
+  TagManagerService* tagManager();
   QPointer<TagManagerService> m_tagManager;
   DownloadManager* m_manager;
   StoreApiClient m_store;

@@ -4,13 +4,9 @@
 #include "core/globals.h"
 #include "core/logger.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include "core/network/http.h"
 
-#include <memory>
+#include <QNetworkRequest>
 
 namespace zd {
 
@@ -89,58 +85,31 @@ Json StoreApiClient::withoutKeys(const Json& json, std::initializer_list<const c
 
 QCoro::Task<StoreApiClient::Response> StoreApiClient::_get(QUrl url, bool acceptCharset,
                                                            std::optional<Timeouts> timeouts) const {
-  QNetworkAccessManager manager;  // one client per call, never shared
   QNetworkRequest request(url);
   if (acceptCharset) request.setRawHeader("Accept-Charset", "utf-8");
   // Without a user agent of our own the network stack's default is sent.
   if (globals().userAgent) request.setHeader(QNetworkRequest::UserAgentHeader, *globals().userAgent);
-
-  std::unique_ptr<QNetworkReply> reply(manager.get(request));
-  QString timedOut;
-  QTimer connectTimer;
-  QTimer receiveTimer;
+  http::Options options;
   if (timeouts) {
-    QNetworkReply* r = reply.get();
-    connectTimer.setSingleShot(true);
-    receiveTimer.setSingleShot(true);
-    QObject::connect(&connectTimer, &QTimer::timeout, r, [&timedOut, r]() {
-      timedOut = QStringLiteral("connecting");
-      r->abort();
-    });
-    QObject::connect(&receiveTimer, &QTimer::timeout, r, [&timedOut, r]() {
-      timedOut = QStringLiteral("waiting for the answer");
-      r->abort();
-    });
-    // The connect limit runs until the request is on its way; then the
-    // receive limit covers each silence of the server.
-    const auto receiving = [&connectTimer, &receiveTimer, receive = timeouts->receive]() {
-      connectTimer.stop();
-      receiveTimer.start(receive);
-    };
-    QObject::connect(r, &QNetworkReply::requestSent, r, receiving);
-    QObject::connect(r, &QNetworkReply::metaDataChanged, r, receiving);
-    QObject::connect(r, &QNetworkReply::readyRead, r, receiving);
-    connectTimer.start(timeouts->connect);
+    options.connectTimeout = timeouts->connect;
+    options.receiveTimeout = timeouts->receive;
   }
+  const http::Response answer = co_await http::get(request, options);
 
-  co_await qCoro(reply.get()).waitForFinished();
-  connectTimer.stop();
-  receiveTimer.stop();
-
-  Response response;
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!timedOut.isEmpty()) {
-    recordResponse(url, 0, {});
-    throw HttpError(0, QStringLiteral("Store request to %1 timed out while %2").arg(safeAddress(url), timedOut));
-  }
-  if (!status.isValid()) {
+  if (!answer.timedOutWhile.isEmpty()) {
     recordResponse(url, 0, {});
     throw HttpError(
-        0, QStringLiteral("Store request to %1 failed: %2").arg(safeAddress(url), redacted(reply->errorString(), url)));
+        0, QStringLiteral("Store request to %1 timed out while %2").arg(safeAddress(url), answer.timedOutWhile));
   }
-  response.status = status.toInt();
-  response.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  response.body = reply->readAll();
+  if (!answer.hasStatus()) {
+    recordResponse(url, 0, {});
+    throw HttpError(
+        0, QStringLiteral("Store request to %1 failed: %2").arg(safeAddress(url), redacted(answer.errorString, url)));
+  }
+  Response response;
+  response.status = answer.status;
+  response.reason = answer.reason;
+  response.body = answer.body;
   recordResponse(url, response.status, response.body);
   if (response.status < 200 || response.status > 299) {
     throw HttpError(response.status, QStringLiteral("Store request to %1 failed with HTTP %2 %3")

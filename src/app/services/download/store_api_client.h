@@ -30,8 +30,8 @@ class HttpError : public std::runtime_error {
 
 // The two requests to the store's download API: what purchase tokens cover,
 // and a fresh download address for a track. They are the download service's
-// `_getPurchaseData` and `getTrackToken`; each call uses an HTTP client of its
-// own. Network failures, time-outs and statuses outside 200 to 299 are raised
+// `_getPurchaseData` and `getTrackToken`, sent through the application's
+// request helper (core/network/http.h). Network failures, time-outs and statuses outside 200 to 299 are raised
 // as HttpError, bodies of the wrong shape as DecodeError; a 2xx answer other
 // than 200 gives a SEVERE record and no result.
 class StoreApiClient {

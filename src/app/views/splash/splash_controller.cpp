@@ -12,19 +12,16 @@
 #include "platform/url_opener.h"
 #include "services/startup/startup_service.h"
 
+#include "core/json.h"
+#include "core/network/http.h"
+
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QRegularExpression>
 
-#include <nlohmann/json.hpp>
-
-#include <memory>
 #include <stdexcept>
 
 namespace zd {
@@ -53,19 +50,6 @@ QString packageFileName(const QUrl& installer) {
   static const QRegularExpression safe(QStringLiteral("^(\\.[A-Za-z0-9]{1,12}){1,2}$"));
   if (!safe.match(ext).hasMatch()) ext.clear();
   return QStringLiteral("downloader_update") + ext;
-}
-
-// GET into memory or into a file; throws on network errors.
-QCoro::Task<std::unique_ptr<QNetworkReply>> get(QNetworkAccessManager& network, QNetworkRequest request,
-                                                QFile* into = nullptr) {
-  std::unique_ptr<QNetworkReply> reply(network.get(request));
-  if (into) {
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
-                     [r = reply.get(), into]() { into->write(r->readAll()); });
-  }
-  co_await reply.get();
-  if (into) into->write(reply->readAll());
-  co_return reply;
 }
 
 }  // namespace
@@ -123,31 +107,31 @@ QCoro::Task<SemVer> SplashController::getAppVersion() {
 
 QCoro::Task<> SplashController::checkUpdates() {
   QPointer<SplashController> self(this);
-  std::string installer;
+  const QString origin = config::updateUrl();
+  if (origin.trimmed().isEmpty()) {
+    log().fine(QStringLiteral("No update address is set: the update check is off"));
+    co_return;
+  }
+  QString installer;
   SemVer published;
   try {
-    QUrl url(config::updateUrl() + manifestPath(platformName()));
+    QUrl url(origin + manifestPath(platformName()));
     url.setQuery(QString::number(QDateTime::currentMSecsSinceEpoch()));
     QNetworkRequest request(url);
     request.setRawHeader("Cache-Control", "no-cache");
-    QNetworkAccessManager network;
-    auto reply = co_await get(network, request);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError && status == 0) throw UpdateError(reply->errorString().toStdString());
-    if (status != 200) {
+    const http::Response reply = co_await http::get(request);
+    if (!reply.hasStatus()) throw UpdateError(reply.errorString.toStdString());
+    if (reply.status != 200) {
       log().warning(QStringLiteral("Unable to download updates.json."));
       co_return;
     }
-    const QByteArray body = reply->readAll();
-    const auto manifest = nlohmann::json::parse(body.constData(), body.constData() + body.size());
-    if (!manifest.is_object()) throw UpdateError("the update manifest is not an object");
-    if (!manifest.contains("version") || !manifest["version"].is_string()) throw UpdateError("\"version\" is missing");
-    if (!manifest.contains("installer") || !manifest["installer"].is_string()) throw UpdateError("\"installer\" is missing");
-    const QString versionText = QString::fromStdString(manifest["version"].get<std::string>());
+    const Json manifest = parseJson(reply.body);
+    const JsonObjectReader fields(manifest, "The update manifest");
+    const QString versionText = fields.text("version");
+    installer = fields.text("installer");
     auto parsed = SemVer::parse(versionText);
     if (!parsed) throw UpdateError("not a version: " + versionText.toStdString());
     published = *parsed;
-    installer = manifest["installer"].get<std::string>();
   } catch (const std::exception& e) {
     log().severe(QString::fromUtf8(e.what()));
     co_return;
@@ -159,7 +143,7 @@ QCoro::Task<> SplashController::checkUpdates() {
                    .arg(published.toString(), installed.toString()));
   if (published > installed) {
     log().finest(QStringLiteral("New version found, asking user for update"));
-    const QString installerUrl = QString::fromStdString(installer);
+    const QString installerUrl = installer;
     // A named local: g++ 12 destroys lambda temporaries inside co_await twice.
     std::function<QCoro::Task<>()> install = [self, installerUrl]() -> QCoro::Task<> {
       return self ? self->installUpdate(installerUrl) : []() -> QCoro::Task<> { co_return; }();
@@ -171,6 +155,9 @@ QCoro::Task<> SplashController::checkUpdates() {
 }
 
 QCoro::Task<> SplashController::installUpdate(QString installerUrl) {
+  // The dialog may outlive the splash: every step after a wait checks that
+  // the controller is still there.
+  QPointer<SplashController> self(this);
   log().finest(QStringLiteral("Downloading update package"));
   const QUrl url(installerUrl);
   QString temp = QDir::tempPath();
@@ -179,26 +166,37 @@ QCoro::Task<> SplashController::installUpdate(QString installerUrl) {
   const QString path = QDir(temp).filePath(packageFileName(url));
   QFile::remove(path);
 
-  QNetworkAccessManager network;
   {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) throw UpdateError("cannot write " + path.toStdString());
-    auto reply = co_await get(network, QNetworkRequest(url), &file);
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
+    http::Options options;
+    options.into = &file;
+    const http::Response reply = co_await http::get(QNetworkRequest(url), options);
+    if (!reply.succeeded() || reply.status != 200) {
       file.close();
       QFile::remove(path);
-      throw UpdateError("the update package could not be downloaded: " + reply->errorString().toStdString());
+      const QString why = !reply.writeError.isEmpty() ? reply.writeError
+                          : reply.hasStatus()         ? QStringLiteral("HTTP %1").arg(reply.status)
+                                                      : reply.errorString;
+      throw UpdateError("the update package could not be downloaded: " + why.toStdString());
     }
+    if (!file.flush()) throw UpdateError("cannot write " + path.toStdString());
+  }
+  if (!self) {
+    QFile::remove(path);
+    co_return;
   }
 
   // Only a package signed with the publisher's key is ever opened.
-  QUrl signatureUrl(installerUrl + QStringLiteral(".sig"));
-  auto sigReply = co_await get(network, QNetworkRequest(signatureUrl));
+  const QUrl signatureUrl(installerUrl + QStringLiteral(".sig"));
+  const http::Response signature = co_await http::get(QNetworkRequest(signatureUrl));
+  if (!self) {
+    QFile::remove(path);
+    co_return;
+  }
   QString why;
-  const int sigStatus = sigReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool valid = sigReply->error() == QNetworkReply::NoError && sigStatus == 200 &&
-                     verifyUpdateSignature(path, sigReply->readAll(), config::updatePublicKey(), &why);
+  const bool valid = signature.succeeded() && signature.status == 200 &&
+                     verifyUpdateSignature(path, signature.body, config::updatePublicKey(), &why);
   if (!valid) {
     QFile::remove(path);
     log().severe(QStringLiteral("Update package rejected: ") +
@@ -208,7 +206,8 @@ QCoro::Task<> SplashController::installUpdate(QString installerUrl) {
 
   log().finest(QStringLiteral("Starting update package"));
   auto* opener = platform::plugin<platform::UrlOpener>();
-  if (!opener || !opener->openUrl(QUrl::fromLocalFile(path))) throw UpdateError("the update package could not be opened");
+  if (!opener || !opener->openUrl(QUrl::fromLocalFile(path)))
+    throw UpdateError("the update package could not be opened");
   if (exitApplication) exitApplication(0);
 }
 
