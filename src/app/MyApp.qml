@@ -1,15 +1,26 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import Zembra
 
-// The root of the application's screens.
+// The root of the screens: the top-level routes, from "/splash" to "/home",
+// the dialogs over them, and the frameless window's borders.
 Item {
     id: root
     objectName: "myApp"
 
-    Label {
-        objectName: "appName"
-        anchors.centerIn: parent
-        text: "Zembra Downloader"
-        font.pixelSize: 32
+    required property MyAppState appState
+
+    RouteStack {
+        objectName: "appRoutes"
+        anchors.fill: parent
+        navigator: root.appState.navigator
+    }
+
+    WindowResizeHandles {
+        anchors.fill: parent
+    }
+
+    DialogLayer {
+        anchors.fill: parent
+        dialogs: root.appState.dialogs
     }
 }

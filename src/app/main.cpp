@@ -6,8 +6,10 @@
 #include "core/key_value_store.h"
 #include "core/log_file_writer.h"
 #include "core/logger.h"
+#include "core/navigation/navigator.h"
 #include "core/qt_messages.h"
 #include "core/registry.h"
+#include "core/startup_trace.h"
 #include "core/ui/qml_setup.h"
 #include "platform/folder_paths.h"
 #include "platform/link_handler.h"
@@ -16,7 +18,7 @@
 #include "platform/window_manager.h"
 #include "platform/window_size_limits.h"
 #include "services/download/download_service.h"
-#include "services/services_bindings.h"
+#include "my_app.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -73,11 +75,22 @@ bool prepareFolder(const QString& path) {
   return false;
 }
 
-void runRoot(QQuickView* view) {
-  if (!view) return;
+// The root element in the window: its state installs the services and
+// starts at the splash screen.
+void runRoot(QQuickView* view, Registry& registry) {
+  auto* state = new MyAppState(registry);
+  // The screens and their controllers go before the services.
+  QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [state]() { delete state; });
+  if (!view) {
+    state->navigator()->start();
+    return;
+  }
   prepareQmlEngine(*view->engine());
   view->setResizeMode(QQuickView::SizeRootObjectToView);
+  view->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(state)}});
+  startupMark("qml-load-start");
   view->setSource(rootQmlUrl());
+  startupMark("qml-load-end");
 }
 
 }  // namespace
@@ -182,10 +195,12 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
       return;
     }
     auto* registry = new Registry();
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
     setAppRegistry(registry);
-    ServicesBindings::dependencies(*registry);
-    runRoot(view);
+    runRoot(view, *registry);
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() {
+      setAppRegistry(nullptr);
+      delete registry;
+    });
   });
 }
 

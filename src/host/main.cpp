@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "headless/headless_main.h"
 #include "headless/launch_options.h"
+#include "core/startup_trace.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -50,6 +51,7 @@ int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zd::startupMark("main");
   QStringList raw;
   for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
   zd::LaunchOptions options = zd::LaunchOptions::parse(raw);
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
   if (options.headless) return runHeadless(argc, argv, std::move(options));
 
   QGuiApplication app(argc, argv);
+  zd::startupMark("application");
   describeApplication();
   QGuiApplication::setDesktopFileName(zd::config::appId());
   // The application keeps running without a window until it is quit.

@@ -109,6 +109,28 @@ class Registry {
     m_entries.erase(it);
   }
 
+  // Registers an instance that its owner keeps: lookups find it until it is
+  // released; the registry never deletes it.
+  template <typename Interface>
+  void putInstance(Interface* instance) {
+    Entry& e = m_entries[std::type_index(typeid(Interface))];
+    destroy(e);
+    e.name = detail::typeName<Interface>();
+    e.factory = [name = e.name](Registry&) -> Instance {
+      throw RegistryError("\"" + name.toStdString() + "\" is no longer available.");
+    };
+    e.instance = Instance{instance, [](void*) {}, {}};
+    e.serial = ++m_serial;
+  }
+
+  // Forgets the registration of an instance put with putInstance, if it is
+  // still the one registered.
+  template <typename Interface>
+  void releaseInstance(Interface* instance) {
+    auto it = m_entries.find(std::type_index(typeid(Interface)));
+    if (it != m_entries.end() && it->second.instance.object == instance) m_entries.erase(it);
+  }
+
   // Names of the created instances in creation order.
   QStringList creationOrder() const;
 

@@ -1,8 +1,10 @@
 #include "views/splash/splash_controller.h"
 
+#include "core/async.h"
 #include "core/config.h"
 #include "core/globals.h"
 #include "core/logger.h"
+#include "core/startup_trace.h"
 #include "core/registry.h"
 #include "core/ui/dialogs.h"
 #include "core/update/update_signature.h"
@@ -16,10 +18,13 @@
 #include "core/network/http.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQuickWindow>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -27,8 +32,6 @@
 namespace zd {
 
 namespace {
-
-Logger& log() { return getLogger(QStringLiteral("SplashController")); }
 
 class UpdateError : public std::runtime_error {
  public:
@@ -54,8 +57,25 @@ QString packageFileName(const QUrl& installer) {
 
 }  // namespace
 
-SplashController::SplashController(Registry& registry, QObject* parent) : QObject(parent), m_registry(registry) {
+SplashController::SplashController(Registry& registry, QObject* parent)
+    : BaseController(QStringLiteral("SplashController"), parent), m_registry(registry) {
   exitApplication = [](int status) { QCoreApplication::exit(status); };
+}
+
+void SplashController::onInit() { fireAndForget(_startWhenShown(), QStringLiteral("SplashController.startupCheck")); }
+
+QCoro::Task<> SplashController::_startWhenShown() {
+  QPointer<SplashController> self(this);
+  // The sequence holds the event loop at times: let the first frame out
+  // first. The page reaches its window once the root is in place.
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (!self) co_return;
+  QQuickWindow* shownIn = window();
+  if (shownIn && shownIn->isVisible()) co_await qCoro(shownIn, &QQuickWindow::frameSwapped, std::chrono::milliseconds(500));
+  if (!self) co_return;
+  startupMark("startup-sequence-start");
+  co_await startupCheck();
+  startupMark("startup-sequence-end");
 }
 
 QString SplashController::userAgentFor(const QString& version, const QString& os, const QString& osVersion) {

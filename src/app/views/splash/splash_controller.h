@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base_controller.h"
 #include "core/semver.h"
 
 #include <QCoroTask>
@@ -17,13 +18,18 @@ class StartupService;
 // Runs the start-up sequence while the splash screen shows: restore and
 // clean up (start-up service), check for updates, compose the user agent,
 // then go to the home screen.
-class SplashController : public QObject {
+class SplashController : public BaseController {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by SplashBinding")
   Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
  public:
   explicit SplashController(Registry& registry, QObject* parent = nullptr);
 
   bool isRunning() const { return m_running; }
+
+  // Runs the sequence once the splash screen is on the screen.
+  void onInit() override;
 
   QCoro::Task<> startupCheck();
   QCoro::Task<> checkUpdates();
@@ -44,6 +50,7 @@ class SplashController : public QObject {
 
  private:
   void setRunning(bool running);
+  QCoro::Task<> _startWhenShown();
   StartupService& startService();
 
   Registry& m_registry;

@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zembra
+
+// One modal dialog. It reports what the user does (a button, Enter, a click
+// outside, Escape) to its request, which decides whether it closes.
+Popup {
+    id: popup
+
+    required property DialogRequest request
+
+    readonly property bool isError: request.kind === DialogRequest.DownloadingError
+                                    || request.kind === DialogRequest.ConnectionError
+                                    || request.kind === DialogRequest.FolderNotWritable
+    readonly property bool isClearQueue: request.kind === DialogRequest.ClearQueue
+    readonly property string title: {
+        switch (request.kind) {
+        case DialogRequest.DownloadingError:
+            //% "Download error"
+            return qsTrId("download_error")
+        case DialogRequest.ConnectionError:
+            //% "Connection error"
+            return qsTrId("error_connect_title")
+        case DialogRequest.FolderNotWritable:
+            //% "Folder not writable"
+            return qsTrId("dialog_folder_not_writable_title")
+        case DialogRequest.ClearQueue:
+            //% "Do you want to clear the queue ?"
+            return qsTrId("dialog_clear_queue_title")
+        case DialogRequest.DiskSpace:
+            //% "Error"
+            return qsTrId("state_error")
+        default:
+            //% "New update available !"
+            return qsTrId("dialog_new_update_title")
+        }
+    }
+    readonly property string message: {
+        switch (request.kind) {
+        case DialogRequest.DownloadingError:
+            //% "Download of the product data failed"
+            return qsTrId("download_error_text")
+        case DialogRequest.ConnectionError:
+            //% "Unable to connect to the server, please check your internet connection and retry."
+            return qsTrId("error_connect_desc")
+        case DialogRequest.FolderNotWritable:
+            //% "The folder \"%1\" cannot be written. Please choose another download folder."
+            return qsTrId("dialog_folder_not_writable_desc").arg(request.folder)
+        case DialogRequest.ClearQueue:
+            //% "All albums will be removed from the download queue. Files already downloaded stay on your disk."
+            return qsTrId("dialog_clear_queue_desc")
+        case DialogRequest.DiskSpace:
+            //% "Disk space is insufficient for this download."
+            return qsTrId("notenoughdiskspace")
+        default:
+            //% "A new version of the application is available. To take advantage of our new features, please click on \"OK\" and wait for the application to restart."
+            return qsTrId("dialog_new_update_desc")
+        }
+    }
+    // The confirming button's text.
+    readonly property string confirmText: {
+        switch (request.kind) {
+        case DialogRequest.ClearQueue:
+            //% "Clear the queue"
+            return qsTrId("btn_clear_queue")
+        case DialogRequest.DiskSpace:
+            return "Ok"
+        case DialogRequest.Update:
+            return "OK"
+        default:
+            //% "Ok"
+            return qsTrId("ok")
+        }
+    }
+    readonly property bool hasCancel: request.kind === DialogRequest.ClearQueue || request.kind === DialogRequest.Update
+
+    objectName: "dialog"
+    // Created in the dialog layer, which covers the window.
+    anchors.centerIn: parent
+    modal: true
+    dim: true
+    focus: true
+    padding: 28
+    closePolicy: request.closesOnOutsideClick && !request.busy ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
+                                                             : Popup.NoAutoClose
+
+    Component.onCompleted: open()
+
+    onClosed: {
+        // Closed by a click outside or Escape, which the request allowed.
+        if (request.isOpen)
+            request.dismiss()
+        request.release(popup)
+        popup.destroy()
+    }
+
+    Connections {
+        target: popup.request
+        function onIsOpenChanged() {
+            if (!popup.request.isOpen)
+                popup.close()
+        }
+    }
+
+    background: Rectangle {
+        color: "#ffffff"
+        radius: 12
+        border.color: "#e0e0e0"
+    }
+
+    FocusScope {
+        id: content
+        implicitWidth: 500
+        implicitHeight: column.implicitHeight
+        focus: true
+
+        Accessible.role: Accessible.Dialog
+        Accessible.name: popup.title
+        Accessible.description: popup.message
+
+        Keys.onReturnPressed: (event) => content.confirmFromKeyboard(event)
+        Keys.onEnterPressed: (event) => content.confirmFromKeyboard(event)
+
+        // Enter presses the focused button, or confirms.
+        function confirmFromKeyboard(event) {
+            event.accepted = true
+            popup.request.answer(!cancelButton.activeFocus)
+        }
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 18
+
+            Label {
+                objectName: "dialogTitle"
+                visible: !popup.isClearQueue
+                Layout.fillWidth: true
+                text: popup.title
+                wrapMode: Text.WordWrap
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: "#1a1a1a"
+            }
+
+            Rectangle {
+                objectName: "dialogIcon"
+                visible: popup.isError || popup.isClearQueue
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 48
+                implicitHeight: 48
+                radius: 8
+                color: "transparent"
+                border.color: "#e53935"
+                border.width: 2
+                Accessible.ignored: true
+                Label {
+                    anchors.centerIn: parent
+                    text: popup.isClearQueue ? "\u{1F5D1}" : "\u2715"
+                    font.pixelSize: 22
+                    color: "#e53935"
+                }
+            }
+
+            Label {
+                objectName: "dialogTitle"
+                visible: popup.isClearQueue
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: popup.title
+                wrapMode: Text.WordWrap
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: "#1a1a1a"
+            }
+
+            Label {
+                objectName: "dialogMessage"
+                Layout.fillWidth: true
+                horizontalAlignment: popup.isClearQueue ? Text.AlignHCenter : Text.AlignLeft
+                text: popup.message
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                color: "#3c4043"
+            }
+
+            BusyIndicator {
+                objectName: "dialogBusy"
+                visible: popup.request.busy
+                running: visible
+                Layout.alignment: Qt.AlignHCenter
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+
+                Item { Layout.fillWidth: !popup.isClearQueue }
+
+                Button {
+                    id: cancelButton
+                    objectName: "dialogCancel"
+                    visible: popup.hasCancel
+                    enabled: !popup.request.busy
+                    Layout.fillWidth: popup.isClearQueue
+                    //% "Cancel"
+                    text: qsTrId("btn_cancel")
+                    onClicked: popup.request.answer(false)
+                }
+
+                Button {
+                    id: confirmButton
+                    objectName: "dialogConfirm"
+                    enabled: !popup.request.busy
+                    focus: true
+                    Layout.fillWidth: popup.isClearQueue
+                    text: popup.confirmText
+                    onClicked: popup.request.answer(true)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/navigation/navigator.h"
+#include "core/ui/qml_dialogs.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace zd {
+
+class Registry;
+
+// The state of the root element MyApp: installs the services (the initial
+// binding) and the window's dialogs, and holds the top-level navigator,
+// which starts at "/splash".
+class MyAppState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the entry point")
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(zd::Navigator* navigator READ navigator CONSTANT)
+  // The dialogs that C++ opens over every screen.
+  Q_PROPERTY(zd::QmlDialogs* dialogs READ dialogs CONSTANT)
+ public:
+  explicit MyAppState(Registry& registry, QObject* parent = nullptr);
+  ~MyAppState() override;
+
+  QString title() const { return QStringLiteral("Zembra Downloader"); }
+  Navigator* navigator() const { return m_navigator; }
+  QmlDialogs* dialogs() const { return m_dialogs.get(); }
+  Registry& registry() const { return m_registry; }
+
+ private:
+  Registry& m_registry;
+  std::shared_ptr<QmlDialogs> m_dialogs;
+  Navigator* m_navigator;
+};
+
+}  // namespace zd

@@ -1,0 +1,18 @@
+import QtQuick
+import Zembra
+
+// A page of a test route: named after its controller.
+Rectangle {
+    required property BaseController controller
+
+    objectName: "page-" + controller.objectName
+    color: "#eeeeee"
+
+    // Takes the keyboard focus when its route comes on top.
+    Rectangle {
+        objectName: "field-" + parent.objectName
+        activeFocusOnTab: true
+        width: 10
+        height: 10
+    }
+}

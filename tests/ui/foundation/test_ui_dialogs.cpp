@@ -1,0 +1,183 @@
+#include "coro_test.h"
+#include "ui_harness.h"
+
+#include "core/async.h"
+#include "core/ui/qml_dialogs.h"
+
+#include <QCoroTimer>
+#include <QTest>
+
+using namespace zd;
+using Kind = DialogRequest::Kind;
+
+namespace {
+
+QCoro::Task<bool> show(QmlDialogs& dialogs, Kind kind) {
+  switch (kind) {
+    case DialogRequest::DownloadingError:
+      return dialogs.showDownloadingError();
+    case DialogRequest::ConnectionError:
+      return dialogs.showConnectionError();
+    case DialogRequest::FolderNotWritable:
+      return dialogs.showFolderNotWritableError(QStringLiteral("/media/full disk"));
+    case DialogRequest::ClearQueue:
+      return dialogs.showClearQueueDialog();
+    case DialogRequest::DiskSpace:
+      dialogs.showDiskSpaceError();
+      return []() -> QCoro::Task<bool> { co_return false; }();
+    case DialogRequest::Update:
+      break;
+  }
+  return [](QmlDialogs& d) -> QCoro::Task<bool> {
+    co_await d.showUpdateDialog([]() -> QCoro::Task<> { co_return; });
+    co_return false;
+  }(dialogs);
+}
+
+}  // namespace
+
+class TestUiDialogs : public QObject {
+  Q_OBJECT
+  std::unique_ptr<test::UiHarness> ui;
+  std::unique_ptr<QmlDialogs> dialogs;
+
+ private Q_SLOTS:
+  void init() {
+    test::failOnWarnings();
+    dialogs = std::make_unique<QmlDialogs>();
+    ui = std::make_unique<test::UiHarness>();
+    ui->load(QStringLiteral("core/ui/qml/DialogLayer.qml"),
+             {{QStringLiteral("dialogs"), QVariant::fromValue(dialogs.get())}});
+    QVERIFY(dialogs->hasLayer());
+  }
+  void cleanup() {
+    ui->grabIfFailed();
+    ui.reset();
+    dialogs.reset();
+  }
+
+  // What each user action does to each dialog: closes it with an answer, or
+  // leaves it open.
+  void answers_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("answer");
+    const QList<std::pair<Kind, const char*>> errors{{DialogRequest::DownloadingError, "downloading error"},
+                                                     {DialogRequest::ConnectionError, "connection error"},
+                                                     {DialogRequest::FolderNotWritable, "folder not writable"}};
+    for (const auto& [kind, name] : errors) {
+      QTest::addRow("%s: ok", name) << int(kind) << "confirm" << true << true;
+      QTest::addRow("%s: enter", name) << int(kind) << "enter" << true << true;
+      QTest::addRow("%s: escape", name) << int(kind) << "escape" << false << false;
+      QTest::addRow("%s: outside", name) << int(kind) << "outside" << false << false;
+    }
+    const int clear = DialogRequest::ClearQueue;
+    QTest::newRow("clear queue: clear") << clear << "confirm" << true << true;
+    QTest::newRow("clear queue: cancel") << clear << "cancel" << true << false;
+    QTest::newRow("clear queue: enter") << clear << "enter" << true << true;
+    QTest::newRow("clear queue: enter on cancel") << clear << "tab enter" << true << false;
+    QTest::newRow("clear queue: space on cancel") << clear << "tab space" << true << false;
+    QTest::newRow("clear queue: escape") << clear << "escape" << true << false;
+    QTest::newRow("clear queue: outside") << clear << "outside" << true << false;
+    const int disk = DialogRequest::DiskSpace;
+    QTest::newRow("disk space: ok") << disk << "confirm" << true << false;
+    QTest::newRow("disk space: outside") << disk << "outside" << true << false;
+    QTest::newRow("disk space: escape") << disk << "escape" << true << false;
+    const int update = DialogRequest::Update;
+    QTest::newRow("update: cancel") << update << "cancel" << true << false;
+    QTest::newRow("update: outside") << update << "outside" << true << false;
+    QTest::newRow("update: escape") << update << "escape" << true << false;
+  }
+  void answers() {
+    QFETCH(int, kind);
+    QFETCH(QString, action);
+    QFETCH(bool, closes);
+    QFETCH(bool, answer);
+    QCoro::Task<bool> shown = show(*dialogs, Kind(kind));
+    QVERIFY(ui->waitForItem(QStringLiteral("dialogConfirm")));
+    QCOMPARE(dialogs->openDialogs().size(), 1);
+
+    if (action == QLatin1String("confirm")) QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+    if (action == QLatin1String("cancel")) QVERIFY(ui->click(QStringLiteral("dialogCancel")));
+    if (action == QLatin1String("enter")) ui->press(Qt::Key_Return);
+    if (action.startsWith(QLatin1String("tab"))) {
+      ui->press(Qt::Key_Tab);
+      QTRY_VERIFY(ui->item(QStringLiteral("dialogCancel"))->hasActiveFocus());
+      ui->press(action.endsWith(QLatin1String("space")) ? Qt::Key_Space : Qt::Key_Return);
+    }
+    if (action == QLatin1String("escape")) ui->press(Qt::Key_Escape);
+    if (action == QLatin1String("outside")) ui->clickAt(QPointF(8, 8));
+
+    if (closes) {
+      QCOMPARE(test::runTask(std::move(shown), std::chrono::seconds(3)), answer);
+      QTRY_VERIFY(!ui->item(QStringLiteral("dialogConfirm")));
+      QVERIFY(dialogs->openDialogs().isEmpty());
+    } else {
+      QTest::qWait(100);
+      QVERIFY(ui->item(QStringLiteral("dialogConfirm")));
+      QCOMPARE(dialogs->openDialogs().size(), 1);
+      // Only its button closes it.
+      QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+      QCOMPARE(test::runTask(std::move(shown), std::chrono::seconds(3)), true);
+    }
+  }
+
+  void folderDialogNamesTheFolder() {
+    QCoro::Task<bool> shown = dialogs->showFolderNotWritableError(QStringLiteral("/media/full disk"));
+    QQuickItem* message = ui->waitForItem(QStringLiteral("dialogMessage"));
+    QVERIFY(message);
+    QVERIFY(message->property("text").toString().contains(QStringLiteral("\"/media/full disk\"")));
+    QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+    QVERIFY(test::runTask(std::move(shown)));
+  }
+
+  // OK fetches the package with the dialog open; a failure keeps it open for
+  // Cancel, a package that is declined closes it.
+  void updateInstall() {
+    int attempts = 0;
+    bool release = false;
+    std::function<QCoro::Task<>()> install = [&]() -> QCoro::Task<> {
+      ++attempts;
+      while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+      release = false;
+      if (attempts == 1) throw std::runtime_error("the update package could not be downloaded");
+    };
+    QStringList unhandled;
+    setUnhandledErrorHandler([&](std::exception_ptr, const QString& where) { unhandled << where; });
+    QCoro::Task<> shown = dialogs->showUpdateDialog(install);
+    QVERIFY(ui->waitForItem(QStringLiteral("dialogConfirm")));
+
+    QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+    QCOMPARE(attempts, 1);
+    QVERIFY(ui->waitForItem(QStringLiteral("dialogBusy")));
+    QVERIFY(!ui->item(QStringLiteral("dialogCancel"))->isEnabled());
+    ui->clickAt(QPointF(8, 8));  // no closing while the package comes
+    release = true;
+    QTRY_VERIFY(!ui->item(QStringLiteral("dialogBusy")));
+    QCOMPARE(unhandled.size(), 1);
+    QVERIFY(ui->item(QStringLiteral("dialogConfirm")));
+
+    QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+    QCOMPARE(attempts, 2);
+    release = true;
+    test::runTask(std::move(shown), std::chrono::seconds(3));
+    QTRY_VERIFY(!ui->item(QStringLiteral("dialogConfirm")));
+    setUnhandledErrorHandler({});
+  }
+
+  // Several dialogs at once stack; each answers for itself.
+  void stacked() {
+    dialogs->showDiskSpaceError();
+    QCoro::Task<bool> clear = dialogs->showClearQueueDialog();
+    QTRY_COMPARE(dialogs->openDialogs().size(), 2);
+    ui->press(Qt::Key_Escape);
+    QCOMPARE(test::runTask(std::move(clear), std::chrono::seconds(3)), false);
+    QCOMPARE(dialogs->openDialogs().size(), 1);
+    QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+    QTRY_VERIFY(dialogs->openDialogs().isEmpty());
+  }
+};
+
+QTEST_MAIN(TestUiDialogs)
+#include "test_ui_dialogs.moc"
