@@ -156,6 +156,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   }
 
   // 3. Logging.
+  startupMark("entry-point");
   co_await initLogger();
 
   // 4. Application-support folder.
@@ -171,6 +172,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   if (!arguments.isEmpty()) globals().token = getTokenFromUrl(arguments.first());
 
   // 7. Window.
+  startupMark("store-loaded");
   if (auto* window = platform::plugin<platform::WindowManager>()) {
     co_await window->ensureInitialized();
     platform::WindowOptions options;
@@ -185,6 +187,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
     window->restore();
   }
 
+  startupMark("window-shown");
   // 8. Minimum size once more, through the desktop window service.
   if (auto* limits = platform::plugin<platform::WindowSizeLimits>()) limits->setMinWindowSize(kMinimumWindowSize);
 

@@ -37,7 +37,10 @@ void traceFirstFrame(QQuickItem* page, const QString& route) {
     *swapped = QObject::connect(
         window, &QQuickWindow::frameSwapped, page,
         [swapped, route]() {
+          // Frames swapped meanwhile may already be queued.
+          if (!*swapped) return;
           QObject::disconnect(*swapped);
+          *swapped = {};
           startupMark(("first-frame " + route).toUtf8().constData());
           if (qgetenv("ZEMBRA_STARTUP_TRACE_EXIT") == route.toUtf8()) QCoreApplication::exit(0);
         },
