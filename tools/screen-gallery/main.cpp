@@ -6,6 +6,7 @@
 
 #include "core/app_localizations.h"
 #include "core/registry.h"
+#include "core/theme/theme_manager.h"
 #include "core/ui/qml_dialogs.h"
 #include "core/ui/qml_setup.h"
 #include "my_app.h"
@@ -55,7 +56,9 @@ int main(int argc, char** argv) {
                                     QStringLiteral("code"), QStringLiteral("en"));
   const QCommandLineOption country(QStringLiteral("country"), QStringLiteral("Its country."), QStringLiteral("code"),
                                    QStringLiteral("US"));
-  parser.addOptions({out, language, country});
+  const QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("light or dark."),
+                                       QStringLiteral("mode"), QStringLiteral("light"));
+  parser.addOptions({out, language, country, themeOption});
   parser.addHelpOption();
   parser.process(app);
   const QString folder = parser.value(out);
@@ -70,6 +73,7 @@ int main(int argc, char** argv) {
   host::registerLinuxPlugins(&view, nullptr);
   prepareQmlEngine(*view.engine());
   AppLocalizations::instance().setLocale(parser.value(language), parser.value(country));
+  theme().setTheme(parser.value(themeOption) == QLatin1String("dark") ? ThemeMode::dark : ThemeMode::light);
 
   Registry registry;
   auto state = std::make_unique<MyAppState>(registry);
@@ -101,9 +105,9 @@ int main(int argc, char** argv) {
       [&] { dialogs.showDiskSpaceError(); },
       [&] { (void)dialogs.showUpdateDialog([]() -> QCoro::Task<> { co_return; }); },
   };
-  const QString names[] = {QStringLiteral("dialog-downloading-error"), QStringLiteral("dialog-connection-error"),
+  const QString names[] = {QStringLiteral("dialog-downloading-error"),   QStringLiteral("dialog-connection-error"),
                            QStringLiteral("dialog-folder-not-writable"), QStringLiteral("dialog-clear-queue"),
-                           QStringLiteral("dialog-disk-space"), QStringLiteral("dialog-update")};
+                           QStringLiteral("dialog-disk-space"),          QStringLiteral("dialog-update")};
   for (int i = 0; i < 6; ++i) {
     openers[i]();
     save(names[i]);
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
     if (!dialogs.openDialogs().isEmpty()) dialogs.openDialogs().first()->answer(true);
     settle(300);
   }
+  view.setSource(QUrl());
   state.reset();
   return failures == 0 ? 0 : 1;
 }

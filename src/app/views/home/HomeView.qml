@@ -8,7 +8,7 @@ Rectangle {
 
     required property HomeController controller
 
-    color: "#f5f5f7"
+    color: ThemeManager.colors.pageBackground
 
     // The app bar's place: it moves the window until the shell has its app bar.
     WindowDragArea {

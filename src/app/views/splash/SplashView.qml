@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Window
 import Zembra
 
 // The first screen, shown while the start-up sequence runs.
@@ -9,7 +9,8 @@ Rectangle {
 
     required property SplashController controller
 
-    color: "#ffffff"
+    // White in the light theme; the dark theme keeps its own page colour.
+    color: ThemeManager.colors.background
 
     // The splash has no controls: anywhere on it moves the window.
     WindowDragArea {
@@ -35,7 +36,7 @@ Rectangle {
                     width: 10
                     height: 10
                     radius: 5
-                    color: "#1a1a1a"
+                    color: ThemeManager.colors.primaryText
                     SequentialAnimation on y {
                         loops: Animation.Infinite
                         PauseAnimation { duration: dot.index * 120 }
@@ -47,42 +48,38 @@ Rectangle {
             }
         }
 
-        Label {
+        AppText {
             objectName: "splashLabel"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             //% "Data synchronization..."
             text: qsTrId("splash_label")
-            font.pixelSize: 24
-            font.weight: Font.DemiBold
-            color: "#1a1a1a"
+            textStyle: ThemeManager.textStyles.windowTitle
         }
 
-        Label {
+        AppText {
             objectName: "splashDesc"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             //% "We are currently analysing and preparing your request, so please be patient."
             text: qsTrId("splash_desc")
-            font.pixelSize: 15
-            color: "#5f6368"
+            textStyle: ThemeManager.textStyles.windowSubTitle
         }
     }
 
-    Label {
+    Image {
         objectName: "splashLogo"
         visible: view.controller.isRunning
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 32
         height: 65
-        verticalAlignment: Text.AlignVCenter
-        text: "ZEMBRA"
-        font.pixelSize: 28
-        font.weight: Font.Black
-        font.letterSpacing: 6
-        color: "#000000"
+        fillMode: Image.PreserveAspectFit
+        sourceSize.height: 65 * Screen.devicePixelRatio
+        source: ThemeManager.isDark ? "qrc:/assets/images/logo_dark.svg" : "qrc:/assets/images/logo_black.svg"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: "Zembra"
     }
 }

@@ -4,8 +4,8 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "core/logger.h"
-#include "core/startup_trace.h"
 #include "core/registry.h"
+#include "core/startup_trace.h"
 #include "core/ui/dialogs.h"
 #include "core/update/update_signature.h"
 #include "platform/folder_paths.h"
@@ -18,15 +18,15 @@
 #include "core/network/http.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
-#include <QCoroTimer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace zd {
@@ -62,17 +62,27 @@ SplashController::SplashController(Registry& registry, QObject* parent)
   exitApplication = [](int status) { QCoreApplication::exit(status); };
 }
 
-void SplashController::onInit() { fireAndForget(_startWhenShown(), QStringLiteral("SplashController.startupCheck")); }
-
-QCoro::Task<> SplashController::_startWhenShown() {
-  QPointer<SplashController> self(this);
+void SplashController::onInit() {
   // The sequence holds the event loop at times: let the first frame out
   // first. The page reaches its window once the root is in place.
-  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-  if (!self) co_return;
-  QQuickWindow* shownIn = window();
-  if (shownIn && shownIn->isVisible()) co_await qCoro(shownIn, &QQuickWindow::frameSwapped, std::chrono::milliseconds(500));
-  if (!self) co_return;
+  QTimer::singleShot(0, this, [this]() {
+    auto started = std::make_shared<bool>(false);
+    auto start = [this, started]() {
+      if (*started) return;
+      *started = true;
+      fireAndForget(_runSequence(), QStringLiteral("SplashController.startupCheck"));
+    };
+    QQuickWindow* shownIn = window();
+    if (!shownIn || !shownIn->isVisible()) return start();
+    // Frames are swapped on the render thread: a queued single-shot
+    // connection to this controller delivers one notification at most and
+    // none once the controller is gone.
+    connect(shownIn, &QQuickWindow::frameSwapped, this, start, Qt::SingleShotConnection);
+    QTimer::singleShot(500, this, start);
+  });
+}
+
+QCoro::Task<> SplashController::_runSequence() {
   startupMark("startup-sequence-start");
   co_await startupCheck();
   startupMark("startup-sequence-end");

@@ -50,7 +50,7 @@ class SplashController : public BaseController {
 
  private:
   void setRunning(bool running);
-  QCoro::Task<> _startWhenShown();
+  QCoro::Task<> _runSequence();
   StartupService& startService();
 
   Registry& m_registry;

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Zembra
 
@@ -103,10 +104,17 @@ Popup {
         }
     }
 
+    // The error red of the dialogs' icons, the same in both themes.
+    readonly property color errorColor: "#d93025"
+
     background: Rectangle {
-        color: "#ffffff"
+        color: ThemeManager.colors.pageBackground
         radius: 12
-        border.color: "#e0e0e0"
+        border.color: ThemeManager.colors.border
+    }
+
+    Overlay.modal: Rectangle {
+        color: ThemeManager.isDark ? "#99000000" : "#66000000"
     }
 
     FocusScope {
@@ -133,15 +141,13 @@ Popup {
             width: parent.width
             spacing: 18
 
-            Label {
+            AppText {
                 objectName: "dialogTitle"
                 visible: !popup.isClearQueue
                 Layout.fillWidth: true
                 text: popup.title
                 wrapMode: Text.WordWrap
-                font.pixelSize: 20
-                font.weight: Font.DemiBold
-                color: "#1a1a1a"
+                textStyle: ThemeManager.textStyles.windowTitle
             }
 
             Rectangle {
@@ -152,43 +158,38 @@ Popup {
                 implicitHeight: 48
                 radius: 8
                 color: "transparent"
-                border.color: "#e53935"
+                border.color: popup.errorColor
                 border.width: 2
                 Accessible.ignored: true
-                Label {
+                AppIcon {
                     anchors.centerIn: parent
-                    text: popup.isClearQueue ? "\u{1F5D1}" : "\u2715"
-                    font.pixelSize: 22
-                    color: "#e53935"
+                    glyph: popup.isClearQueue ? "delete_forever" : "close"
+                    color: popup.errorColor
                 }
             }
 
-            Label {
+            AppText {
                 objectName: "dialogTitle"
                 visible: popup.isClearQueue
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: popup.title
                 wrapMode: Text.WordWrap
-                font.pixelSize: 20
-                font.weight: Font.DemiBold
-                color: "#1a1a1a"
+                textStyle: ThemeManager.textStyles.windowTitle
             }
 
-            Label {
+            AppText {
                 objectName: "dialogMessage"
                 Layout.fillWidth: true
                 horizontalAlignment: popup.isClearQueue ? Text.AlignHCenter : Text.AlignLeft
                 text: popup.message
                 wrapMode: Text.Wrap
-                font.pixelSize: 15
-                color: "#3c4043"
+                textStyle: ThemeManager.textStyles.windowSubTitle
             }
 
-            BusyIndicator {
+            Loading {
                 objectName: "dialogBusy"
                 visible: popup.request.busy
-                running: visible
                 Layout.alignment: Qt.AlignHCenter
             }
 
@@ -198,23 +199,29 @@ Popup {
 
                 Item { Layout.fillWidth: !popup.isClearQueue }
 
-                Button {
+                AppButton {
                     id: cancelButton
                     objectName: "dialogCancel"
+                    outlined: true
                     visible: popup.hasCancel
                     enabled: !popup.request.busy
                     Layout.fillWidth: popup.isClearQueue
+                    Layout.preferredWidth: popup.isClearQueue ? 1 : implicitWidth
+                    Layout.minimumWidth: implicitWidth
                     //% "Cancel"
                     text: qsTrId("btn_cancel")
                     onClicked: popup.request.answer(false)
                 }
 
-                Button {
+                AppButton {
                     id: confirmButton
                     objectName: "dialogConfirm"
                     enabled: !popup.request.busy
                     focus: true
+                    glyph: popup.isClearQueue ? "delete_forever" : ""
                     Layout.fillWidth: popup.isClearQueue
+                    Layout.preferredWidth: popup.isClearQueue ? 1 : Math.max(implicitWidth, 120)
+                    Layout.minimumWidth: implicitWidth
                     text: popup.confirmText
                     onClicked: popup.request.answer(true)
                 }

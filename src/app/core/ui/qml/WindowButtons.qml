@@ -8,8 +8,8 @@ Row {
     id: buttons
     objectName: "windowButtons"
 
-    property color iconColor: "#1a1a1a"
-    property color hoverColor: "#14000000"
+    property color iconColor: ThemeManager.colors.btnIcon
+    property color hoverColor: ThemeManager.isDark ? "#26ffffff" : "#14000000"
 
     spacing: 2
 

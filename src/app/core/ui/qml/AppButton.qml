@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zembra
+
+// A button of the theme: filled with the primary colour, or outlined, with an
+// optional glyph (assets/images/<glyph>.svg) before its text. Enter and
+// Space press it when it has the focus.
+Button {
+    id: control
+
+    property bool outlined: false
+    property string glyph: ""
+    property color glyphColor: outlined ? ThemeManager.textStyles.btnText.color : ThemeManager.textStyles.btnSelectedText.color
+
+    implicitHeight: 44
+    leftPadding: 20
+    rightPadding: 20
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    // The glyph and the text, centred.
+    component Content: Item {
+        id: content
+        required property Button button
+        readonly property AppButton appButton: button as AppButton
+        readonly property bool hasGlyph: appButton && appButton.glyph.length > 0
+
+        // From the text's natural width, so that the button grows with it.
+        implicitWidth: label.implicitWidth + (hasGlyph ? 28 : 0)
+        implicitHeight: Math.max(label.implicitHeight, 20)
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+            AppIcon {
+                visible: content.hasGlyph
+                glyph: content.appButton ? content.appButton.glyph : ""
+                width: 20
+                height: 20
+                color: content.appButton ? content.appButton.glyphColor : label.color
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            AppText {
+                id: label
+                textStyle: content.appButton && content.appButton.outlined ? ThemeManager.textStyles.btnText
+                                                                           : ThemeManager.textStyles.btnSelectedText
+                text: content.button.text
+                width: Math.min(implicitWidth, content.width - (content.hasGlyph ? 28 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    contentItem: Content {
+        button: control
+    }
+
+    background: Rectangle {
+        implicitWidth: 120
+        radius: 8
+        opacity: control.enabled ? 1 : 0.45
+        color: control.outlined ? (control.down || control.hovered ? ThemeManager.colors.btn : "transparent")
+                                : ThemeManager.colors.btnSelected
+        border.width: control.outlined ? 1 : 0
+        border.color: ThemeManager.colors.btnBorder
+
+        Rectangle {
+            // Darkens or lightens the filled button while pressed or hovered.
+            anchors.fill: parent
+            radius: parent.radius
+            visible: !control.outlined
+            color: ThemeManager.isDark ? "#000000" : "#ffffff"
+            opacity: control.down ? 0.25 : control.hovered ? 0.12 : 0
+        }
+
+        // The keyboard focus ring.
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: parent.radius + 4
+            color: "transparent"
+            border.width: 2
+            border.color: ThemeManager.colors.selectedBorder
+            visible: control.visualFocus
+        }
+    }
+}
