@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   QQuickView view;
   view.setFlags(view.flags() | Qt::FramelessWindowHint | Qt::Window);
   view.setGeometry(60, 20, 1280, 860);
+  view.setTitle(QStringLiteral("Zembra Downloader"));
   host::registerLinuxPlugins(&view, nullptr);
   prepareQmlEngine(*view.engine());
   AppLocalizations::instance().setLocale(parser.value(language), parser.value(country));

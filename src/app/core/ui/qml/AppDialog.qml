@@ -86,6 +86,9 @@ Popup {
     closePolicy: request.closesOnOutsideClick && !request.busy ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
                                                              : Popup.NoAutoClose
 
+    Accessible.name: popup.title
+    Accessible.description: popup.message
+
     Component.onCompleted: open()
 
     onClosed: {
@@ -122,10 +125,6 @@ Popup {
         implicitWidth: 500
         implicitHeight: column.implicitHeight
         focus: true
-
-        Accessible.role: Accessible.Dialog
-        Accessible.name: popup.title
-        Accessible.description: popup.message
 
         Keys.onReturnPressed: (event) => content.confirmFromKeyboard(event)
         Keys.onEnterPressed: (event) => content.confirmFromKeyboard(event)
@@ -190,6 +189,7 @@ Popup {
             Loading {
                 objectName: "dialogBusy"
                 visible: popup.request.busy
+                Accessible.ignored: !visible
                 Layout.alignment: Qt.AlignHCenter
             }
 
@@ -204,6 +204,7 @@ Popup {
                     objectName: "dialogCancel"
                     outlined: true
                     visible: popup.hasCancel
+                    Accessible.ignored: !visible
                     enabled: !popup.request.busy
                     Layout.fillWidth: popup.isClearQueue
                     Layout.preferredWidth: popup.isClearQueue ? 1 : implicitWidth
