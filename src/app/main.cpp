@@ -149,6 +149,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   // 1. Let the host finish registering its plugins before anything uses them.
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
+  startupMark("loop-turned");
   // 2. Links that reach the running application.
   if (auto* links = platform::plugin<platform::LinkHandler>()) {
     links->addListener([](const QString& url) { zmbUrlListener().onUrlReceived(url); });

@@ -10,7 +10,10 @@
 #include "core/startup_trace.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 #include <cstdio>
 
@@ -26,6 +29,17 @@ void print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
   std::fflush(to);
+}
+
+// Without a graphics card (no render node), OpenGL would be drawn by the CPU
+// through a general-purpose GL emulation, which costs the window about half
+// a second before its first frame; Qt Quick's own software renderer draws
+// these screens faster. A choice made in the environment wins.
+void chooseSceneGraphBackend() {
+  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return;
+  const QStringList renderNodes =
+      QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files);
+  if (renderNodes.isEmpty()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 // Without a window, and without a GUI application: no display is needed.
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return runHeadless(argc, argv, std::move(options));
 
+  chooseSceneGraphBackend();
   QGuiApplication app(argc, argv);
   zd::startupMark("application");
   describeApplication();
@@ -85,6 +100,7 @@ int main(int argc, char** argv) {
                                                                                                                   : 1;
   }
 
+  zd::startupMark("single-instance");
   zd::host::quitOnTerminationSignals();
   zd::host::MainWindow window(arguments, &instance);
   // The status the application ended with: 0 for a normal quit, 69 after a

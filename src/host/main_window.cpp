@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "core/startup_trace.h"
 
 #include "linux/linux_plugins.h"
 #include "linux/single_instance.h"
@@ -39,6 +40,7 @@ WindowDescription loadDescription() {
 
 MainWindow::MainWindow(QStringList arguments, SingleInstance* instance, QObject* parent)
     : QObject(parent), m_view(std::make_unique<QQuickView>()) {
+  startupMark("view-made");
   const WindowDescription description = loadDescription();
   m_view->setTitle(description.title);
   // The app bar draws its own window buttons and drags the window.
@@ -59,6 +61,7 @@ MainWindow::MainWindow(QStringList arguments, SingleInstance* instance, QObject*
   m_view->setGeometry(description.frame);
 
   registerLinuxPlugins(m_view.get(), instance);
+  startupMark("plugins-registered");
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,6 +1,7 @@
 #include "core/ui/qml_setup.h"
 
 #include "core/app_localizations.h"
+#include "core/startup_trace.h"
 #include "core/theme/theme_manager.h"
 
 #include <QQmlEngine>
@@ -15,7 +16,9 @@ void prepareQmlEngine(QQmlEngine& engine) {
   // A language switch refreshes this engine's texts.
   AppLocalizations::instance().setEngine(&engine);
   // Fonts, palette and default font before the first element is made.
+  startupMark("fonts-start");
   theme();
+  startupMark("fonts-end");
 }
 
 QUrl rootQmlUrl() { return moduleQmlUrl(QStringLiteral("MyApp.qml")); }
