@@ -293,8 +293,6 @@ class TestTagger : public QObject {
     auto t1 = m_service->writeTags(a + "/x.flac", m_cover, fullValues());
     auto t2 = m_service->writeTags(a + "/y.flac", m_cover, fullValues());
     auto t3 = m_service->writeTags(b + "/z.flac", m_cover, fullValues());
-    QElapsedTimer timer;
-    timer.start();
     QVERIFY(test::runTask(std::move(t1)));
     QVERIFY(test::runTask(std::move(t2)));
     QVERIFY(test::runTask(std::move(t3)));
@@ -306,8 +304,9 @@ class TestTagger : public QObject {
     const int startX = int(lines.indexOf("start A x.flac")), endX = int(lines.indexOf("end A x.flac"));
     const int startY = int(lines.indexOf("start A y.flac")), endY = int(lines.indexOf("end A y.flac"));
     QVERIFY2(endX < startY || endY < startX, qPrintable(lines.join(" | ")));
+    // Folder B started before folder A was done: it did not wait (the order
+    // of the journal, not a time, which a loaded machine stretches).
     QVERIFY2(lines.indexOf("start B z.flac") < std::max(endX, endY), qPrintable(lines.join(" | ")));
-    QVERIFY2(timer.elapsed() < 900, "folder B waited for folder A");
   }
 
   void taggerErrorExits_data() {

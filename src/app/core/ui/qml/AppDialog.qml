@@ -6,7 +6,7 @@ import Zembra
 
 // One modal dialog. It reports what the user does (a button, Enter, a click
 // outside, Escape) to its request, which decides whether it closes.
-Popup {
+Dialog {
     id: popup
 
     required property DialogRequest request
@@ -15,7 +15,9 @@ Popup {
                                     || request.kind === DialogRequest.ConnectionError
                                     || request.kind === DialogRequest.FolderNotWritable
     readonly property bool isClearQueue: request.kind === DialogRequest.ClearQueue
-    readonly property string title: {
+    // The title names the dialog for assistive technologies; the dialog draws
+    // it itself below (no header).
+    title: {
         switch (request.kind) {
         case DialogRequest.DownloadingError:
             //% "Download error"
@@ -86,8 +88,8 @@ Popup {
     closePolicy: request.closesOnOutsideClick && !request.busy ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
                                                              : Popup.NoAutoClose
 
-    Accessible.name: popup.title
-    Accessible.description: popup.message
+    header: null
+    footer: null
 
     Component.onCompleted: open()
 
