@@ -5,6 +5,16 @@ same run. Prints the medians and the ratios as a Markdown table.
 
   bench/download/run.py [--build build] [--runs 3] [--limits 1,2,5] [--files 8] [--size-mib 256]
 
+Side-by-side comparisons of two variants of ours, alternating in the same run:
+
+  bench/download/run.py --compare progress [--runs 7] [--limits 5]
+      progress published through the album list model with a listener
+      reading the roles (ZD_BENCH_PROGRESS=1) against no progress;
+  bench/download/run.py --compare network [--runs 5] [--limits 5]
+      one network client per manager against one per attempt, for the large
+      files and for many small ones (--small-files, --small-kib), over HTTP
+      and HTTPS.
+
 nginx comes from Debian (installed with apt-get when missing) and runs with a
 configuration of its own on a free port; nothing else of the machine is used.
 """
@@ -132,6 +142,72 @@ def check_outputs(folder, names, size):
             raise SystemExit("bench: %s has %d bytes, expected %d" % (name, got, size))
 
 
+def run_ours(program, base, out, limit, names, extra_env=None):
+    """One run of bench_download into an emptied folder; returns its figures."""
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    env = dict(os.environ, **(extra_env or {}))
+    _, _, _, text = measure([program, base, out, str(limit)] + names, env)
+    fields = dict(kv.split("=") for kv in text.split())
+    return dict(wall=float(fields["wall_s"]), cpu=float(fields["cpu_s"]),
+                rss=(int(fields["peak_rss_kib"]) - int(fields["idle_rss_kib"])) / 1024.0,
+                updates=int(fields.get("updates", 0)))
+
+
+def compare(args, nginx, program, names, size, data, out):
+    """Two variants of ours, alternating who goes first, in the same run."""
+    if args.compare == "progress":
+        variants = (("without progress", {}), ("with progress", {"ZD_BENCH_PROGRESS": "1"}))
+        sets = [("%d x %d MiB" % (len(names), size >> 20), names, size)]
+        schemes = ["http"]
+    else:
+        variants = (("one client per attempt", {"ZD_BENCH_NETWORK": "attempt"}),
+                    ("one client per manager", {"ZD_BENCH_NETWORK": "shared"}))
+        small_size = args.small_kib << 10
+        small = make_data(os.path.join(args.work, "small"), args.small_files, small_size)
+        sets = [("%d x %d MiB" % (len(names), size >> 20), names, size),
+                ("%d x %d KiB" % (len(small), args.small_kib), small, small_size)]
+        schemes = ["http", "https"]
+    cert = make_certificate(args.work)
+    rows = []
+    for scheme in schemes:
+        for label, files, file_size in sets:
+            folder = data if files is names else os.path.join(args.work, "small")
+            port = free_port()
+            server = start_nginx(nginx, args.work, folder, port, cert if scheme == "https" else None)
+            base = "%s://127.0.0.1:%d/" % (scheme, port)
+            gib = len(files) * file_size / float(1 << 30)
+            try:
+                for limit in [int(x) for x in args.limits.split(",")]:
+                    results = {name: [] for name, _ in variants}
+                    for run in range(args.runs):
+                        order = variants if run % 2 == 0 else tuple(reversed(variants))
+                        for name, env in order:
+                            env = dict(env, ZD_BENCH_CA_FILE=cert[0])
+                            r = run_ours(program, base, out, limit, files, env)
+                            check_outputs(out, files, file_size)
+                            results[name].append(r)
+                            print("%s %s limit %d run %d %s: %.2f s wall, %.2f s CPU, %d updates" % (
+                                scheme, label, limit, run + 1, name, r["wall"], r["cpu"], r["updates"]),
+                                file=sys.stderr)
+                    peer, ours = (results[name] for name, _ in variants)
+                    med = lambda rs, k: statistics.median(r[k] for r in rs)
+                    per_run = [o["cpu"] / p["cpu"] for o, p in zip(ours, peer)]
+                    rows.append((scheme, label, limit, med(peer, "wall"), med(ours, "wall"), med(peer, "cpu") / gib,
+                                 med(ours, "cpu") / gib, med(ours, "cpu") / med(peer, "cpu"),
+                                 statistics.median(per_run), med(ours, "updates")))
+            finally:
+                shutil.rmtree(out, ignore_errors=True)
+                server.terminate()
+                server.wait()
+    a, b = (name for name, _ in variants)
+    print("| scheme | files | limit | %s wall s | %s wall s | %s CPU s/GiB | %s CPU s/GiB | CPU ratio of medians "
+          "| median of per-run CPU ratios | model updates |" % (a, b, a, b))
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for row in rows:
+        print("| %s | %s | %d | %.2f | %.2f | %.2f | %.2f | %.3f | %.3f | %d |" % row)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
@@ -140,6 +216,9 @@ def main():
     parser.add_argument("--limits", default="1,2,5")
     parser.add_argument("--files", type=int, default=8)
     parser.add_argument("--size-mib", type=int, default=256)
+    parser.add_argument("--compare", choices=("progress", "network"))
+    parser.add_argument("--small-files", type=int, default=200)
+    parser.add_argument("--small-kib", type=int, default=512)
     args = parser.parse_args()
 
     nginx = ensure_nginx()
@@ -152,6 +231,9 @@ def main():
     data = os.path.join(args.work, "data")
     names = make_data(data, args.files, size)
     out = os.path.join(args.work, "out")
+    if args.compare:
+        compare(args, nginx, program, names, size, data, out)
+        return
     port = free_port()
     server = start_nginx(nginx, args.work, data, port)
     base = "http://127.0.0.1:%d/" % port

@@ -4,17 +4,18 @@
 #include "core/key_value_store.h"
 #include "core/logger.h"
 #include "core/registry.h"
-#include "core/ui/dialogs.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
-#include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
+#include "services/download/album_list_model.h"
 #include "services/download/download_service.h"
+#include "services/download/queue_admission.h"
 #include "services/download/state_rules.h"
 #include "views/splash/splash_controller.h"
 
 #include <QAbstractListModel>
-#include <QCoroTimer>
+#include <QCoroSignal>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -46,7 +47,7 @@ HeadlessRunner::HeadlessRunner(Registry& registry, LaunchOptions options, FILE* 
     if (record.error && !record.message.contains(record.error->text)) line += QStringLiteral(": ") + record.error->text;
     display->message(line);
   });
-  m_sinceChange.start();
+  m_redraw.setInterval(kRedrawInterval);
 }
 
 HeadlessRunner::~HeadlessRunner() { rootLogger::removeListener(m_logListener); }
@@ -97,13 +98,21 @@ QCoro::Task<int> HeadlessRunner::run() {
     co_return kAllFinished;
   }
 
-  // Line by line, every change shows as it happens; the live block is redrawn by the watch.
-  if (!m_display->isLive()) {
-    auto show = [this, &download]() { m_display->update(_workedAlbums(download)); };
+  if (m_display->isLive()) {
+    // Bytes, speed and time left move on their own: the block is redrawn at a steady pace.
+    connect(&m_redraw, &QTimer::timeout, this, [this, &download]() { _show(download); });
+    m_redraw.start();
+  } else {
+    // Line by line, every change of a state shows as it happens.
+    auto show = [this, &download]() { _show(download); };
     connect(&download, &DownloadService::downloadListChanged, this, show);
     connect(&download, &DownloadService::countsChanged, this, show);
     if (QAbstractListModel* model = download.downloadListModel()) {
-      connect(model, &QAbstractItemModel::dataChanged, this, show);
+      connect(model, &QAbstractItemModel::dataChanged, this,
+              [show](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(AlbumListModel::StateRole) || roles.contains(AlbumListModel::TrackStatesRole))
+                  show();
+              });
       connect(model, &QAbstractItemModel::rowsInserted, this, show);
     }
   }
@@ -119,8 +128,11 @@ QCoro::Task<int> HeadlessRunner::run() {
             [this, &sinceTick]() { m_longestGapMs = std::max(m_longestGapMs, sinceTick.restart()); });
     probe->start();
   }
+  // Queued: the run goes on after the service has finished what it was doing when it told.
+  connect(&download, &DownloadService::activeWorkChanged, this, &HeadlessRunner::wakeUp, Qt::QueuedConnection);
   fireAndForget(_queueDownloads(download), QStringLiteral("downloadProducts"));
-  co_await _watch(download);
+  co_await _waitUntilSettled(download);
+  m_redraw.stop();
   if (probe) {
     probe.reset();
     if (self) m_display->message(QStringLiteral("Longest event-loop gap: %1 ms").arg(m_longestGapMs));
@@ -129,7 +141,7 @@ QCoro::Task<int> HeadlessRunner::run() {
 
   co_await download.saveHistory();
   if (!self) co_return kInterrupted;
-  m_display->update(_workedAlbums(download));
+  _show(download);
   m_display->finish();
   bool allFinished = true;
   for (const AlbumModelPtr& album : _workedAlbums(download)) {
@@ -157,61 +169,32 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_startup() {
   co_return exitCode;
 }
 
-// What "Add to queue" on the awaiting screen does, with the choices of the options.
+// The awaiting screen's choices, made by the options.
 QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& download) {
   QPointer<HeadlessRunner> self(this);
   const AlbumList awaiting = download.awaitingList();
   if (awaiting.isEmpty()) co_return std::nullopt;
-  DatabaseService& database = m_registry.find<DatabaseService>();
-  std::shared_ptr<Settings> settings = database.settings();
-
+  QueueAdmission admission(m_registry);
   if (m_options.format) {
-    const QString format = *m_options.format;
-    // The first format ever chosen becomes the default.
-    if (settings && settings->isFirstLaunch.value_or(true)) {
-      settings->isFirstLaunch = false;
-      settings->defaultAudioFormat = format;
-      co_await database.saveSettings();
+    for (const AlbumModelPtr& album : awaiting) {
+      co_await admission.updateAlbumFormat(album, *m_options.format);
       if (!self) co_return kInterrupted;
     }
-    for (const AlbumModelPtr& album : awaiting) {
-      album->format = format;
-      for (const TrackModelPtr& track : album->tracks) track->selectedFormat = format;
-    }
-    download.refreshAwaitingList();
   }
 
+  const std::shared_ptr<Settings> settings = m_registry.find<DatabaseService>().settings();
   QString folder = m_options.dest.value_or(settings ? settings->storageLocation.value_or(QString()) : QString());
   if (folder.isEmpty()) {
     if (auto* paths = platform::plugin<platform::FolderPaths>()) folder = paths->downloads();
   }
-  if (folder.isEmpty() || !DownloadService::isDirectoryWritable(folder)) {
-    co_await dialogs().showFolderNotWritableError(folder);
-    if (self) m_display->message(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
+  const std::optional<int> added = co_await admission.addToQueue(
+      folder, [this](int count) { m_display->message(QStringLiteral("%1 products added").arg(count)); });
+  if (!self) co_return kInterrupted;
+  if (!added) {
+    m_display->message(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
     co_return kUsage;
   }
-
-  const int added = download.awaitingCount();
-  AnalitycsService* analytics =
-      m_registry.isRegistered<AnalitycsService>() ? &m_registry.find<AnalitycsService>() : nullptr;
-  for (const AlbumModelPtr& album : awaiting) {
-    album->baseFolder = folder;
-    for (const TrackModelPtr& track : album->tracks) {
-      if (analytics) {
-        analytics->trackDownloadStep(track->selectedFormat.value_or(QString()), track->quality(), track->trackId,
-                                     track->isrc.value_or(QString()), QStringLiteral("Add2Queue"),
-                                     QStringLiteral("Ready"));
-      }
-    }
-    m_worked << album->id;
-  }
-  download.appendToDownloadList(awaiting);
-  download.setAwaitingList({});
-  download.refreshListCount();
-  download.refreshDownloadList();
-  co_await download.saveHistory();
-  if (!self) co_return kInterrupted;
-  m_display->message(QStringLiteral("%1 products added").arg(added));
+  for (const AlbumModelPtr& album : awaiting) m_worked << album->id;
   co_return std::nullopt;
 }
 
@@ -222,7 +205,9 @@ QCoro::Task<> HeadlessRunner::_queueDownloads(DownloadService& download) {
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("Downloads could not be started"), LogError::from(e));
   }
-  if (self) m_downloadsQueued = true;
+  if (!self) co_return;
+  m_downloadsQueued = true;
+  Q_EMIT wakeUp();
 }
 
 AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
@@ -232,43 +217,19 @@ AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
   return albums;
 }
 
-QCoro::Task<> HeadlessRunner::_watch(DownloadService& download) {
-  QPointer<HeadlessRunner> self(this);
-  int tick = 0;
-  while (self && !m_interruptedWith) {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(100));
-    if (!self || m_interruptedWith) co_return;
-    if (m_display->isLive() && ++tick % 2 == 0) m_display->update(_workedAlbums(download));
-    if (_settled(download)) co_return;
-  }
+void HeadlessRunner::_show(DownloadService& download) {
+  m_display->update(_workedAlbums(download), download.downloadSpeed());
 }
 
-// No album can make progress any more: the service has no work left (no
-// download queued or running, covers and extras included, no retry waiting
-// out its delay, nothing converted or tagged), no track or extra of ours is on
-// its way, and nothing changed for a moment (so that the last album-state
-// refreshes and history saves have landed).
-bool HeadlessRunner::_settled(DownloadService& download) {
-  QString snapshot;
-  bool active = download.hasActiveWork();
-  for (const AlbumModelPtr& album : _workedAlbums(download)) {
-    snapshot += album->id + QLatin1Char(':') + productStateName(album->currentState) + QLatin1Char(';');
-    for (const TrackModelPtr& track : album->tracks) {
-      snapshot += productStateName(track->currentState) + QLatin1Char(',');
-      if (rules::isUnderWay(track->currentState)) active = true;
-    }
-    for (const GoodieModelPtr& goodie : album->goodies) {
-      snapshot += productStateName(goodie->currentState) + QLatin1Char(',');
-      if (rules::isUnderWay(goodie->currentState)) active = true;
-    }
+// Until the service has no work left: no download queued or running, covers
+// and extras included, no retry waiting out its delay, nothing converted or
+// tagged, and the last album states saved.
+QCoro::Task<> HeadlessRunner::_waitUntilSettled(DownloadService& download) {
+  QPointer<HeadlessRunner> self(this);
+  while (!m_interruptedWith && (!m_downloadsQueued || download.hasActiveWork())) {
+    co_await qCoro(this, &HeadlessRunner::wakeUp);
+    if (!self) co_return;
   }
-  if (snapshot != m_snapshot) {
-    m_snapshot = snapshot;
-    m_sinceChange.restart();
-    return false;
-  }
-  if (!m_downloadsQueued || active) return false;
-  return m_sinceChange.elapsed() >= m_settle.count();
 }
 
 void HeadlessRunner::interrupt() {
@@ -291,11 +252,12 @@ QCoro::Task<> HeadlessRunner::_interrupt() {
   if (auto* store = KeyValueStore::app()) store->flush();
   if (!self) co_return;
   m_interruptedWith = kInterrupted;
+  Q_EMIT wakeUp();
   if (!m_running) {
     _finish(kInterrupted);
     co_return;
   }
-  // The run sees it within 100 ms and ends with 130, leaving nothing of it suspended at exit; a run held
+  // The run sees it at once and ends with 130, leaving nothing of it suspended at exit; a run held
   // up elsewhere (a store that does not answer) is not waited for long.
   QTimer::singleShot(std::chrono::seconds(1), this, [this]() { _finish(kInterrupted); });
 }

@@ -4,9 +4,9 @@
 #include "headless/progress_display.h"
 
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -45,22 +45,24 @@ class HeadlessRunner : public QObject {
   static constexpr int kStartupFailed = 69;
   static constexpr int kInterrupted = 130;
 
-  // How long nothing may change once no work is left before the run ends.
-  void setSettleTime(std::chrono::milliseconds settle) { m_settle = settle; }
+  // How often the live display is redrawn.
+  static constexpr std::chrono::milliseconds kRedrawInterval{250};
 
  Q_SIGNALS:
   void finished(int code);
+  // Within the run: the work may have settled, or an interruption came.
+  void wakeUp();
 
  private:
   QCoro::Task<std::optional<int>> _startup();
   QCoro::Task<std::optional<int>> _addToQueue(DownloadService& download);
-  QCoro::Task<> _watch(DownloadService& download);
+  QCoro::Task<> _waitUntilSettled(DownloadService& download);
   QCoro::Task<> _interrupt();
   QCoro::Task<> _queueDownloads(DownloadService& download);
   QCoro::Task<> _runAndFinish();
   void _finish(int code);
   AlbumList _workedAlbums(DownloadService& download) const;
-  bool _settled(DownloadService& download);
+  void _show(DownloadService& download);
 
   Registry& m_registry;
   LaunchOptions m_options;
@@ -70,9 +72,7 @@ class HeadlessRunner : public QObject {
   bool m_downloadsQueued = false;
   bool m_interrupting = false;
   std::optional<int> m_interruptedWith;
-  QString m_snapshot;
-  QElapsedTimer m_sinceChange;
-  std::chrono::milliseconds m_settle{500};
+  QTimer m_redraw;
   int m_logListener = 0;
   // With ZEMBRA_MEASURE_LOOP set: the longest time between two ticks of a 10 ms timer.
   qint64 m_longestGapMs = 0;

@@ -1,10 +1,18 @@
 #include "headless/progress_display.h"
 
+#include "services/download/transfer_progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace zd {
 
 namespace {
 
-constexpr int kBarWidth = 30;
+constexpr int kBarWidth = 16;
 
 struct Counts {
   int done = 0;
@@ -20,14 +28,98 @@ Counts trackCounts(const AlbumModel& album) {
   return c;
 }
 
+// Columns a character takes on a terminal: East Asian wide and full-width
+// characters take two (a Japanese title must not wrap the block).
+int columnsOf(char32_t c) {
+  const bool wide = (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+                    (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                    (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1FAFF) ||
+                    (c >= 0x20000 && c <= 0x3FFFD);
+  return wide ? 2 : 1;
+}
+
+int columnsOf(const QString& text) {
+  int n = 0;
+  for (char32_t c : text.toUcs4()) n += columnsOf(c);
+  return n;
+}
+
+// At most width columns, cut with an ellipsis.
+QString cut(const QString& text, int width) {
+  if (columnsOf(text) <= width) return text;
+  QString out;
+  int used = 0;
+  for (char32_t c : text.toUcs4()) {
+    if (used + columnsOf(c) > width - 1) break;
+    used += columnsOf(c);
+    out += QString::fromUcs4(&c, 1);
+  }
+  return out + QChar(0x2026);
+}
+
+// Exactly width columns.
 QString fit(const QString& text, int width) {
-  if (text.size() <= width) return text.leftJustified(width);
-  return text.left(width - 1) + QChar(0x2026);
+  const QString shown = cut(text, width);
+  return shown + QString(std::max(0, width - columnsOf(shown)), QLatin1Char(' '));
+}
+
+double fractionOf(const AlbumTransfer& t) {
+  return t.total > 0 ? std::min(1.0, double(t.received) / double(t.total)) : 0.0;
+}
+
+// " 45%  12.3 MiB / ~27.4 MiB  5.10 MiB/s  0:03 left"
+QString transferText(const AlbumTransfer& t, double speed) {
+  std::optional<double> left;
+  if (t.total > 0 && t.received >= t.total) {
+    left = 0;
+  } else if (t.total > 0 && speed > 0) {
+    left = double(t.total - t.received) / speed;
+  }
+  const QString total =
+      t.total > 0 ? (t.totalIsEstimate ? QStringLiteral("~") : QString()) + ProgressDisplay::bytesText(t.total)
+                  : QStringLiteral("?");
+  return QStringLiteral("%1%  %2 / %3  %4/s  %5 left")
+      .arg(int(fractionOf(t) * 100), 3)
+      .arg(ProgressDisplay::bytesText(t.received).rightJustified(9), total.leftJustified(10))
+      .arg(ProgressDisplay::bytesText(qint64(speed)).rightJustified(9))
+      .arg(ProgressDisplay::durationText(left).rightJustified(7));
+}
+
+int terminalColumns(FILE* out) {
+  winsize size{};
+  if (::ioctl(::fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  const int columns = qEnvironmentVariableIntValue("COLUMNS");
+  return columns > 0 ? columns : 100;
 }
 
 }  // namespace
 
 ProgressDisplay::ProgressDisplay(FILE* out, bool live) : m_out(out), m_live(live) {}
+
+QString ProgressDisplay::bytesText(qint64 bytes) {
+  if (bytes < 1024) return QStringLiteral("%1 B").arg(bytes);
+  static const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
+  double value = double(bytes);
+  int unit = -1;
+  while (value >= 1024 && unit < 3) {
+    value /= 1024;
+    ++unit;
+  }
+  // Three significant digits: 1.23, 12.3, 123.
+  const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
+  return QStringLiteral("%1 %2").arg(value, 0, 'f', decimals).arg(QLatin1String(units[unit]));
+}
+
+QString ProgressDisplay::durationText(std::optional<double> seconds) {
+  if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 99 * 3600) return QStringLiteral("--:--");
+  const qint64 s = qint64(std::ceil(*seconds));
+  if (s >= 3600)
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600)
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
 
 void ProgressDisplay::write(const QString& text) {
   const QByteArray bytes = text.toUtf8();
@@ -41,10 +133,11 @@ void ProgressDisplay::clearBlock() {
   m_blockLines = 0;
 }
 
-void ProgressDisplay::update(const AlbumList& albums) {
+void ProgressDisplay::update(const AlbumList& albums, double speed) {
   m_last = albums;
+  m_speed = speed;
   if (m_live) {
-    redraw(albums);
+    redraw();
   } else {
     printChanges(albums);
   }
@@ -54,42 +147,50 @@ void ProgressDisplay::message(const QString& line) {
   if (m_live) {
     clearBlock();
     write(line + QLatin1Char('\n'));
-    if (!m_last.isEmpty()) redraw(m_last);
+    if (!m_last.isEmpty()) redraw();
   } else {
     write(line + QLatin1Char('\n'));
   }
 }
 
 void ProgressDisplay::finish() {
-  if (m_live) redraw(m_last);
+  if (m_live) redraw();
   m_live = false;
   m_blockLines = 0;
 }
 
-void ProgressDisplay::redraw(const AlbumList& albums) {
+void ProgressDisplay::redraw() {
+  // A line longer than the terminal would wrap, and the block could no longer be redrawn in place.
+  const int columns = terminalColumns(m_out) - 1;
   Counts all;
-  for (const AlbumModelPtr& a : albums) {
+  AlbumTransfer overall;
+  QStringList albumLines;
+  for (const AlbumModelPtr& a : m_last) {
     const Counts c = trackCounts(*a);
     all.done += c.done;
     all.total += c.total;
+    const AlbumTransfer t = albumTransfer(*a);
+    overall.received += t.received;
+    overall.total += t.total;
+    overall.totalIsEstimate = overall.totalIsEstimate || t.totalIsEstimate;
+    const QString rest = QStringLiteral(" %1 %2  %3/%4")
+                             .arg(fit(productStateName(a->currentState), 14), transferText(t, a->downloadSpeed))
+                             .arg(c.done)
+                             .arg(c.total);
+    const int titleWidth = std::clamp(columns - 2 - columnsOf(rest), 12, 40);
+    albumLines << cut(QStringLiteral("  ") + fit(a->title, titleWidth) + rest, columns);
   }
-  const int filled = all.total > 0 ? kBarWidth * all.done / all.total : 0;
-  const int percent = all.total > 0 ? 100 * all.done / all.total : 0;
-  QString block = QStringLiteral("[%1%2] %3% %4/%5 tracks\n")
-                      .arg(QString(filled, QLatin1Char('#')), QString(kBarWidth - filled, QLatin1Char('-')))
-                      .arg(percent, 3)
-                      .arg(all.done)
-                      .arg(all.total);
-  for (const AlbumModelPtr& a : albums) {
-    const Counts c = trackCounts(*a);
-    block += QStringLiteral("  %1 %2 %3/%4\n")
-                 .arg(fit(productStateName(a->currentState), 14), fit(a->title, 40))
-                 .arg(c.done)
-                 .arg(c.total);
-  }
+  const int filled = int(kBarWidth * fractionOf(overall));
+  const QString head = QStringLiteral("[%1%2] %3  %4/%5 tracks")
+                           .arg(QString(filled, QLatin1Char('#')), QString(kBarWidth - filled, QLatin1Char('-')),
+                                transferText(overall, m_speed))
+                           .arg(all.done)
+                           .arg(all.total);
+  QString block = cut(head, columns) + QLatin1Char('\n');
+  for (const QString& line : albumLines) block += line + QLatin1Char('\n');
   clearBlock();
   write(block);
-  m_blockLines = int(albums.size()) + 1;
+  m_blockLines = int(m_last.size()) + 1;
 }
 
 void ProgressDisplay::printChanges(const AlbumList& albums) {

@@ -50,6 +50,7 @@ class AlbumModel {
   bool isExpanded = false;
   bool isPreorder = false;
   std::optional<QString> originalCover;
+  double downloadSpeed = 0;  // bytes per second of its track downloads (not persisted)
 
   // A new album from the store's record, without tracks (the intake adds
   // them). Throws DecodeError when the store album has no "id" or no "title".

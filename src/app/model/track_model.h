@@ -43,6 +43,10 @@ class TrackModel {
   std::optional<QString> outputFolder;
   std::optional<QString> isrc;
   int retryCount = 0;  // not persisted
+  // The download of this run: bytes in the file so far and its expected size
+  // (not persisted).
+  qint64 bytesReceived = 0;
+  std::optional<qint64> bytesTotal;
 
   // A new track from the store's record. Throws DecodeError when the store
   // track has no "id" or no "title".

@@ -109,7 +109,6 @@ class TestHeadlessRunner : public QObject {
     registry->find<DownloadService>();  // made now, so that tests can script it
     if (script) script(*download);
     HeadlessRunner runner(*registry, std::move(options), out->file, err->file);
-    runner.setSettleTime(std::chrono::milliseconds(50));
     if (runnerOut) *runnerOut = &runner;
     QSignalSpy finished(&runner, &HeadlessRunner::finished);
     runner.start();
@@ -259,6 +258,7 @@ class TestHeadlessRunner : public QObject {
         QTimer::singleShot(800, &d, [a, &d]() {
           d.retries = 0;
           finishAllOf(a);
+          Q_EMIT d.activeWorkChanged();
         });
       };
     };

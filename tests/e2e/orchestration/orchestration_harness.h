@@ -30,12 +30,16 @@ class RecordingDialogs : public Dialogs {
  public:
   int downloadingErrors = 0;
   int diskSpaceErrors = 0;
+  int folderNotWritableErrors = 0;
   QCoro::Task<bool> showDownloadingError() override {
     ++downloadingErrors;
     co_return true;
   }
   QCoro::Task<bool> showConnectionError() override { co_return true; }
-  QCoro::Task<bool> showFolderNotWritableError(QString) override { co_return true; }
+  QCoro::Task<bool> showFolderNotWritableError(QString) override {
+    ++folderNotWritableErrors;
+    co_return true;
+  }
   QCoro::Task<bool> showClearQueueDialog() override { co_return false; }
   void showDiskSpaceError() override { ++diskSpaceErrors; }
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()>) override { co_return; }

@@ -8,6 +8,7 @@
 #include "linux/linux_plugins.h"
 #include "log_capture.h"
 #include "orchestration_harness.h"
+#include "services/download/queue_admission.h"
 #include "store_fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -83,12 +84,8 @@ class TestOrchestrationE2e : public QObject {
     return service().awaitingList().mid(before);
   }
 
-  // What "Add to queue" does: the waiting albums move to the download list.
-  void addToQueue() {
-    service().appendToDownloadList(service().awaitingList());
-    service().setAwaitingList({});
-    service().refreshListCount();
-  }
+  // "Add to queue" into the music folder.
+  void addToQueue() { QVERIFY(runTask(QueueAdmission(h->registry).addToQueue(h->music()))); }
 
   bool allFinished(std::chrono::milliseconds timeout = 30s) {
     return waitUntil(
@@ -167,9 +164,28 @@ class TestOrchestrationE2e : public QObject {
     addToQueue();
 
     LogCapture logs;
+    QSignalSpy rows(service().downloadListModel(), &QAbstractItemModel::dataChanged);
+    // What was finished each time the service said its work had settled.
+    QList<bool> settledAllFinished;
+    const QMetaObject::Connection settling = connect(&service(), &DownloadService::activeWorkChanged, this, [&]() {
+      if (service().hasActiveWork()) return;
+      bool all = true;
+      for (const auto& a : service().downloadList()) all = all && a->currentState == PS::finished;
+      settledAllFinished << all;
+    });
     runTask(service().downloadProducts());
     QVERIFY(service().hasActiveWork());
     QVERIFY(allFinished());
+    disconnect(settling);
+    QCOMPARE(settledAllFinished, QList<bool>{true});
+
+    // Every row change names its roles; the bytes of every track arrived.
+    QAbstractItemModel* model = service().downloadListModel();
+    QVERIFY(!rows.isEmpty());
+    for (const auto& change : rows) QVERIFY(!change.at(2).value<QList<int>>().isEmpty());
+    QCOMPARE(model->data(model->index(0, 0), AlbumListModel::BytesReceivedRole).toLongLong(), 2 * m_hiResFlac.size());
+    QCOMPARE(model->data(model->index(0, 0), AlbumListModel::BytesTotalRole).toLongLong(), 2 * m_hiResFlac.size());
+    QCOMPARE(model->data(model->index(1, 0), AlbumListModel::BytesReceivedRole).toLongLong(), m_alac.size());
 
     const QString artist = h->music() + "/Orchestre de Chambre, Claire Dumont";
     QCOMPARE(filesBelow(artist),

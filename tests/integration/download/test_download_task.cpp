@@ -140,6 +140,8 @@ class TestDownloadTask : public QObject {
     QVERIFY(std::is_sorted(progress.begin(), progress.end()));
     QCOMPARE(progress.last(), 1.0);
     if (!range.isEmpty()) QVERIFY(progress.first() >= double(partialSize) / double(size));
+    QCOMPARE(task->bytesReceived(), size);
+    QCOMPARE(task->bytesExpected(), std::optional<qint64>(size));
     QVERIFY(logs.atLevel(Level::severe).isEmpty());
     verifyNoSecretLogged(logs);
   }
@@ -233,6 +235,39 @@ class TestDownloadTask : public QObject {
     }
     QCOMPARE(severe.first().loggerName, QStringLiteral("DownloadTask"));
     verifyNoSecretLogged(logs);
+  }
+
+  // Addresses that fail at once (the reply can be finished before it is
+  // awaited) or after a lookup, each followed in the same process by a
+  // download that must complete.
+  void failingAddresses_data() {
+    QTest::addColumn<QString>("url");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("unknown scheme") << QStringLiteral("ftp://x/file.bin");
+    QTest::newRow("malformed") << QStringLiteral("notaurl");
+    QTest::newRow("refused port") << QStringLiteral("http://127.0.0.1:9/file.bin");
+    QTest::newRow("unknown host") << QStringLiteral("http://host.invalid/file.bin");
+  }
+  void failingAddresses() {
+    QFETCH(QString, url);
+    auto failing =
+        DownloadTask::create(DownloadJob{url, m_savePath, DownloadType::track, nullptr, QStringLiteral("1")});
+    failing->setStallTimeout(5s);
+    StateRecorder states;
+    states.attach(*failing);
+    LogCapture logs;
+    runTask(failing->start());
+    settle();
+    QCOMPARE(states.states.last(), DownloadState::failed);
+    QVERIFY(!QFileInfo::exists(m_savePath));
+    QVERIFY(!logs.atLevel(Level::severe).isEmpty());
+
+    const QByteArray content = FileServer::makeContent(20000);
+    m_server->addFile(QStringLiteral("/file.bin"), content);
+    auto task = DownloadTask::create(job());
+    runTask(task->start());
+    settle();
+    QVERIFY(readAll(m_savePath) == content);
   }
 
   // A partial file kept after a failure is resumed by the next attempt.

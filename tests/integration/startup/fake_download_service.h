@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/download/download_service.h"
+#include "services/download/state_rules.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -25,6 +26,17 @@ class FakeDownloadService : public DownloadService {
   bool isPaused() const override { return paused; }
   int simultaneousDownloads() const override { return limit; }
   int retriesWaiting() const override { return retries; }
+  // A retry waits or an album or track is under way; tests emit
+  // activeWorkChanged when they change that behind the service's back.
+  bool hasActiveWork() const override {
+    if (retries > 0) return true;
+    for (const AlbumModelPtr& a : m_download) {
+      if (rules::isUnderWay(a->currentState)) return true;
+      for (const TrackModelPtr& t : a->tracks)
+        if (rules::isUnderWay(t->currentState)) return true;
+    }
+    return false;
+  }
 
   const AlbumList& downloadList() const override { return m_download; }
   const AlbumList& awaitingList() const override { return m_awaiting; }
@@ -34,8 +46,9 @@ class FakeDownloadService : public DownloadService {
     m_download += albums;
   }
   void setAwaitingList(AlbumList albums) override { m_awaiting = std::move(albums); }
-  void refreshDownloadList() override {}
-  void refreshAwaitingList() override {}
+  void refreshDownloadList(const QList<int>&) override {}
+  void refreshAwaitingList(const QList<int>&) override {}
+  void refreshAlbum(const QString&, const QList<int>&) override {}
   QAbstractListModel* downloadListModel() override { return nullptr; }
   QAbstractListModel* awaitingListModel() override { return nullptr; }
 

@@ -7,6 +7,7 @@
 #include "model/local/history.h"
 #include "orchestration_harness.h"
 #include "services/download/purchase_intake.h"
+#include "services/download/queue_admission.h"
 #include "store_fixtures.h"
 
 #include <QDir>
@@ -505,6 +506,62 @@ class TestDownloadService : public QObject {
     runTask(convert.convert(job));
     QVERIFY(analytics);
     QCOMPARE(analytics->stepsOf("1001"), QStringList{"Converting/Failed"});
+  }
+
+  // The awaiting list's review: the first format chosen goes to every waiting
+  // album and becomes the default; "Add to queue" refuses a folder that cannot
+  // be written, moves the albums and saves them, and starts them at once only
+  // when downloads are running.
+  void addToQueue_data() {
+    QTest::addColumn<bool>("running");
+    QTest::newRow("nothing running: moved only") << false;
+    QTest::newRow("downloads running: started with them") << true;
+  }
+  void addToQueue() {
+    QFETCH(bool, running);
+    h->settings().isFirstLaunch = true;
+    if (running) queueAlbum();
+    const qsizetype before = service().downloadList().size();
+    const AlbumList waiting{makeAlbum(h->music(), 2, 2), makeAlbum(h->music(), 1, 3), makeAlbum(h->music(), 2, 4)};
+    service().setAwaitingList(waiting);
+    service().refreshListCount();
+    QueueAdmission admission(h->registry);
+    QVERIFY(admission.isFirstLaunch());
+
+    QSignalSpy rows(service().awaitingListModel(), &QAbstractItemModel::dataChanged);
+    runTask(admission.updateAlbumFormat(waiting[1], "MP3"));
+    QVERIFY(!admission.isFirstLaunch());
+    QCOMPARE(h->settings().defaultAudioFormat, "MP3");
+    for (const AlbumModelPtr& album : waiting) {
+      QCOMPARE(album->format, "MP3");
+      for (const TrackModelPtr& track : album->tracks) QCOMPARE(track->selectedFormat, "MP3");
+    }
+    QCOMPARE(rows.size(), 3);
+    for (const auto& change : rows) QCOMPARE(change.at(2).value<QList<int>>(), AlbumListModel::formatRoles());
+    // Later choices change one album and not the default.
+    runTask(admission.updateAlbumFormat(waiting[0], "AAC"));
+    QCOMPARE(waiting[0]->format, "AAC");
+    QCOMPARE(waiting[2]->format, "MP3");
+    QCOMPARE(h->settings().defaultAudioFormat, "MP3");
+
+    // A file where the folder should be: the dialog, and nothing moves.
+    QFile blocker(h->dir.filePath("file"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    QVERIFY(!runTask(admission.addToQueue(h->dir.filePath("file/sub"))));
+    QCOMPARE(h->dialogs->folderNotWritableErrors, 1);
+    QCOMPARE(service().awaitingList(), waiting);
+
+    const QString folder = h->dir.filePath("Chosen");
+    int announced = 0;
+    QCOMPARE(runTask(admission.addToQueue(folder, [&](int n) { announced = n; })).value_or(-1), 3);
+    QCOMPARE(announced, 3);
+    QVERIFY(service().awaitingList().isEmpty());
+    QCOMPARE(service().awaitingCount(), 0);
+    QCOMPARE(service().downloadList().mid(before), waiting);
+    for (const AlbumModelPtr& album : waiting) QCOMPARE(album->baseFolder, folder);
+    QCOMPARE(h->fakeAnalytics->stepsOf("3001"), QStringList{"Add2Queue/Ready"});
+    QCOMPARE(runTask(h->database->getHistory()).size(), before + 3);
+    QCOMPARE(waiting[0]->currentState, running ? PS::pending : PS::idle);
   }
 
   void resetStateAfterRestart() {

@@ -8,6 +8,7 @@
 #include "services/download/file_names.h"
 #include "services/download/purchase_intake.h"
 #include "services/download/state_rules.h"
+#include "services/download/transfer_progress.h"
 #include "store_fixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -433,15 +434,21 @@ class TestOrchestrationRules : public QObject {
 
     changed.clear();
     a->title = "Zulu";
-    model.refresh("a");
+    model.refresh("a", {AlbumListModel::TitleRole});
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 2);
+    QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{AlbumListModel::TitleRole});
     QCOMPARE(model.data(model.index(2), AlbumListModel::TitleRole).toString(), "Zulu");
 
+    // The same object: the roles named; another object: every role.
+    changed.clear();
+    QVERIFY(model.replace(a, AlbumListModel::stateRoles()));
     const auto a2 = titled("a", "Replaced");
-    QVERIFY(model.replace(a2));
+    QVERIFY(model.replace(a2, AlbumListModel::stateRoles()));
+    QCOMPARE(changed.at(0).at(2).value<QList<int>>(), AlbumListModel::stateRoles());
+    QCOMPARE(changed.at(1).at(2).value<QList<int>>(), AlbumListModel::allRoles());
     QCOMPARE(model.albums().at(2), a2);
-    QVERIFY(!model.replace(titled("zz", "nowhere")));
+    QVERIFY(!model.replace(titled("zz", "nowhere"), AlbumListModel::stateRoles()));
     QCOMPARE(model.get(2).value("title").toString(), "Replaced");
 
     model.setAlbums({});
@@ -463,11 +470,54 @@ class TestOrchestrationRules : public QObject {
     const QVariantList tracks = model.data(i, AlbumListModel::TracksRole).toList();
     QCOMPARE(tracks.size(), 2);
     QCOMPARE(tracks[0].toMap().value("trackTitle").toString(), "One");
-    QCOMPARE(tracks[0].toMap().value("sizeText").toString(), "1.50 KB");
-    QCOMPARE(tracks[1].toMap().value("state").toString(), "error");
-    QCOMPARE(model.data(i, AlbumListModel::GoodiesRole).toList().first().toMap().value("state").toString(),
+    // What changes during a download is apart from what does not.
+    QVERIFY(!tracks[0].toMap().contains("state"));
+    const QVariantList states = model.data(i, AlbumListModel::TrackStatesRole).toList();
+    QCOMPARE(states[0].toMap().value("sizeText").toString(), "1.50 KB");
+    QCOMPARE(states[1].toMap().value("state").toString(), "error");
+    QCOMPARE(model.data(i, AlbumListModel::GoodieStatesRole).toList().first().toMap().value("state").toString(),
              "downloading");
-    QVERIFY(model.roleNames().values().contains("currentState"));
+    const QHash<int, QByteArray> names = model.roleNames();
+    QCOMPARE(names.size(), AlbumListModel::allRoles().size());
+    for (int role : AlbumListModel::allRoles()) QVERIFY(names.contains(role));
+    QVERIFY(names.values().contains("currentState"));
+  }
+
+  // Bytes of an album's downloads in this run; tracks not started yet count
+  // with the average size of the others, tracks finished earlier not at all.
+  void albumTransfer_data() {
+    QTest::addColumn<QList<PS>>("states");
+    QTest::addColumn<QList<qint64>>("received");
+    QTest::addColumn<QList<qint64>>("totals");  // -1: not known yet
+    QTest::addColumn<qint64>("albumReceived");
+    QTest::addColumn<qint64>("albumTotal");
+    QTest::addColumn<bool>("estimate");
+    using L = QList<qint64>;
+    QTest::newRow("all known") << QList<PS>{PS::converting, PS::downloading} << L{100, 50} << L{100, 200} << 150LL
+                               << 300LL << false;
+    QTest::newRow("one not started") << QList<PS>{PS::downloading, PS::pending} << L{50, 0} << L{200, -1} << 50LL
+                                     << 400LL << true;
+    QTest::newRow("finished in an earlier run")
+        << QList<PS>{PS::finished, PS::downloading} << L{0, 10} << L{-1, 100} << 10LL << 100LL << false;
+    QTest::newRow("nothing known") << QList<PS>{PS::pending, PS::pending} << L{0, 0} << L{-1, -1} << 0LL << 0LL
+                                   << false;
+  }
+  void albumTransfer() {
+    QFETCH(QList<PS>, states);
+    QFETCH(QList<qint64>, received);
+    QFETCH(QList<qint64>, totals);
+    QFETCH(qint64, albumReceived);
+    QFETCH(qint64, albumTotal);
+    QFETCH(bool, estimate);
+    auto a = albumWith(states);
+    for (int n = 0; n < states.size(); ++n) {
+      a->tracks[n]->bytesReceived = received[n];
+      if (totals[n] >= 0) a->tracks[n]->bytesTotal = totals[n];
+    }
+    const AlbumTransfer t = zd::albumTransfer(*a);
+    QCOMPARE(t.received, albumReceived);
+    QCOMPARE(t.total, albumTotal);
+    QCOMPARE(t.totalIsEstimate, estimate);
   }
 };
 

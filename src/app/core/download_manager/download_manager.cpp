@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPointer>
 
 namespace zd {
@@ -23,6 +25,13 @@ DownloadManager::~DownloadManager() {
 void DownloadManager::addJob(DownloadJob job) {
   m_jobQueue.append(std::move(job));
   _startNextTasks();
+  _checkIdle();
+}
+
+void DownloadManager::_checkIdle() {
+  if (isIdle() == m_wasIdle) return;
+  m_wasIdle = isIdle();
+  Q_EMIT idleChanged();
 }
 
 void DownloadManager::setMaxConcurrentDownloads(int n) {
@@ -46,6 +55,13 @@ void DownloadManager::_startNextTasks() {
 void DownloadManager::_startTask(DownloadJob job) {
   auto task = DownloadTask::create(std::move(job));
   task->setStallTimeout(m_stallTimeout);
+  if (m_shared) {
+    if (!m_network) {
+      m_network = new QNetworkAccessManager(this);
+      m_network->setProxy(QNetworkProxy::NoProxy);
+    }
+    task->setNetwork(m_network);
+  }
   QPointer<DownloadManager> self(this);
   std::weak_ptr<DownloadTask> weak = task;
   task->stateEvents().listen([self, weak](const DownloadState& state) {
@@ -78,6 +94,7 @@ void DownloadManager::onTaskState(const TaskPtr& task, DownloadState state) {
   if (state == DownloadState::finished || state == DownloadState::failed || state == DownloadState::canceled) {
     removeActive(task.get());
     _startNextTasks();
+    _checkIdle();
   }
 }
 
@@ -106,6 +123,7 @@ void DownloadManager::resumeAllTasks() {
     }
     if (task->state() == DownloadState::paused) task->resume();
   }
+  _checkIdle();
 }
 
 void DownloadManager::clearAll() {
@@ -114,6 +132,7 @@ void DownloadManager::clearAll() {
   m_activeTasks.clear();
   m_jobQueue.clear();
   m_allPaused = false;
+  _checkIdle();
 }
 
 }  // namespace zd

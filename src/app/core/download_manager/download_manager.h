@@ -40,11 +40,18 @@ class DownloadManager : public QObject {
   const QList<DownloadJob>& jobQueue() const { return m_jobQueue; }
   const QList<TaskPtr>& activeTasks() const { return m_activeTasks; }
   bool allPaused() const { return m_allPaused; }
+  // No job waits and no task runs.
+  bool isIdle() const { return m_jobQueue.isEmpty() && m_activeTasks.isEmpty(); }
 
   // Handed to every task started from now on.
   void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
+  void setSharedNetwork(bool shared) { m_shared = shared; }
+
+ Q_SIGNALS:
+  void idleChanged();
 
  private:
+  void _checkIdle();
   void _startNextTasks();
   void _startTask(DownloadJob job);
   void onTaskState(const TaskPtr& task, DownloadState state);
@@ -55,7 +62,10 @@ class DownloadManager : public QObject {
   QList<TaskPtr> m_activeTasks;
   BroadcastStream<TaskPtr> m_taskStream;
   bool m_allPaused = false;
+  bool m_wasIdle = true;
   std::chrono::milliseconds m_stallTimeout = DownloadTask::kDefaultStallTimeout;
+  bool m_shared = false;
+  QNetworkAccessManager* m_network = nullptr;
 };
 
 }  // namespace zd

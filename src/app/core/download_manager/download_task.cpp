@@ -177,9 +177,14 @@ QCoro::Task<> DownloadTask::runAttempt(std::function<void(double)> onProgress) {
   m_pauseRequested = false;
   m_cancelRequested = false;
 
-  LaterPtr<QNetworkAccessManager> network(new QNetworkAccessManager());
-  // Downloads never go through the proxy of the application's own requests.
-  network->setProxy(QNetworkProxy::NoProxy);
+  LaterPtr<QNetworkAccessManager> own;
+  QNetworkAccessManager* network = m_network;
+  if (!network) {
+    own.reset(new QNetworkAccessManager());
+    // Downloads never go through the proxy of the application's own requests.
+    own->setProxy(QNetworkProxy::NoProxy);
+    network = own.get();
+  }
   const QString partial = partialPath();
   QString error;
 
@@ -335,11 +340,10 @@ QCoro::Task<DownloadTask::Outcome> DownloadTask::transfer(QNetworkAccessManager&
       token->cancel(m_cancelRequested ? kCanceled : kPaused);
       return;
     }
-    if (resuming) {
-      if (m_totalSize && *m_totalSize > 0) setProgress(double(offset + received) / double(*m_totalSize), onProgress);
-    } else if (const auto total = contentLength(*reply); total && *total > 0) {
-      setProgress(double(received) / double(*total), onProgress);
-    }
+    const std::optional<qint64> total = resuming ? m_totalSize : contentLength(*reply);
+    m_bytesReceived = offset + received;
+    m_bytesExpected = total && *total > 0 ? total : std::nullopt;
+    setProgress(m_bytesExpected ? double(m_bytesReceived) / double(*m_bytesExpected) : m_progress, onProgress);
   };
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &scope, onData);
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &scope, [&]() { stall.restart(); });

@@ -5,7 +5,9 @@
 #include "core/download_manager/event_stream.h"
 
 #include <QCoroTask>
+#include <QNetworkAccessManager>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -13,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QFile;
 
@@ -47,9 +48,17 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
 
   double progress() const { return m_progress; }
   std::optional<qint64> totalSize() const { return m_totalSize; }
+  // Bytes in the partial file so far and the expected size of the whole
+  // file (absent while the server has not told it), as of the last
+  // progressChanged.
+  qint64 bytesReceived() const { return m_bytesReceived; }
+  std::optional<qint64> bytesExpected() const { return m_bytesExpected; }
   bool pauseRequested() const { return m_pauseRequested; }
   bool cancelRequested() const { return m_cancelRequested; }
   bool isRunning() const { return m_attemptRunning; }
+
+  // The client for the requests of later attempts; without one, each attempt makes its own.
+  void setNetwork(QNetworkAccessManager* network) { m_network = network; }
 
   // An attempt that receives no byte for this long fails like a network error.
   void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
@@ -63,7 +72,8 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
 
  Q_SIGNALS:
   void stateChanged(zd::DownloadState state);
-  // Progress fractions of the running attempt.
+  // Progress of the running attempt: the fraction, and the byte counts
+  // through bytesReceived and bytesExpected. Also told when the size is unknown.
   void progressChanged(double progress);
   void attemptEnded();
 
@@ -89,11 +99,14 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
   EventStream<DownloadState> m_stateEvents;
   double m_progress = 0;
   std::optional<qint64> m_totalSize;
+  qint64 m_bytesReceived = 0;
+  std::optional<qint64> m_bytesExpected;
   bool m_pauseRequested = false;
   bool m_cancelRequested = false;
   std::shared_ptr<CancelToken> m_cancelToken;
   bool m_attemptRunning = false;
   std::chrono::milliseconds m_stallTimeout = kDefaultStallTimeout;
+  QPointer<QNetworkAccessManager> m_network;
 };
 
 }  // namespace zd

@@ -1,6 +1,7 @@
 #include "services/download/album_list_model.h"
 
 #include "services/download/download_service.h"
+#include "services/download/transfer_progress.h"
 
 #include <QSet>
 
@@ -8,6 +9,14 @@ namespace zd {
 
 namespace {
 QVariant text(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
+
+QVariantMap stateOf(ProductState state, const std::optional<QString>& size) {
+  return {
+      {QStringLiteral("state"), productStateName(state)},
+      {QStringLiteral("size"), text(size)},
+      {QStringLiteral("sizeText"), DownloadService::filesize(size.value_or(QString()))},
+  };
+}
 }  // namespace
 
 AlbumListModel::AlbumListModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -62,7 +71,7 @@ void AlbumListModel::setAlbums(AlbumList next) {
     if (currentIds.contains(next[i]->id)) {
       if (m_albums[i] != next[i]) {
         m_albums[i] = next[i];
-        emitRowChanged(i);
+        emitRowChanged(i, allRoles());
       }
       ++i;
       continue;
@@ -83,27 +92,60 @@ void AlbumListModel::append(const AlbumList& albums) {
   setAlbums(std::move(next));
 }
 
-bool AlbumListModel::replace(const AlbumModelPtr& album) {
+bool AlbumListModel::replace(const AlbumModelPtr& album, const QList<int>& roles) {
   const int row = indexOf(album->id);
   if (row < 0) return false;
+  const bool same = m_albums[row] == album;
   m_albums[row] = album;
-  emitRowChanged(row);
+  emitRowChanged(row, same ? roles : allRoles());
   return true;
 }
 
-void AlbumListModel::refresh(const QString& id) {
+void AlbumListModel::refresh(const QString& id, const QList<int>& roles) {
   const int row = indexOf(id);
-  if (row >= 0) emitRowChanged(row);
+  if (row >= 0) emitRowChanged(row, roles);
 }
 
-void AlbumListModel::refreshAll() {
+void AlbumListModel::refreshAll(const QList<int>& roles) {
   if (m_albums.isEmpty()) return;
-  Q_EMIT dataChanged(index(0), index(count() - 1));
+  Q_EMIT dataChanged(index(0), index(count() - 1), roles);
 }
 
-void AlbumListModel::emitRowChanged(int row) {
+void AlbumListModel::emitRowChanged(int row, const QList<int>& roles) {
   const QModelIndex i = index(row);
-  Q_EMIT dataChanged(i, i);
+  Q_EMIT dataChanged(i, i, roles);
+}
+
+const QList<int>& AlbumListModel::allRoles() {
+  static const QList<int> roles = [] {
+    QList<int> all;
+    for (int r = IdRole; r <= TrackProgressRole; ++r) all << r;
+    return all;
+  }();
+  return roles;
+}
+
+const QList<int>& AlbumListModel::stateRoles() {
+  static const QList<int> roles{StateRole,        SizeRole,         SizeTextRole,   TrackStatesRole,
+                                GoodieStatesRole, OutputFolderRole, BytesTotalRole, BytesTotalIsEstimateRole};
+  return roles;
+}
+
+const QList<int>& AlbumListModel::progressRoles() {
+  static const QList<int> roles{BytesReceivedRole, BytesTotalRole, BytesTotalIsEstimateRole, DownloadSpeedRole,
+                                TrackProgressRole};
+  return roles;
+}
+
+const QList<int>& AlbumListModel::formatRoles() {
+  static const QList<int> roles{FormatRole, SelectedFormatRole};
+  return roles;
+}
+
+const QList<int>& AlbumListModel::contentRoles() {
+  static const QList<int> roles{TracksRole,        GoodiesRole,       TrackStatesRole, GoodieStatesRole,
+                                TrackProgressRole, BytesReceivedRole, BytesTotalRole,  BytesTotalIsEstimateRole};
+  return roles;
 }
 
 int AlbumListModel::indexOf(const QString& id) const {
@@ -128,9 +170,6 @@ QVariantList AlbumListModel::trackRows(const AlbumModel& album) {
         {QStringLiteral("trackNumber"), t->trackNumber},
         {QStringLiteral("trackTitle"), t->trackTitle},
         {QStringLiteral("trackDisc"), t->trackDisc ? QVariant(*t->trackDisc) : QVariant()},
-        {QStringLiteral("size"), text(t->size)},
-        {QStringLiteral("sizeText"), DownloadService::filesize(t->size.value_or(QString()))},
-        {QStringLiteral("state"), productStateName(t->currentState)},
     });
   }
   return rows;
@@ -143,9 +182,29 @@ QVariantList AlbumListModel::goodieRows(const AlbumModel& album) {
         {QStringLiteral("id"), g->id ? QVariant(*g->id) : QVariant()},
         {QStringLiteral("name"), text(g->name)},
         {QStringLiteral("description"), text(g->description)},
-        {QStringLiteral("size"), text(g->size)},
-        {QStringLiteral("sizeText"), DownloadService::filesize(g->size.value_or(QString()))},
-        {QStringLiteral("state"), productStateName(g->currentState)},
+    });
+  }
+  return rows;
+}
+
+QVariantList AlbumListModel::trackStates(const AlbumModel& album) {
+  QVariantList rows;
+  for (const auto& t : album.tracks) rows.append(stateOf(t->currentState, t->size));
+  return rows;
+}
+
+QVariantList AlbumListModel::goodieStates(const AlbumModel& album) {
+  QVariantList rows;
+  for (const auto& g : album.goodies) rows.append(stateOf(g->currentState, g->size));
+  return rows;
+}
+
+QVariantList AlbumListModel::trackProgress(const AlbumModel& album) {
+  QVariantList rows;
+  for (const auto& t : album.tracks) {
+    rows.append(QVariantMap{
+        {QStringLiteral("bytesReceived"), t->bytesReceived},
+        {QStringLiteral("bytesTotal"), t->bytesTotal ? QVariant(*t->bytesTotal) : QVariant()},
     });
   }
   return rows;
@@ -196,6 +255,20 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
       return trackRows(a);
     case GoodiesRole:
       return goodieRows(a);
+    case TrackStatesRole:
+      return trackStates(a);
+    case GoodieStatesRole:
+      return goodieStates(a);
+    case BytesReceivedRole:
+      return albumTransfer(a).received;
+    case BytesTotalRole:
+      return albumTransfer(a).total;
+    case BytesTotalIsEstimateRole:
+      return albumTransfer(a).totalIsEstimate;
+    case DownloadSpeedRole:
+      return a.downloadSpeed;
+    case TrackProgressRole:
+      return trackProgress(a);
     default:
       return {};
   }
@@ -223,6 +296,13 @@ QHash<int, QByteArray> AlbumListModel::roleNames() const {
       {TrackCountRole, "trackCount"},
       {TracksRole, "tracks"},
       {GoodiesRole, "goodies"},
+      {TrackStatesRole, "trackStates"},
+      {GoodieStatesRole, "goodieStates"},
+      {BytesReceivedRole, "bytesReceived"},
+      {BytesTotalRole, "bytesTotal"},
+      {BytesTotalIsEstimateRole, "bytesTotalIsEstimate"},
+      {DownloadSpeedRole, "downloadSpeed"},
+      {TrackProgressRole, "trackProgress"},
   };
 }
 

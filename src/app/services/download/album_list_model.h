@@ -11,7 +11,10 @@ namespace zd {
 // One of the download service's album lists as the screens see it: one row
 // per album, keyed by the album's id. Every change is signalled precisely
 // (inserted, removed or moved rows, single-row data changes), so that the
-// views keep their delegates; only duplicate ids fall back to a reset.
+// views keep their delegates; only duplicate ids fall back to a reset. A data
+// change names the roles it touches, so that a progress tick does not
+// re-evaluate a whole delegate, and the static parts of the track and goodie
+// lists are apart from their states and their progress.
 class AlbumListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -35,8 +38,15 @@ class AlbumListModel : public QAbstractListModel {
     IsExpandedRole,
     IsPreorderRole,
     TrackCountRole,
-    TracksRole,   // list of maps: trackId, trackNumber, trackTitle, trackDisc, size, sizeText, state
-    GoodiesRole,  // list of maps: id, name, description, size, sizeText, state
+    TracksRole,                // list of maps: trackId, trackNumber, trackTitle, trackDisc
+    GoodiesRole,               // list of maps: id, name, description
+    TrackStatesRole,           // in track order, maps: state, size, sizeText
+    GoodieStatesRole,          // in goodie order, maps: state, size, sizeText
+    BytesReceivedRole,         // of the album's track downloads in this run
+    BytesTotalRole,            // of the same, estimated while not every size is known
+    BytesTotalIsEstimateRole,  // bool
+    DownloadSpeedRole,         // bytes per second
+    TrackProgressRole,         // in track order, maps: bytesReceived, bytesTotal (null while unknown)
   };
   Q_ENUM(Role)
 
@@ -49,13 +59,25 @@ class AlbumListModel : public QAbstractListModel {
   // and signals a data change for a row whose album object was replaced.
   void setAlbums(AlbumList albums);
   void append(const AlbumList& albums);
-  // Puts the album in the row of the album with the same id and signals that
-  // row. False when no album has that id.
-  bool replace(const AlbumModelPtr& album);
-  // Signals a change of the album's row (after changing it in place).
-  void refresh(const QString& id);
-  // Signals a change of every row.
-  void refreshAll();
+  // Puts the album in the row of the album with the same id and signals the
+  // roles of that row (every role when it is another object). False when no
+  // album has that id.
+  bool replace(const AlbumModelPtr& album, const QList<int>& roles);
+  // Signals a change of these roles of the album's row (after changing it in place).
+  void refresh(const QString& id, const QList<int>& roles);
+  // Signals a change of these roles of every row.
+  void refreshAll(const QList<int>& roles);
+
+  // The roles that change together.
+  static const QList<int>& allRoles();
+  // The state of the album or of one of its files: states, sizes, output folder.
+  static const QList<int>& stateRoles();
+  // Bytes and speed of its downloads.
+  static const QList<int>& progressRoles();
+  // The target format of the album and its tracks.
+  static const QList<int>& formatRoles();
+  // Tracks or goodies removed.
+  static const QList<int>& contentRoles();
   int indexOf(const QString& id) const;
   AlbumModelPtr find(const QString& id) const;
 
@@ -67,13 +89,16 @@ class AlbumListModel : public QAbstractListModel {
 
   static QVariantList trackRows(const AlbumModel& album);
   static QVariantList goodieRows(const AlbumModel& album);
+  static QVariantList trackStates(const AlbumModel& album);
+  static QVariantList goodieStates(const AlbumModel& album);
+  static QVariantList trackProgress(const AlbumModel& album);
 
  Q_SIGNALS:
   void countChanged();
 
  private:
   void reset(AlbumList albums);
-  void emitRowChanged(int row);
+  void emitRowChanged(int row, const QList<int>& roles);
 
   AlbumList m_albums;
 };

@@ -33,8 +33,28 @@ bool isTerminal(DownloadState s) {
 }
 }  // namespace
 
+// Counts an operation as work under way for as long as it runs.
+class DownloadServiceImpl::Busy {
+ public:
+  explicit Busy(DownloadServiceImpl* service) : m_service(service) {
+    ++service->m_busyOperations;
+    service->_updateActiveWork();
+  }
+  ~Busy() {
+    if (!m_service) return;
+    --m_service->m_busyOperations;
+    m_service->_updateActiveWork();
+  }
+  Busy(const Busy&) = delete;
+  Busy& operator=(const Busy&) = delete;
+
+ private:
+  QPointer<DownloadServiceImpl> m_service;
+};
+
 QCoro::Task<> DownloadServiceImpl::downloadProducts() {
   QPointer<DownloadServiceImpl> self(this);
+  const Busy busy(this);
   setPaused(false);
   const AlbumList snapshot = downloadList();
   for (const AlbumModelPtr& album : snapshot) {
@@ -48,6 +68,7 @@ QCoro::Task<> DownloadServiceImpl::downloadProducts() {
       // The same store album twice shares folders and file names: one file at a time.
       if (!m_concurrencyLowered) m_savedConcurrentDownloads = m_simultaneousDownloads;
       co_await updateConcurrentDl(1);
+      if (!self) co_return;
       m_concurrencyLowered = true;
     }
     co_await downloadProduct(album);
@@ -59,18 +80,20 @@ QCoro::Task<> DownloadServiceImpl::downloadProduct(AlbumModelPtr album) {
   const std::optional<QString> dirs = directoryTemplate(settings());
   album->downloadFolder = co_await getDownloadFolderPath(dirs, *album);
   album->outputFolder = co_await getDestinationFolderPath(dirs, *album);
+  if (!self) co_return;
   const bool full = co_await isDriveFull(album->downloadFolder.value_or(album->outputFolder.value_or(QString())));
   if (!self) co_return;
   if (full) {
     dialogs().showDiskSpaceError();
     album->currentState = ProductState::error;
     for (const auto& track : album->tracks) track->currentState = ProductState::error;
-    m_downloadModel->replace(album);
+    m_downloadModel->replace(album, AlbumListModel::stateRoles());
     refreshListCount();
     co_return;
   }
 
   co_await downloadCover(album);
+  if (!self) co_return;
   const QString itemType = album->tracks.size() == 1 ? QStringLiteral("TRACK") : QStringLiteral("ALBUM");
   const QList<TrackModelPtr> tracks = album->tracks;
   for (const TrackModelPtr& track : tracks) {
@@ -91,6 +114,7 @@ QSet<QString> DownloadServiceImpl::_takenTrackNames(const AlbumModel& album, con
 }
 
 QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackModelPtr track) {
+  QPointer<DownloadServiceImpl> self(this);
   if (track->currentState != ProductState::idle && track->currentState != ProductState::error) co_return false;
   if (!track->downloadUrl) {
     m_log.severe(QStringLiteral("Download url not set"));
@@ -103,6 +127,7 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
   const std::optional<QString> dirs = directoryTemplate(s);
   const QString trackFolder = co_await getDestinationFolderPath(dirs, *album, track.get());
   const QString downloadFolder = co_await getDownloadFolderPath(dirs, *album);
+  if (!self) co_return false;
 
   const AlbumModelPtr listed = m_downloadModel->find(album->id);
   if (!listed) co_return false;
@@ -138,6 +163,7 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
   job.album = album;
   job.id = target->trackId;
   m_manager->addJob(std::move(job));
+  m_downloadModel->refresh(listed->id, AlbumListModel::stateRoles());
   refreshListCount();
   co_return true;
 }
@@ -146,6 +172,7 @@ void DownloadServiceImpl::downloadStateChanged(std::shared_ptr<DownloadTask> tas
   const DownloadTask* key = task.get();
   m_tasks.insert(key, task);
   DownloadJob job = task->job();
+  if (job.type == DownloadType::track && job.album) m_progress->follow(task, job.album, _trackOfJob(*job.album, job));
   connect(task.get(), &DownloadTask::stateChanged, this, [this, key, job](DownloadState state) {
     if (isTerminal(state)) m_tasks.remove(key);
     fireAndForget(_onTaskState(job, state), QStringLiteral("DownloadService.downloadStateChanged"));
@@ -366,6 +393,8 @@ void DownloadServiceImpl::_startRefreshAlbumState(const AlbumModelPtr& album) {
 
 QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
   QPointer<DownloadServiceImpl> self(this);
+  // Until the state is saved and shown: the work has not settled before.
+  const Busy busy(this);
   try {
     const ProductState state = rules::deriveAlbumState(*album, goodiesDownloadOn());
     if (state == ProductState::finished && album->downloadFolder) {
@@ -389,7 +418,7 @@ QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
     }
     co_await saveHistory();
     if (!self) co_return;
-    if (!m_downloadModel->replace(album)) co_return;
+    if (!m_downloadModel->replace(album, AlbumListModel::stateRoles())) co_return;
     refreshListCount();
   } catch (const std::exception& e) {
     // The album may have left the list meanwhile; what was done stays done.

@@ -31,6 +31,8 @@ class DownloadService : public Service {
   Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
   Q_PROPERTY(int simultaneousDownloads READ simultaneousDownloads NOTIFY simultaneousDownloadsChanged)
   Q_PROPERTY(int retriesWaiting READ retriesWaiting NOTIFY retriesWaitingChanged)
+  Q_PROPERTY(bool hasActiveWork READ hasActiveWork NOTIFY activeWorkChanged)
+  Q_PROPERTY(double downloadSpeed READ downloadSpeed NOTIFY downloadSpeedChanged)
   Q_PROPERTY(QAbstractListModel* downloadListModel READ downloadListModel CONSTANT)
   Q_PROPERTY(QAbstractListModel* awaitingListModel READ awaitingListModel CONSTANT)
 
@@ -49,10 +51,14 @@ class DownloadService : public Service {
   // refreshing the address). Their albums may show no progress meanwhile,
   // yet they will still be downloaded.
   virtual int retriesWaiting() const { return 0; }
-  // Something is still going on: a download queued or running, a retry
-  // waiting, a track being converted or tagged. An album's derived state can
-  // already read error while other tracks of it are still at work.
-  virtual bool hasActiveWork() const { return inProgressCount() > 0 || retriesWaiting() > 0; }
+  // Something is still going on: albums being started, a download queued or
+  // running, a retry waiting, a track being converted or tagged, an album's
+  // state being saved. An album's derived state can already read error while
+  // other tracks of it are still at work. When it turns false, everything
+  // started has settled. Changes are told by activeWorkChanged.
+  virtual bool hasActiveWork() const = 0;
+  // Bytes per second of all running track downloads together.
+  virtual double downloadSpeed() const { return 0; }
 
   // The two lists. Change them through the service, or change an album in
   // place and call the matching refresh so that observers see it.
@@ -61,14 +67,13 @@ class DownloadService : public Service {
   virtual void setDownloadList(AlbumList albums) = 0;
   virtual void appendToDownloadList(const AlbumList& albums) = 0;
   virtual void setAwaitingList(AlbumList albums) = 0;
-  virtual void refreshDownloadList() = 0;
-  virtual void refreshAwaitingList() = 0;
-  // After changing one album in place: signals its row in whichever list holds it.
-  virtual void refreshAlbum(const QString& id) {
-    Q_UNUSED(id);
-    refreshDownloadList();
-    refreshAwaitingList();
-  }
+  // After changing albums in place: signals these roles (AlbumListModel's
+  // role groups) of every row.
+  virtual void refreshDownloadList(const QList<int>& roles) = 0;
+  virtual void refreshAwaitingList(const QList<int>& roles) = 0;
+  // After changing one album in place: signals these roles of its row in
+  // whichever list holds it.
+  virtual void refreshAlbum(const QString& id, const QList<int>& roles) = 0;
   // List models of the two lists for the screens (one row per album, keyed by id).
   virtual QAbstractListModel* downloadListModel() = 0;
   virtual QAbstractListModel* awaitingListModel() = 0;
@@ -122,6 +127,8 @@ class DownloadService : public Service {
   void isPausedChanged();
   void simultaneousDownloadsChanged();
   void retriesWaitingChanged();
+  void activeWorkChanged();
+  void downloadSpeedChanged();
   void downloadListChanged();
   void awaitingListChanged();
   // The intake asks the home shell to show the download queue.

@@ -35,8 +35,11 @@ DownloadServiceImpl::DownloadServiceImpl(Registry& registry, Options options)
       m_manager(new DownloadManager(this)),
       m_store(m_options.storeApiBase.isEmpty() ? config::storeApi() : m_options.storeApiBase),
       m_downloadModel(new AlbumListModel(this)),
-      m_awaitingModel(new AlbumListModel(this)) {
+      m_awaitingModel(new AlbumListModel(this)),
+      m_progress(new TransferProgress(m_downloadModel, this)) {
   m_manager->setStallTimeout(m_options.stallTimeout);
+  connect(m_manager, &DownloadManager::idleChanged, this, &DownloadServiceImpl::_updateActiveWork);
+  connect(m_progress, &TransferProgress::downloadSpeedChanged, this, &DownloadService::downloadSpeedChanged);
 }
 
 DownloadServiceImpl::~DownloadServiceImpl() = default;
@@ -98,6 +101,7 @@ void DownloadServiceImpl::setRetriesWaiting(int n) {
   if (m_retriesWaiting == n) return;
   m_retriesWaiting = n;
   Q_EMIT retriesWaitingChanged();
+  _updateActiveWork();
 }
 
 // --- lists ---
@@ -117,19 +121,19 @@ void DownloadServiceImpl::setAwaitingList(AlbumList albums) {
   Q_EMIT awaitingListChanged();
 }
 
-void DownloadServiceImpl::refreshDownloadList() {
-  m_downloadModel->refreshAll();
+void DownloadServiceImpl::refreshDownloadList(const QList<int>& roles) {
+  m_downloadModel->refreshAll(roles);
   Q_EMIT downloadListChanged();
 }
 
-void DownloadServiceImpl::refreshAwaitingList() {
-  m_awaitingModel->refreshAll();
+void DownloadServiceImpl::refreshAwaitingList(const QList<int>& roles) {
+  m_awaitingModel->refreshAll(roles);
   Q_EMIT awaitingListChanged();
 }
 
-void DownloadServiceImpl::refreshAlbum(const QString& id) {
-  m_downloadModel->refresh(id);
-  m_awaitingModel->refresh(id);
+void DownloadServiceImpl::refreshAlbum(const QString& id, const QList<int>& roles) {
+  m_downloadModel->refresh(id, roles);
+  m_awaitingModel->refresh(id, roles);
 }
 
 void DownloadServiceImpl::refreshListCount() {
@@ -142,15 +146,23 @@ void DownloadServiceImpl::refreshListCount() {
     fireAndForget(updateConcurrentDl(m_savedConcurrentDownloads), QStringLiteral("DownloadService.refreshListCount"));
     m_concurrencyLowered = false;
   }
+  _updateActiveWork();
 }
 
-bool DownloadServiceImpl::hasActiveWork() const {
-  if (m_retriesWaiting > 0 || !m_manager->jobQueue().isEmpty() || !m_manager->activeTasks().isEmpty()) return true;
+bool DownloadServiceImpl::_computeActiveWork() const {
+  if (m_busyOperations > 0 || m_retriesWaiting > 0 || !m_manager->isIdle()) return true;
   for (const auto& album : downloadList()) {
     for (const auto& track : album->tracks)
       if (rules::isUnderWay(track->currentState)) return true;
   }
   return false;
+}
+
+void DownloadServiceImpl::_updateActiveWork() {
+  const bool active = _computeActiveWork();
+  if (active == m_activeWork) return;
+  m_activeWork = active;
+  Q_EMIT activeWorkChanged();
 }
 
 // --- queue controls ---
@@ -208,7 +220,11 @@ void DownloadServiceImpl::sortByTitle() {
 }
 
 QCoro::Task<> DownloadServiceImpl::removeAlbum(AlbumModelPtr album) {
-  for (const auto& track : album->tracks) co_await removeTrack(track);
+  QPointer<DownloadServiceImpl> self(this);
+  for (const auto& track : album->tracks) {
+    co_await removeTrack(track);
+    if (!self) co_return;
+  }
   album->currentState = ProductState::finished;
   AlbumList downloads = downloadList();
   downloads.removeIf([&](const AlbumModelPtr& a) { return a->id == album->id; });
@@ -235,7 +251,7 @@ QCoro::Task<> DownloadServiceImpl::resetState() {
     for (const auto& track : album->tracks)
       if (!rules::hasEnded(track->currentState)) track->currentState = ProductState::idle;
   }
-  refreshDownloadList();
+  refreshDownloadList(AlbumListModel::stateRoles());
   co_return;
 }
 

@@ -6,6 +6,7 @@
 #include "services/download/download_service.h"
 #include "services/download/state_rules.h"
 #include "services/download/store_api_client.h"
+#include "services/download/transfer_progress.h"
 
 #include <QHash>
 #include <QPointer>
@@ -47,16 +48,17 @@ class DownloadServiceImpl : public DownloadService {
   bool isPaused() const override { return m_isPaused; }
   int simultaneousDownloads() const override { return m_simultaneousDownloads; }
   int retriesWaiting() const override { return m_retriesWaiting; }
-  bool hasActiveWork() const override;
+  bool hasActiveWork() const override { return m_activeWork; }
+  double downloadSpeed() const override { return m_progress->downloadSpeed(); }
 
   const AlbumList& downloadList() const override { return m_downloadModel->albums(); }
   const AlbumList& awaitingList() const override { return m_awaitingModel->albums(); }
   void setDownloadList(AlbumList albums) override;
   void appendToDownloadList(const AlbumList& albums) override;
   void setAwaitingList(AlbumList albums) override;
-  void refreshDownloadList() override;
-  void refreshAwaitingList() override;
-  void refreshAlbum(const QString& id) override;
+  void refreshDownloadList(const QList<int>& roles) override;
+  void refreshAwaitingList(const QList<int>& roles) override;
+  void refreshAlbum(const QString& id, const QList<int>& roles) override;
   QAbstractListModel* downloadListModel() override { return m_downloadModel; }
   QAbstractListModel* awaitingListModel() override { return m_awaitingModel; }
 
@@ -95,7 +97,11 @@ class DownloadServiceImpl : public DownloadService {
   int savedConcurrentDownloads() const { return m_savedConcurrentDownloads; }
 
  private:
+  class Busy;
+
   std::shared_ptr<Settings> settings() const;
+  bool _computeActiveWork() const;
+  void _updateActiveWork();
   bool coverDownloadOn() const;
   bool goodiesDownloadOn() const;
   void setLoading(bool loading);
@@ -126,6 +132,7 @@ class DownloadServiceImpl : public DownloadService {
   StoreApiClient m_store;
   AlbumListModel* m_downloadModel;
   AlbumListModel* m_awaitingModel;
+  TransferProgress* m_progress;
   // Tasks whose states are followed, until they end.
   QHash<const DownloadTask*, std::shared_ptr<DownloadTask>> m_tasks;
 
@@ -133,6 +140,8 @@ class DownloadServiceImpl : public DownloadService {
   bool m_isPaused = false;
   int m_simultaneousDownloads = 2;
   int m_retriesWaiting = 0;
+  int m_busyOperations = 0;  // starts of albums and album-state refreshes running
+  bool m_activeWork = false;
   rules::ListCounts m_counts;
   bool m_titleSortAscending = false;
   bool m_concurrencyLowered = false;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/album_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace zd {
+
+class AnalitycsService;
+class DatabaseService;
+class DownloadService;
+class Registry;
+
+// What the awaiting list's review ends with, for the awaiting screen and the
+// headless mode alike: the choice of formats, with the rule that the first
+// format ever chosen becomes the default, and "Add to queue", which moves the
+// waiting albums into the download list.
+class QueueAdmission : public QObject {
+  Q_OBJECT
+ public:
+  QueueAdmission(DownloadService* download, DatabaseService* database, AnalitycsService* analytics,
+                 QObject* parent = nullptr);
+  // Finds the download, database and (when registered) analytics services.
+  explicit QueueAdmission(Registry& registry, QObject* parent = nullptr);
+
+  // No format has ever been chosen: albums cannot be added yet.
+  bool isFirstLaunch() const;
+
+  // Gives the waiting album with this album's id the format, for itself and
+  // its tracks. The first format ever chosen is stored as the default and
+  // given to every waiting album.
+  QCoro::Task<> updateAlbumFormat(AlbumModelPtr album, QString format);
+
+  // Moves every waiting album into the download list with `folder` as its
+  // base folder, saves the history, calls `added` with the number of albums
+  // moved, and, when downloads are running, starts the new albums with them.
+  // A folder that cannot be written shows the folder dialog and moves
+  // nothing: the result is then empty.
+  QCoro::Task<std::optional<int>> addToQueue(QString folder, std::function<void(int)> added = {});
+
+ private:
+  QPointer<DownloadService> m_download;
+  QPointer<DatabaseService> m_database;
+  QPointer<AnalitycsService> m_analytics;
+};
+
+}  // namespace zd

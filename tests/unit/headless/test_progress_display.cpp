@@ -1,0 +1,125 @@
+// The headless progress display: byte and time texts, the live block, and the
+// line mode that stays one line per state change.
+#include "headless/progress_display.h"
+
+#include <QTest>
+
+#include <cstdio>
+
+using namespace zd;
+
+namespace {
+
+// What the display wrote to its stream.
+struct Capture {
+  FILE* file = std::tmpfile();
+  ~Capture() { std::fclose(file); }
+  QString text() {
+    std::fflush(file);
+    std::rewind(file);
+    QByteArray all;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, file)) all.append(buffer, qsizetype(n));
+    return QString::fromUtf8(all);
+  }
+};
+
+constexpr qint64 MiB = 1024 * 1024;
+
+// An album of three tracks: one done, one half way, one not started.
+AlbumModelPtr albumOnItsWay(const QString& title) {
+  auto a = std::make_shared<AlbumModel>();
+  a->id = title;
+  a->title = title;
+  a->currentState = ProductState::inprogress;
+  a->downloadSpeed = 2 * MiB;
+  const QList<std::pair<ProductState, qint64>> tracks{
+      {ProductState::finished, 10 * MiB}, {ProductState::downloading, 5 * MiB}, {ProductState::pending, 0}};
+  for (const auto& [state, received] : tracks) {
+    auto t = std::make_shared<TrackModel>();
+    t->currentState = state;
+    t->bytesReceived = received;
+    if (received > 0) t->bytesTotal = 10 * MiB;
+    t->trackTitle = QStringLiteral("T");
+    a->tracks.append(t);
+  }
+  return a;
+}
+
+}  // namespace
+
+class TestProgressDisplay : public QObject {
+  Q_OBJECT
+ private Q_SLOTS:
+  void texts_data() {
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<double>("seconds");  // < 0: unknown
+    QTest::addColumn<QString>("bytesText");
+    QTest::addColumn<QString>("durationText");
+    QTest::newRow("small") << qint64(512) << 0.2 << "512 B"
+                           << "0:01";
+    QTest::newRow("KiB") << qint64(1536) << 59.0 << "1.50 KiB"
+                         << "0:59";
+    QTest::newRow("MiB") << qint64(12.34 * MiB) << 754.0 << "12.3 MiB"
+                         << "12:34";
+    QTest::newRow("GiB") << qint64(123) * 1024 * MiB << 3723.0 << "123 GiB"
+                         << "1:02:03";
+    QTest::newRow("unknown") << qint64(0) << -1.0 << "0 B"
+                             << "--:--";
+  }
+  void texts() {
+    QFETCH(qint64, bytes);
+    QFETCH(double, seconds);
+    QFETCH(QString, bytesText);
+    QFETCH(QString, durationText);
+    QCOMPARE(ProgressDisplay::bytesText(bytes), bytesText);
+    QCOMPARE(ProgressDisplay::durationText(seconds < 0 ? std::nullopt : std::optional<double>(seconds)), durationText);
+  }
+
+  // Per album and overall: bytes done of the (estimated) total, speed, time
+  // left; no line wider than the terminal, wide characters counted twice.
+  void liveBlock() {
+    qputenv("COLUMNS", "100");
+    Capture out;
+    ProgressDisplay display(out.file, true);
+    const AlbumList albums{albumOnItsWay(QStringLiteral("First")),
+                           albumOnItsWay(QString::fromUtf8("交響曲第九番ニ短調作品百二十五合唱付き第四楽章"))};
+    display.update(albums, 4 * MiB);
+    const QStringList lines = out.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    // 15 of an estimated 30 MiB; 15 MiB left at 4 MiB/s overall, 2 MiB/s for the album.
+    QVERIFY2(lines[0].contains(QStringLiteral(
+                 "[########--------]  50%   30.0 MiB / ~60.0 MiB    4.00 MiB/s     0:08 left  2/6 tracks")),
+             qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QStringLiteral("inprogress")) &&
+                 lines[1].contains(QStringLiteral(" 50%   15.0 MiB / ~30.0 MiB    2.00 MiB/s     0:08 left  1/3")),
+             qPrintable(lines[1]));
+    for (QString line : lines) {
+      line.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9]*[A-Z]")));
+      int columns = 0;
+      for (char32_t c : line.toUcs4()) columns += c >= 0x3000 && c < 0xA000 ? 2 : 1;
+      QVERIFY2(columns < 100, qPrintable(line));
+    }
+    qunsetenv("COLUMNS");
+  }
+
+  // Without a terminal: a line for each change of state, none for bytes alone.
+  void lineMode() {
+    Capture out;
+    ProgressDisplay display(out.file, false);
+    const AlbumModelPtr a = albumOnItsWay(QStringLiteral("First"));
+    display.update({a}, MiB);
+    const QString first = out.text();
+    QCOMPARE(first.count(QLatin1Char('\n')), 4);  // the album and its three tracks
+    a->tracks[1]->bytesReceived += MiB;
+    a->downloadSpeed = 3 * MiB;
+    display.update({a}, 3 * MiB);
+    QCOMPARE(out.text(), first);
+    a->tracks[1]->currentState = ProductState::converting;
+    display.update({a}, 3 * MiB);
+    QCOMPARE(out.text().mid(first.size()), QStringLiteral("track \"First\" / 0 \"T\": converting (1/3 finished)\n"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestProgressDisplay)
+#include "test_progress_display.moc"
