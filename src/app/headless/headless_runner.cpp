@@ -128,10 +128,11 @@ QCoro::Task<int> HeadlessRunner::run() {
             [this, &sinceTick]() { m_longestGapMs = std::max(m_longestGapMs, sinceTick.restart()); });
     probe->start();
   }
-  // Queued: the run goes on after the service has finished what it was doing when it told.
-  connect(&download, &DownloadService::activeWorkChanged, this, &HeadlessRunner::wakeUp, Qt::QueuedConnection);
+  // Queued: the run looks after the service has finished what it was doing when it told.
+  m_download = &download;
+  connect(&download, &DownloadService::activeWorkChanged, this, &HeadlessRunner::_checkSettled, Qt::QueuedConnection);
   fireAndForget(_queueDownloads(download), QStringLiteral("downloadProducts"));
-  co_await _waitUntilSettled(download);
+  co_await _waitUntilSettled();
   m_redraw.stop();
   if (probe) {
     probe.reset();
@@ -207,7 +208,7 @@ QCoro::Task<> HeadlessRunner::_queueDownloads(DownloadService& download) {
   }
   if (!self) co_return;
   m_downloadsQueued = true;
-  Q_EMIT wakeUp();
+  _checkSettled();
 }
 
 AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
@@ -224,12 +225,21 @@ void HeadlessRunner::_show(DownloadService& download) {
 // Until the service has no work left: no download queued or running, covers
 // and extras included, no retry waiting out its delay, nothing converted or
 // tagged, and the last album states saved.
-QCoro::Task<> HeadlessRunner::_waitUntilSettled(DownloadService& download) {
-  QPointer<HeadlessRunner> self(this);
-  while (!m_interruptedWith && (!m_downloadsQueued || download.hasActiveWork())) {
-    co_await qCoro(this, &HeadlessRunner::wakeUp);
-    if (!self) co_return;
-  }
+bool HeadlessRunner::_isSettled() const {
+  return m_interruptedWith || (m_downloadsQueued && m_download && !m_download->hasActiveWork());
+}
+
+// The service may tell many times before the run looks, but the run is woken
+// once: an awaited signal resumes its waiter through a queued call, and a
+// second emission would resume a wait that has already ended.
+void HeadlessRunner::_checkSettled() {
+  if (m_settledTold || !_isSettled()) return;
+  m_settledTold = true;
+  Q_EMIT settled();
+}
+
+QCoro::Task<> HeadlessRunner::_waitUntilSettled() {
+  if (!_isSettled()) co_await qCoro(this, &HeadlessRunner::settled);
 }
 
 void HeadlessRunner::interrupt() {
@@ -252,7 +262,7 @@ QCoro::Task<> HeadlessRunner::_interrupt() {
   if (auto* store = KeyValueStore::app()) store->flush();
   if (!self) co_return;
   m_interruptedWith = kInterrupted;
-  Q_EMIT wakeUp();
+  _checkSettled();
   if (!m_running) {
     _finish(kInterrupted);
     co_return;

@@ -50,13 +50,15 @@ class HeadlessRunner : public QObject {
 
  Q_SIGNALS:
   void finished(int code);
-  // Within the run: the work may have settled, or an interruption came.
-  void wakeUp();
+  // Within the run, told once: the work has settled, or an interruption came.
+  void settled();
 
  private:
   QCoro::Task<std::optional<int>> _startup();
   QCoro::Task<std::optional<int>> _addToQueue(DownloadService& download);
-  QCoro::Task<> _waitUntilSettled(DownloadService& download);
+  QCoro::Task<> _waitUntilSettled();
+  bool _isSettled() const;
+  void _checkSettled();
   QCoro::Task<> _interrupt();
   QCoro::Task<> _queueDownloads(DownloadService& download);
   QCoro::Task<> _runAndFinish();
@@ -68,8 +70,10 @@ class HeadlessRunner : public QObject {
   LaunchOptions m_options;
   FILE* m_out;
   std::unique_ptr<ProgressDisplay> m_display;
-  QStringList m_worked;  // ids of the albums this run works on, in order
+  QStringList m_worked;                   // ids of the albums this run works on, in order
+  DownloadService* m_download = nullptr;  // once the run has reached its downloads
   bool m_downloadsQueued = false;
+  bool m_settledTold = false;
   bool m_interrupting = false;
   std::optional<int> m_interruptedWith;
   QTimer m_redraw;

@@ -242,6 +242,8 @@ class TestHeadlessRunner : public QObject {
   }
 
   // A track between its failure and its automatic retry keeps the run going.
+  // The service may tell that its work changed several times in a row before
+  // the run gets to look: the run ends once, on the latest state.
   void waitsForTheAutomaticRetry() {
     LaunchOptions o;
     o.headless = true;
@@ -258,6 +260,8 @@ class TestHeadlessRunner : public QObject {
         QTimer::singleShot(800, &d, [a, &d]() {
           d.retries = 0;
           finishAllOf(a);
+          Q_EMIT d.activeWorkChanged();
+          Q_EMIT d.activeWorkChanged();
           Q_EMIT d.activeWorkChanged();
         });
       };
