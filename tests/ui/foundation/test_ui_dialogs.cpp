@@ -158,8 +158,15 @@ class TestUiDialogs : public QObject {
     QCOMPARE(unhandled.size(), 1);
     QVERIFY(ui->item(QStringLiteral("dialogConfirm")));
 
-    QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
-    QCOMPARE(attempts, 2);
+    // A double press in one turn of the loop answers once.
+    QCOMPARE(dialogs->openDialogs().size(), 1);
+    DialogRequest* request = dialogs->openDialogs().first();
+    int answers = 0;
+    connect(request, &DialogRequest::answered, this, [&answers]() { ++answers; });
+    request->answer(true);
+    request->answer(true);
+    QCOMPARE(answers, 1);
+    QTRY_COMPARE(attempts, 2);
     release = true;
     test::runTask(std::move(shown), std::chrono::seconds(3));
     QTRY_VERIFY(!ui->item(QStringLiteral("dialogConfirm")));

@@ -18,8 +18,13 @@ bool DialogRequest::closesOnOutsideClick() const {
 
 void DialogRequest::answer(bool confirmed) {
   if (!m_open || m_busy) return;
-  // The update dialog stays open while its package is fetched.
-  if (!(m_kind == Update && confirmed)) close();
+  // The update dialog stays open while its package is fetched, and is busy
+  // from now on: a second press before the installer starts must not answer
+  // again (the waiter is resumed once per answer, through a queued call).
+  if (m_kind == Update && confirmed)
+    setBusy(true);
+  else
+    close();
   Q_EMIT answered(confirmed);
 }
 
