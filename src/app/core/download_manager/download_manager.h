@@ -45,6 +45,9 @@ class DownloadManager : public QObject {
 
   // Handed to every task started from now on.
   void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
+  // For the download benchmark only: every task on one network client of the
+  // manager. Each attempt has its own client otherwise, which was measured to
+  // cost less CPU and time for large files (one network thread per client).
   void setSharedNetwork(bool shared) { m_shared = shared; }
 
  Q_SIGNALS:
