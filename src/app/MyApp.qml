@@ -19,6 +19,11 @@ Item {
         anchors.fill: parent
     }
 
+    FolderPicker {
+        anchors.fill: parent
+        picker: root.appState.folderPicker
+    }
+
     DialogLayer {
         anchors.fill: parent
         dialogs: root.appState.dialogs

@@ -10,6 +10,7 @@ MyAppState::MyAppState(Registry& registry, QObject* parent)
     : QObject(parent),
       m_registry(registry),
       m_dialogs(std::make_shared<QmlDialogs>()),
+      m_folderPicker(new QmlFolderPicker(this)),
       m_navigator(new Navigator(registry, AppPages::routes(), AppPages::splash, this)) {
   ServicesBindings::dependencies(registry);
   setDialogs(m_dialogs);

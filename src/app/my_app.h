@@ -2,6 +2,7 @@
 
 #include "core/navigation/navigator.h"
 #include "core/ui/qml_dialogs.h"
+#include "core/ui/qml_folder_picker.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -24,6 +25,8 @@ class MyAppState : public QObject {
   Q_PROPERTY(zd::Navigator* navigator READ navigator CONSTANT)
   // The dialogs that C++ opens over every screen.
   Q_PROPERTY(zd::QmlDialogs* dialogs READ dialogs CONSTANT)
+  // The folder picker that the platform's file chooser opens.
+  Q_PROPERTY(zd::QmlFolderPicker* folderPicker READ folderPicker CONSTANT)
  public:
   explicit MyAppState(Registry& registry, QObject* parent = nullptr);
   ~MyAppState() override;
@@ -31,11 +34,13 @@ class MyAppState : public QObject {
   QString title() const { return QStringLiteral("Zembra Downloader"); }
   Navigator* navigator() const { return m_navigator; }
   QmlDialogs* dialogs() const { return m_dialogs.get(); }
+  QmlFolderPicker* folderPicker() const { return m_folderPicker; }
   Registry& registry() const { return m_registry; }
 
  private:
   Registry& m_registry;
   std::shared_ptr<QmlDialogs> m_dialogs;
+  QmlFolderPicker* m_folderPicker;
   Navigator* m_navigator;
 };
 

@@ -1,12 +1,13 @@
 #include "linux/linux_plugins.h"
 
+#include "core/process.h"
+#include "core/ui/qml_folder_picker.h"
 #include "linux/single_instance.h"
 #include "platform/plugin_registry.h"
-#include "core/process.h"
 
+#include <QtGui/qwindowdefs.h>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QtGui/qwindowdefs.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
@@ -57,7 +58,12 @@ QCoro::Task<ProcessResult> LinuxFfmpegRunner::execute(QStringList arguments) {
 
 // --- file chooser -----------------------------------------------------------
 
-QCoro::Task<std::optional<QString>> LinuxFileChooser::getDirectoryPath(QString, QString) { co_return std::nullopt; }
+// The window's own folder picker (Qt Quick Dialogs).
+QCoro::Task<std::optional<QString>> LinuxFileChooser::getDirectoryPath(QString title, QString initialDirectory) {
+  QmlFolderPicker* picker = QmlFolderPicker::active();
+  if (!picker) co_return std::nullopt;
+  co_return co_await picker->pick(std::move(title), std::move(initialDirectory));
+}
 
 // --- package information ----------------------------------------------------
 

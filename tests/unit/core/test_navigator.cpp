@@ -64,6 +64,10 @@ class TestNavigator : public QObject {
                              << QList<bool>{true, true};
     QTest::newRow("push and remove all") << QStringList{"push /b", "push /a", "all /b"} << QStringList{"/b"}
                                          << QList<bool>{true, true, true};
+    QTest::newRow("clear, then a new route")
+        << QStringList{"push /b", "clear", "push /b"} << QStringList{"/b"} << QList<bool>{true, true, true};
+    QTest::newRow("clear twice") << QStringList{"clear", "clear", "push /a"} << QStringList{"/a"}
+                                 << QList<bool>{true, false, true};
     QTest::newRow("unknown route") << QStringList{"push /nowhere", "all /nowhere"} << QStringList{"/a"}
                                    << QList<bool>{false, false};
   }
@@ -82,6 +86,7 @@ class TestNavigator : public QObject {
       if (verb == QLatin1String("replace")) got << navigator.replace(name);
       if (verb == QLatin1String("all")) got << navigator.pushAndRemoveAll(name);
       if (verb == QLatin1String("pop")) got << navigator.pop();
+      if (verb == QLatin1String("clear")) got << navigator.clear();
     }
     QCOMPARE(navigator.stack(), stack);
     QCOMPARE(navigator.currentRoute(), stack.last());

@@ -167,6 +167,13 @@ bool Navigator::pop() {
   return true;
 }
 
+bool Navigator::clear() {
+  if (m_stack.isEmpty()) return false;
+  while (!m_stack.isEmpty()) remove(m_stack.last(), m_stack.size() == 1);
+  Q_EMIT currentRouteChanged();
+  return true;
+}
+
 void Navigator::attachView() {
   m_viewAttached = true;
   if (m_stack.isEmpty()) {

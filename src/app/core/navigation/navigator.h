@@ -141,6 +141,8 @@ class Navigator : public QObject {
   Q_INVOKABLE bool pushAndRemoveAll(const QString& name);
   // Removes the top route unless it is the last.
   Q_INVOKABLE bool pop();
+  // Removes every route; the last one leaves as a pop does. False when there was none.
+  Q_INVOKABLE bool clear();
 
   // A view shows the routes from now on; builds the initial route if none is yet.
   Q_INVOKABLE void attachView();

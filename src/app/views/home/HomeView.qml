@@ -1,28 +1,217 @@
 import QtQuick
 import Zembra
 
-// The home shell, which frames the working pages.
+// The home shell: the app bar with the page's title, the menu bar, the page
+// area (download queue or settings), the awaiting layer over everything
+// while albums wait, and the busy indicator alone while a purchase is fetched.
 Rectangle {
     id: view
     objectName: "homeView"
 
     required property HomeController controller
+    readonly property bool onQueue: view.controller.selectedMenu === HomeController.DownloadsMenu
 
-    color: ThemeManager.colors.pageBackground
+    color: ThemeManager.colors.background
 
-    // The app bar's place: it moves the window until the shell has its app bar.
-    WindowDragArea {
-        objectName: "homeDragArea"
-        anchors.left: parent.left
-        anchors.right: windowButtons.left
-        anchors.top: parent.top
-        height: 100
+    Item {
+        id: shell
+        objectName: "homeShell"
+        anchors.fill: parent
+        // Kept while hidden, so that pages keep their state across a fetch.
+        visible: !view.controller.isLoading
+        // The awaiting layer is modal: the shell takes no keys or clicks under it.
+        enabled: !view.controller.showsAwaiting
+
+        Rectangle {
+            id: appBar
+            objectName: "appBar"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 100
+            color: ThemeManager.colors.appbar
+
+            // Between the logo box and the window buttons, the bar moves the window.
+            WindowDragArea {
+                objectName: "homeDragArea"
+                anchors.fill: parent
+                pressFilter: (x, width) => view.controller.isDragZone(x, width)
+            }
+
+            Item {
+                id: logoBox
+                width: 100
+                height: parent.height
+                Image {
+                    objectName: "appBarLogo"
+                    anchors.centerIn: parent
+                    width: 100
+                    height: 88
+                    sourceSize.width: 100
+                    sourceSize.height: 88
+                    source: ThemeManager.isDark ? "qrc:/assets/images/logo_dark.svg" : "qrc:/assets/images/logo_light.svg"
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: "Zembra"
+                }
+            }
+
+            Column {
+                anchors.left: logoBox.right
+                anchors.leftMargin: 24
+                anchors.right: windowButtons.left
+                anchors.rightMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                Item {
+                    width: parent.width
+                    height: title.implicitHeight
+                    AppText {
+                        id: title
+                        objectName: "pageTitle"
+                        width: Math.min(implicitWidth, parent.width - titleBadge.width - 8)
+                        textStyle: ThemeManager.textStyles.windowTitle
+                        elide: Text.ElideRight
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                        text: view.onQueue
+                              //% "Download Queue"
+                              ? qsTrId("home_dl_queue_title")
+                              //% "Settings"
+                              : qsTrId("settings_title")
+                    }
+                    // At the title's top end.
+                    CountBadge {
+                        id: titleBadge
+                        objectName: "titleBadge"
+                        x: title.width + 4
+                        y: -4
+                        count: view.controller.awaitingCount
+                    }
+                }
+                AppText {
+                    objectName: "pageSubtitle"
+                    width: parent.width
+                    textStyle: ThemeManager.textStyles.windowSubTitle
+                    elide: Text.ElideRight
+                    text: view.onQueue
+                          //% "Manage and track the progress of your downloads"
+                          ? qsTrId("home_dl_queue_desc")
+                          //% "Manage download content"
+                          : qsTrId("home_awaiting_queue_desc")
+                }
+            }
+
+            WindowButtons {
+                id: windowButtons
+                anchors.right: parent.right
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                iconColor: ThemeManager.colors.btnIcon
+                hoverColor: ThemeManager.colors.btn
+            }
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 1
+                color: ThemeManager.colors.border
+            }
+        }
+
+        Rectangle {
+            id: menuBar
+            objectName: "menuBar"
+            anchors.left: parent.left
+            anchors.top: appBar.bottom
+            anchors.bottom: parent.bottom
+            width: 100
+            color: ThemeManager.colors.leftBar
+
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                anchors.topMargin: 28
+                spacing: 20
+
+                MenuEntry {
+                    objectName: "menuDownloads"
+                    glyph: "downloaderqueue_music"
+                    selected: view.onQueue
+                    face: selected ? ThemeManager.colors.btnSelected : ThemeManager.colors.btnSelectedIcon
+                    frame: selected ? ThemeManager.colors.selectedBorder : ThemeManager.colors.border
+                    ink: selected ? ThemeManager.colors.btnSelectedIcon : ThemeManager.colors.btnSelected
+                    badgeCount: view.controller.awaitingCount
+                    text: qsTrId("home_dl_queue_title")
+                    onClicked: view.controller.selectMenu(HomeController.DownloadsMenu)
+                }
+                // Its colours invert with the theme: the selected entry is the
+                // page's opposite, the other one the page's own.
+                MenuEntry {
+                    objectName: "menuSettings"
+                    glyph: "settings"
+                    selected: !view.onQueue
+                    face: selected ? ThemeManager.colors.btnSelected : ThemeManager.colors.btnSelectedIcon
+                    frame: selected ? ThemeManager.colors.selectedBorder : ThemeManager.colors.border
+                    ink: selected ? ThemeManager.colors.btnSelectedIcon : ThemeManager.colors.btnSelected
+                    text: qsTrId("settings_title")
+                    onClicked: view.controller.selectMenu(HomeController.SettingsMenu)
+                }
+            }
+
+            Rectangle {
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 1
+                color: ThemeManager.colors.border
+            }
+        }
+
+        RouteStack {
+            objectName: "homePages"
+            anchors.left: menuBar.right
+            anchors.right: parent.right
+            anchors.top: appBar.bottom
+            anchors.bottom: parent.bottom
+            navigator: view.controller.pages
+        }
     }
 
-    WindowButtons {
-        id: windowButtons
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 12
+    // Over the whole window while albums wait: a veil and the review on it.
+    Item {
+        id: awaitingLayer
+        objectName: "awaitingLayer"
+        anchors.fill: parent
+        visible: !view.controller.isLoading && veil.opacity > 0
+
+        Rectangle {
+            id: veil
+            anchors.fill: parent
+            color: "black"
+            opacity: view.controller.showsAwaiting ? 0.7 : 0
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+        }
+        // The veil takes the clicks meant for the shell and moves the window.
+        WindowDragArea {
+            anchors.fill: parent
+            enabled: view.controller.showsAwaiting
+        }
+        RouteStack {
+            objectName: "awaitingPages"
+            anchors.fill: parent
+            navigator: view.controller.awaitingPages
+        }
+    }
+
+    ToastHost {
+        anchors.fill: parent
+    }
+
+    Loading {
+        objectName: "homeLoading"
+        anchors.centerIn: parent
+        visible: view.controller.isLoading
     }
 }

@@ -1,8 +1,73 @@
 #include "views/home/home_controller.h"
 
+#include "core/navigation/navigator.h"
+#include "core/registry.h"
+#include "services/download/download_service.h"
+#include "views/home/home_routes.h"
+
 namespace zd {
 
 HomeController::HomeController(Registry& registry, QObject* parent)
-    : BaseController(QStringLiteral("HomeController"), parent), m_registry(registry) {}
+    : BaseController(QStringLiteral("HomeController"), parent),
+      m_registry(registry),
+      m_download(&registry.find<DownloadService>()),
+      m_pages(new Navigator(registry, HomeRoutes::pages(), HomeRoutes::downloads, this)),
+      // The awaiting layer has no page until albums wait.
+      m_awaitingPages(new Navigator(registry, HomeRoutes::awaitingPages(), QString(), this)) {
+  connect(m_download, &DownloadService::isLoadingChanged, this, &HomeController::isLoadingChanged);
+  connect(m_download, &DownloadService::countsChanged, this, [this]() {
+    if (awaitingCount() == m_lastAwaitingCount) return;
+    m_lastAwaitingCount = awaitingCount();
+    Q_EMIT awaitingCountChanged();
+    updateAwaitingLayer();
+  });
+  // The purchase intake shows the download queue once its albums wait.
+  connect(m_download, &DownloadService::showDownloadsRequested, this, [this]() { menuChanged(DownloadsMenu); });
+  m_lastAwaitingCount = awaitingCount();
+  updateAwaitingLayer();
+}
+
+HomeController::~HomeController() {
+  // The pages' controllers go before this one.
+  delete m_awaitingPages;
+  delete m_pages;
+}
+
+bool HomeController::isLoading() const { return m_download && m_download->isLoading(); }
+
+int HomeController::awaitingCount() const { return m_download ? m_download->awaitingCount() : 0; }
+
+void HomeController::updateAwaitingLayer() {
+  const bool shows = awaitingCount() != 0;
+  if (shows == m_showsAwaiting) return;
+  m_showsAwaiting = shows;
+  // Every opening starts a fresh review; closing removes it.
+  if (shows)
+    m_awaitingPages->pushAndRemoveAll(HomeRoutes::awaiting);
+  else
+    m_awaitingPages->clear();
+  Q_EMIT showsAwaitingChanged();
+}
+
+void HomeController::menuChanged(int index) {
+  if (index == m_selectedMenu || (index != DownloadsMenu && index != SettingsMenu)) return;
+  m_selectedMenu = index;
+  Q_EMIT selectedMenuChanged();
+  if (index == SettingsMenu) {
+    // Covered pages are not kept: the settings page takes the queue's place.
+    if (m_pages->currentRoute() != HomeRoutes::settings) m_pages->replace(HomeRoutes::settings);
+  } else {
+    m_pages->pushAndRemoveAll(HomeRoutes::downloads);
+  }
+}
+
+void HomeController::selectMenu(int index) {
+  menuChanged(index);
+  Q_EMIT selectedMenuChanged();
+}
+
+bool HomeController::isDragZone(qreal x, qreal windowWidth) {
+  return x > kLogoWidth && x < windowWidth - kButtonsWidth;
+}
 
 }  // namespace zd

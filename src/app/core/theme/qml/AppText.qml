@@ -3,10 +3,15 @@ import Zembra
 
 // Text in one of the theme's text styles:
 //   AppText { textStyle: ThemeManager.textStyles.windowTitle; text: ... }
+// pixelSize, when set, changes only the style's size. (Setting font.pixelSize
+// on an AppText would drop the style's font altogether.)
 Text {
     property ThemeTextStyle textStyle: ThemeManager.textStyles.bodyText1
+    property int pixelSize: 0
 
-    font: textStyle.font
+    font: pixelSize > 0 ? Qt.font({ family: textStyle.font.family, weight: textStyle.font.weight,
+                                     pixelSize: pixelSize, letterSpacing: textStyle.font.letterSpacing })
+                        : textStyle.font
     color: textStyle.color
     lineHeight: textStyle.lineHeight
     elide: textStyle.ellipsis ? Text.ElideRight : Text.ElideNone

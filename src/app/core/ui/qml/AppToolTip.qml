@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zembra
+
+// A tooltip in the theme's colours: the inverse of the page, like a label
+// held over it.
+ToolTip {
+    id: tip
+
+    delay: 1000
+    padding: 8
+    contentItem: Text {
+        text: tip.text
+        font: ThemeManager.textStyles.bodyText1.font
+        color: ThemeManager.colors.background
+        wrapMode: Text.Wrap
+    }
+    background: Rectangle {
+        radius: 6
+        color: ThemeManager.colors.primaryText
+    }
+}

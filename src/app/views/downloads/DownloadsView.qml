@@ -1,0 +1,12 @@
+import QtQuick
+import Zembra
+
+// The download queue.
+Rectangle {
+    id: view
+    objectName: "downloadsView"
+
+    required property DownloadsController controller
+
+    color: ThemeManager.colors.pageBackground
+}

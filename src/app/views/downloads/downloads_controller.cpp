@@ -1,0 +1,196 @@
+#include "views/downloads/downloads_controller.h"
+
+#include "core/async.h"
+#include "core/logger.h"
+#include "core/registry.h"
+#include "core/ui/dialogs.h"
+#include "platform/plugin_registry.h"
+#include "platform/url_opener.h"
+#include "services/database/database_service.h"
+#include "services/download/album_list_model.h"
+#include "services/download/download_service.h"
+
+#include <QCoroTimer>
+#include <QUrl>
+
+namespace zd {
+
+DownloadsController::DownloadsController(Registry& registry, QObject* parent)
+    : BaseController(QStringLiteral("DownloadsController"), parent),
+      m_download(&registry.find<DownloadService>()),
+      m_database(&registry.find<DatabaseService>()) {
+  connect(m_download, &DownloadService::countsChanged, this, &DownloadsController::updateControls);
+  connect(m_download, &DownloadService::isPausedChanged, this, &DownloadsController::updateControls);
+  connect(m_download, &DownloadService::downloadListChanged, this, &DownloadsController::updateControls);
+  connect(m_download, &DownloadService::simultaneousDownloadsChanged, this,
+          &DownloadsController::simultaneousDownloadsChanged);
+  m_controls = rules::queueControls(m_download->downloadList(), m_download->isPaused());
+  m_isEmpty = m_download->downloadList().isEmpty();
+}
+
+QAbstractItemModel* DownloadsController::albums() const {
+  return m_download ? m_download->downloadListModel() : nullptr;
+}
+
+bool DownloadsController::isEmpty() const { return m_isEmpty; }
+
+int DownloadsController::simultaneousDownloads() const { return m_download ? m_download->simultaneousDownloads() : 0; }
+
+DownloadsController::Button DownloadsController::downloadButton() const {
+  switch (m_controls.button) {
+    case rules::DownloadButton::resume:
+      return Resume;
+    case rules::DownloadButton::pause:
+      return Pause;
+    case rules::DownloadButton::start:
+      break;
+  }
+  return Start;
+}
+
+void DownloadsController::updateControls() {
+  if (!m_download) return;
+  const rules::QueueControls controls = rules::queueControls(m_download->downloadList(), m_download->isPaused());
+  const bool empty = m_download->downloadList().isEmpty();
+  if (controls == m_controls && empty == m_isEmpty) return;
+  m_controls = controls;
+  m_isEmpty = empty;
+  Q_EMIT controlsChanged();
+}
+
+void DownloadsController::onInit() { fireAndForget(_getUserPref(), QStringLiteral("DownloadsController.onInit")); }
+
+QCoro::Task<> DownloadsController::_getUserPref() {
+  // The service applies the stored count at start; a count chosen here since
+  // then holds until the program ends, so the page only shows the running one.
+  menuChanged(simultaneousDownloads());
+  co_return;
+}
+
+void DownloadsController::sortByTitle() {
+  if (m_download) m_download->sortByTitle();
+}
+
+void DownloadsController::retryAlbum(const QString& albumId) {
+  if (m_download) fireAndForget(m_download->retryAlbum(albumId), QStringLiteral("DownloadsController.retryAlbum"));
+}
+
+QCoro::Task<> DownloadsController::openFolder(QString albumId) {
+  try {
+    AlbumModelPtr album;
+    if (m_download)
+      for (const AlbumModelPtr& a : m_download->downloadList())
+        if (a->id == albumId) album = a;
+    if (!album) throw std::runtime_error("the album is no longer in the queue");
+    if (!album->outputFolder || album->outputFolder->isEmpty())
+      throw std::runtime_error("the album has no output folder");
+    auto* opener = platform::plugin<platform::UrlOpener>();
+    if (!opener) throw std::runtime_error("no URL opener is available");
+    const QUrl url = QUrl::fromLocalFile(*album->outputFolder);
+    if (!opener->openUrl(url))
+      throw std::runtime_error("the file manager did not open " + url.toString().toStdString());
+  } catch (const std::exception& e) {
+    log().severe(QStringLiteral("Unable to open the album's folder: ") + QString::fromUtf8(e.what()));
+  }
+  co_return;
+}
+
+QCoro::Task<> DownloadsController::pressDownloadButton() {
+  if (m_isBusy || !m_download) co_return;
+  QPointer<DownloadsController> self(this);
+  setBusy(true);
+  switch (rules::queueControls(m_download->downloadList(), m_download->isPaused()).press) {
+    case rules::DownloadAction::resume:
+      resumeDownload();
+      break;
+    case rules::DownloadAction::pause:
+      pauseDownload();
+      break;
+    case rules::DownloadAction::start:
+      // Runs on while the button is free again.
+      fireAndForget(startDownload(), QStringLiteral("DownloadsController.startDownload"));
+      break;
+    case rules::DownloadAction::none:
+      break;
+  }
+  co_await QCoro::sleepFor(busyGuard);
+  if (self) setBusy(false);
+}
+
+QCoro::Task<> DownloadsController::startDownload() {
+  QPointer<DownloadService> download = m_download;
+  if (download) co_await download->downloadProducts();
+}
+
+void DownloadsController::pauseDownload() {
+  if (m_download) fireAndForget(m_download->pauseAllDownloads(), QStringLiteral("DownloadsController.pauseDownload"));
+}
+
+void DownloadsController::resumeDownload() {
+  if (m_download) fireAndForget(m_download->resumeAllDownloads(), QStringLiteral("DownloadsController.resumeDownload"));
+}
+
+void DownloadsController::clearQueue() {
+  if (m_download) fireAndForget(m_download->clearQueued(), QStringLiteral("DownloadsController.clearQueue"));
+}
+
+void DownloadsController::removeFinishedContent() {
+  if (m_download)
+    fireAndForget(m_download->clearFinished(), QStringLiteral("DownloadsController.removeFinishedContent"));
+}
+
+QCoro::Task<> DownloadsController::confirmClearQueue() {
+  if (!m_controls.canClearQueue) co_return;
+  QPointer<DownloadsController> self(this);
+  const bool confirmed = co_await dialogs().showClearQueueDialog();
+  if (self && confirmed) clearQueue();
+}
+
+QCoro::Task<> DownloadsController::updateSimultaneousDownloads(int count) {
+  if (count < 1 || count > 5 || !m_download) co_return;
+  menuChanged(count);
+  co_await m_download->updateConcurrentDl(count);
+}
+
+void DownloadsController::menuChanged(int count) {
+  if (m_selectedSimultaneous == count) return;
+  m_selectedSimultaneous = count;
+  Q_EMIT selectedSimultaneousChanged();
+}
+
+void DownloadsController::setExpanded(const QString& albumId, bool expanded) {
+  if (!m_download) return;
+  for (const AlbumModelPtr& album : m_download->downloadList()) {
+    if (album->id != albumId || album->isExpanded == expanded) continue;
+    album->isExpanded = expanded;
+    m_download->refreshAlbum(albumId);
+  }
+}
+
+void DownloadsController::setBusy(bool busy) {
+  if (m_isBusy == busy) return;
+  m_isBusy = busy;
+  Q_EMIT isBusyChanged();
+}
+
+void DownloadsController::pressOpenFolder(const QString& albumId) {
+  fireAndForget(openFolder(albumId), QStringLiteral("DownloadsController.openFolder"));
+}
+
+void DownloadsController::pressMainButton() {
+  fireAndForget(pressDownloadButton(), QStringLiteral("DownloadsController.pressDownloadButton"));
+}
+
+void DownloadsController::pressRemoveFinished() {
+  if (m_controls.canRemoveFinished) removeFinishedContent();
+}
+
+void DownloadsController::pressClearQueue() {
+  fireAndForget(confirmClearQueue(), QStringLiteral("DownloadsController.confirmClearQueue"));
+}
+
+void DownloadsController::chooseSimultaneous(int count) {
+  fireAndForget(updateSimultaneousDownloads(count), QStringLiteral("DownloadsController.updateSimultaneousDownloads"));
+}
+
+}  // namespace zd
