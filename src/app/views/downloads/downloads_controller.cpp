@@ -163,7 +163,7 @@ void DownloadsController::setExpanded(const QString& albumId, bool expanded) {
   for (const AlbumModelPtr& album : m_download->downloadList()) {
     if (album->id != albumId || album->isExpanded == expanded) continue;
     album->isExpanded = expanded;
-    m_download->refreshAlbum(albumId);
+    m_download->refreshAlbum(albumId, {AlbumListModel::IsExpandedRole});
   }
 }
 

@@ -107,8 +107,6 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
-                iconColor: ThemeManager.colors.btnIcon
-                hoverColor: ThemeManager.colors.btn
             }
 
             Rectangle {
