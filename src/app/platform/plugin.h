@@ -4,7 +4,8 @@
 
 namespace zd::platform {
 
-// The twelve kinds of platform plugin, numbered in the order the host registers them.
+// The kinds of platform plugin, numbered in the order the host registers
+// them: the twelve plugins of the window, then the login-item service.
 enum class PluginKind : int {
   windowSizeLimits = 1,
   ffmpegRunner = 2,
@@ -18,6 +19,7 @@ enum class PluginKind : int {
   systemColors = 10,
   urlOpener = 11,
   windowManager = 12,
+  launchAtLogin = 13,
 };
 
 QString pluginKindName(PluginKind kind);

@@ -16,6 +16,7 @@ QString pluginKindName(PluginKind kind) {
     case PluginKind::systemColors: return QStringLiteral("system colours");
     case PluginKind::urlOpener: return QStringLiteral("URL opener");
     case PluginKind::windowManager: return QStringLiteral("window manager");
+    case PluginKind::launchAtLogin: return QStringLiteral("launch at login");
   }
   return QStringLiteral("plugin %1").arg(static_cast<int>(kind));
 }

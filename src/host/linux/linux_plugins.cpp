@@ -1,7 +1,9 @@
 #include "linux/linux_plugins.h"
 
+#include "core/config.h"
 #include "core/process.h"
 #include "core/ui/qml_folder_picker.h"
+#include "linux/linux_launch_at_login.h"
 #include "linux/single_instance.h"
 #include "platform/plugin_registry.h"
 
@@ -201,6 +203,8 @@ void registerLinuxPlugins(QWindow* window, SingleInstance* instance) {
   registry.registerPlugin(std::make_shared<LinuxSystemColors>());
   registry.registerPlugin(std::make_shared<LinuxUrlOpener>());
   if (window) registry.registerPlugin(std::make_shared<LinuxWindowManager>(window));
+  // Beside the twelve: the login-item service.
+  registry.registerPlugin(std::make_shared<LinuxLaunchAtLogin>(config::appId()));
   if (window && instance) {
     QObject::connect(instance, &SingleInstance::activationRequested, window, [window]() {
       window->show();

@@ -141,8 +141,8 @@ class LinuxWindowManager : public platform::WindowManager {
   QPointer<QWindow> m_window;
 };
 
-// Registers the twelve plugins in their fixed order. window may be null (no
-// window: the window plugins are then left out).
+// Registers the twelve plugins in their fixed order, then the login-item
+// service. window may be null (no window: the window plugins are then left out).
 void registerLinuxPlugins(QWindow* window, SingleInstance* instance);
 
 }  // namespace zd::host

@@ -75,8 +75,9 @@ class TestHost : public QObject {
     QWindow window;
     host::registerLinuxPlugins(&window, nullptr);
     const auto order = platform::PluginRegistry::instance().registrationOrder();
-    QCOMPARE(order.size(), 12);
+    QCOMPARE(order.size(), 13);
     for (int i = 0; i < 12; ++i) QCOMPARE(static_cast<int>(order[i]), i + 1);
+    QCOMPARE(order[12], platform::PluginKind::launchAtLogin);
     platform::PluginRegistry::instance().clear();
   }
 

@@ -2,6 +2,7 @@
 
 #include "views/awaiting/awaiting_binding.h"
 #include "views/downloads/downloads_binding.h"
+#include "views/settings/settings_binding.h"
 
 namespace zd {
 
@@ -9,7 +10,7 @@ QList<RouteDefinition> HomeRoutes::pages() {
   return {
       {downloads, QStringLiteral("views/downloads/DownloadsView.qml"), Navigator::Zoom,
        &DownloadsBinding::dependencies},
-      {settings, QStringLiteral("views/home/SettingsPlaceholder.qml"), Navigator::Zoom, {}},
+      SettingsBinding::route(),
   };
 }
 

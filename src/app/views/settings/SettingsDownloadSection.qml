@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Zembra
+
+// Default format, storage location, covers and goodies.
+SettingsCard {
+    id: section
+    objectName: "settingsDownloadSection"
+
+    required property SettingsDownloadController controller
+
+    //% "DOWNLOAD"
+    title: qsTrId("settings_download_link")
+    header.objectName: "settingsDownloadHeader"
+
+    SettingRow {
+        showDivider: false
+        //% "Default audio format"
+        title: qsTrId("settings_audio_format_title")
+        //% "Select the audio format you prefer for downloading"
+        description: qsTrId("settings_audio_format_subtitle")
+
+        SettingsComboBox {
+            id: formatList
+            objectName: "formatList"
+            model: section.controller.formatEntries
+            currentIndex: {
+                const entries = section.controller.formatEntries
+                for (let i = 0; i < entries.length; ++i) {
+                    if (!entries[i].header && entries[i].value === section.controller.selectedFormat)
+                        return i
+                }
+                return -1
+            }
+            shownText: section.controller.isFirstLaunch
+                       //% "Choose your format"
+                       ? qsTrId("first_launch_select_audio_format_item_settings")
+                       : section.controller.selectedFormat
+            Accessible.name: qsTrId("settings_audio_format_title")
+            onChosen: (index) => section.controller.selectedFormatChanged(section.controller.formatEntries[index].value)
+        }
+    }
+
+    SettingRow {
+        //% "Storage location"
+        title: qsTrId("settings_store_location_title")
+        //% "Select your preferred download folder"
+        description: qsTrId("settings_store_location_subtitle")
+
+        Rectangle {
+            id: folderBox
+            objectName: "storageLocationBox"
+            implicitWidth: 420
+            implicitHeight: 46
+            radius: 8
+            color: ThemeManager.colors.pathArea
+            border.width: 1
+            border.color: ThemeManager.colors.pathBorderArea
+
+            HoverHandler {
+                id: folderHover
+            }
+
+            AppToolTip {
+                objectName: "storageLocationTip"
+                visible: folderHover.hovered && section.controller.storageLocation.length > 0
+                text: section.controller.storageLocation
+            }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 6
+                spacing: 10
+
+                AppIcon {
+                    glyph: "folder_open"
+                    width: 20
+                    height: 20
+                    color: ThemeManager.colors.settingIcon
+                }
+
+                AppText {
+                    objectName: "storageLocationText"
+                    Layout.fillWidth: true
+                    text: section.controller.storageLocation
+                    textStyle: ThemeManager.textStyles.subtitleFour
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                }
+
+                Button {
+                    id: browseButton
+                    objectName: "browseButton"
+                    //% "Browse"
+                    text: qsTrId("settings_browse")
+                    focusPolicy: Qt.StrongFocus
+                    implicitHeight: 34
+                    leftPadding: 16
+                    rightPadding: 16
+                    onClicked: section.controller.browse()
+                    Keys.onReturnPressed: section.controller.browse()
+                    Keys.onEnterPressed: section.controller.browse()
+                    Accessible.name: text
+                    Accessible.description: qsTrId("settings_store_location_title")
+                    contentItem: AppText {
+                        text: browseButton.text
+                        textStyle: ThemeManager.textStyles.btnText
+                        color: ThemeManager.colors.btnIcon
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: 6
+                        color: browseButton.down ? ThemeManager.colors.btnBorder : ThemeManager.colors.btn
+                        border.width: browseButton.visualFocus ? 2 : 0
+                        border.color: ThemeManager.colors.selectedBorder
+                    }
+                }
+            }
+        }
+    }
+
+    SettingRow {
+        //% "Download album covers as separate files"
+        title: qsTrId("settings_seperate_files_title")
+        //% "Choose if you want album covers to be downloaded as separate files"
+        description: qsTrId("settings_seperate_files_subtitle")
+
+        SettingsSwitch {
+            objectName: "coverSwitch"
+            on: section.controller.coverDownload
+            Accessible.name: qsTrId("settings_seperate_files_title")
+            onToggleRequested: (value) => section.controller.toggleCoverDownload(value)
+        }
+    }
+
+    SettingRow {
+        //% "Download album goodies"
+        title: qsTrId("settings_goodies_title")
+        //% "Choose if you want to download content like booklets, videos, etc..."
+        description: qsTrId("settings_goodies_subtitle")
+
+        SettingsSwitch {
+            objectName: "goodiesSwitch"
+            on: section.controller.goodiesDownload
+            Accessible.name: qsTrId("settings_goodies_title")
+            onToggleRequested: (value) => section.controller.toggleGoodiesDownload(value)
+        }
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zembra
+
+// A switch that shows what its controller holds: a click asks for the other
+// value (toggleRequested), and the switch moves once the controller has it.
+Switch {
+    id: control
+
+    // The value the controller holds.
+    property bool on: false
+    signal toggleRequested(bool value)
+
+    checkable: false
+    checked: control.on
+    focusPolicy: Qt.StrongFocus
+    padding: 4
+    implicitWidth: leftPadding + indicator.implicitWidth + rightPadding
+    implicitHeight: topPadding + indicator.implicitHeight + bottomPadding
+
+    onClicked: control.toggleRequested(!control.on)
+    Keys.onReturnPressed: control.toggleRequested(!control.on)
+    Keys.onEnterPressed: control.toggleRequested(!control.on)
+
+    Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: control.checked
+
+    indicator: Rectangle {
+        x: control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        implicitWidth: 46
+        implicitHeight: 26
+        radius: height / 2
+        color: control.checked ? ThemeManager.colors.primary : ThemeManager.colors.switchInactive
+        border.width: control.visualFocus ? 2 : 0
+        border.color: ThemeManager.textStyles.settingMenu.color
+
+        Rectangle {
+            x: control.checked ? parent.width - width - 4 : 4
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            radius: 9
+            color: ThemeManager.colors.background
+            Behavior on x {
+                NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+
+    contentItem: Item {}
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "views/settings/settings_controller.h"
+
+namespace zd {
+
+class DownloadService;
+
+// The network section: how many downloads run at the same time.
+class SettingsNetworkController : public zd::SettingsController {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by SettingsBinding")
+  Q_PROPERTY(int simultaneousDownloads READ simultaneousDownloads NOTIFY simultaneousDownloadsChanged)
+
+ public:
+  static constexpr int kMinimum = 1;
+  static constexpr int kMaximum = 5;
+
+  explicit SettingsNetworkController(Registry& registry, QObject* parent = nullptr);
+
+  QCoro::Task<> initialize() override;
+  // Stores the number and hands it to the running downloads at once.
+  QCoro::Task<> updateSimultaneousDownloads(int count);
+  Q_INVOKABLE void chooseSimultaneousDownloads(int count);
+
+  int simultaneousDownloads() const { return m_simultaneousDownloads; }
+
+ Q_SIGNALS:
+  void simultaneousDownloadsChanged();
+
+ private:
+  void setSimultaneousDownloads(int count);
+
+  DownloadService& m_download;
+  int m_simultaneousDownloads = 0;
+};
+
+}  // namespace zd

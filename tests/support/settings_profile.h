@@ -1,0 +1,136 @@
+#pragma once
+
+#include "fake_plugins.h"
+
+#include "core/key_value_store.h"
+#include "core/registry.h"
+#include "core/ui/dialogs.h"
+#include "model/local/settings.h"
+#include "platform/file_chooser.h"
+#include "platform/url_opener.h"
+#include "services/database/database_service_impl.h"
+#include "services/download/download_service_impl.h"
+
+#include "coro_test.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace zd::test {
+
+// The folder picker: answers what the test set, and remembers where it started.
+class FakeFileChooser : public platform::FileChooser {
+ public:
+  QCoro::Task<std::optional<QString>> getDirectoryPath(QString, QString initialDirectory) override {
+    startedIn << initialDirectory;
+    co_return answer;
+  }
+  std::optional<QString> answer;  // nothing: cancelled
+  QStringList startedIn;
+};
+
+class FakeUrlOpener : public platform::UrlOpener {
+ public:
+  bool openUrl(const QUrl& url) override {
+    opened << url;
+    return true;
+  }
+  bool openFolder(const QString& path) override {
+    opened << QUrl::fromLocalFile(path);
+    return true;
+  }
+  QList<QUrl> opened;
+};
+
+// Records the folder-not-writable dialog; answers every dialog at once.
+class SettingsDialogs : public Dialogs {
+ public:
+  QCoro::Task<bool> showDownloadingError() override { co_return true; }
+  QCoro::Task<bool> showConnectionError() override { co_return true; }
+  QCoro::Task<bool> showFolderNotWritableError(QString folder) override {
+    notWritable << folder;
+    co_return true;
+  }
+  QCoro::Task<bool> showClearQueueDialog() override { co_return false; }
+  void showDiskSpaceError() override {}
+  QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()>) override { co_return; }
+  QStringList notWritable;
+};
+
+// A profile for the settings screens: the real database and download
+// services on a key-value store in a temporary folder, loaded as at start,
+// with the platform plugins the page uses (folders, package information,
+// folder picker, URL opener) and recording dialogs.
+class SettingsProfile {
+ public:
+  SettingsProfile()
+      : folders(std::make_shared<FakeFolderPaths>(dir.path())),
+        package(std::make_shared<FakePackageInfo>()),
+        chooser(std::make_shared<FakeFileChooser>()),
+        opener(std::make_shared<FakeUrlOpener>()),
+        dialogs(std::make_shared<SettingsDialogs>()) {
+    qputenv("ZEMBRA_ANALYTICS_TOKEN", "");
+    setDialogs(dialogs);
+    openStore();
+    QDir().mkpath(folders->downloads());
+    registry.lazyPut<DownloadService>(
+        [](Registry& r) -> std::unique_ptr<DownloadService> { return std::make_unique<DownloadServiceImpl>(r); });
+    database();
+    runTask(registry.find<DatabaseService>().getSettings());
+    registry.find<DownloadService>();
+  }
+  ~SettingsProfile() {
+    registry.unregister<DownloadService>();
+    registry.unregister<DatabaseService>();
+    setDialogs(nullptr);
+  }
+
+  Settings& settings() { return *registry.find<DatabaseService>().settings(); }
+  DownloadService& download() { return registry.find<DownloadService>(); }
+
+  // The record as it is stored now.
+  Settings stored() {
+    const auto text = store->read(QStringLiteral("settings"));
+    return text ? Settings::fromJson(*text) : Settings{};
+  }
+
+  // Starts the services again on the stored file, as a new run does.
+  void restart() {
+    registry.unregister<DownloadService>();
+    registry.unregister<DatabaseService>();
+    store->flush();
+    openStore();
+    database();
+    runTask(registry.find<DatabaseService>().getSettings());
+    registry.lazyPut<DownloadService>(
+        [](Registry& r) -> std::unique_ptr<DownloadService> { return std::make_unique<DownloadServiceImpl>(r); });
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<KeyValueStore> store;
+  Registry registry;
+  PluginGuard<FakeFolderPaths> folders;
+  PluginGuard<FakePackageInfo> package;
+  PluginGuard<FakeFileChooser> chooser;
+  PluginGuard<FakeUrlOpener> opener;
+  std::shared_ptr<SettingsDialogs> dialogs;
+
+ private:
+  void openStore() {
+    store = std::make_unique<KeyValueStore>(QStringLiteral("downloader"), dir.filePath(QStringLiteral("support")));
+    store->load();
+  }
+  void database() {
+    KeyValueStore* kv = store.get();
+    const QString downloads = folders->downloads();
+    registry.lazyPut<DatabaseService>([kv, downloads](Registry&) -> std::unique_ptr<DatabaseService> {
+      DatabaseServiceImpl::Environment env;
+      env.downloadsFolder = [downloads] { return downloads; };
+      env.systemLocale = [] { return QLocale(QStringLiteral("en_US")); };
+      return std::make_unique<DatabaseServiceImpl>(nullptr, kv, env);
+    });
+  }
+};
+
+}  // namespace zd::test

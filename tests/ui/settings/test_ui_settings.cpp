@@ -1,0 +1,202 @@
+#include "settings_profile.h"
+#include "ui_harness.h"
+
+#include "core/app_localizations.h"
+#include "core/navigation/navigator.h"
+#include "core/theme/theme_manager.h"
+#include "views/home/home_routes.h"
+#include "views/settings/settings_binding.h"
+#include "views/settings/settings_controller.h"
+
+#include <QAccessible>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+
+// The settings page in a window, on the real services: the language and
+// theme switch the running page at once, the menu scrolls to its sections,
+// the keyboard reaches every control.
+class TestUiSettings : public QObject {
+  Q_OBJECT
+  std::unique_ptr<SettingsProfile> profile;
+  std::unique_ptr<Navigator> navigator;
+  std::unique_ptr<UiHarness> ui;
+
+  void open(QSize size = {1180, 760}) {
+    navigator = std::make_unique<Navigator>(profile->registry, QList<RouteDefinition>{SettingsBinding::route()},
+                                            HomeRoutes::settings);
+    ui = std::make_unique<UiHarness>();
+    ui->view().resize(size);
+    ui->load(QStringLiteral("core/navigation/RouteStack.qml"),
+             {{QStringLiteral("navigator"), QVariant::fromValue(navigator.get())}, {QStringLiteral("duration"), 0}});
+    QVERIFY(ui->waitForItem(QStringLiteral("settingsView")));
+    // The preferences are in.
+    QVERIFY(
+        ui->waitUntil([this] { return ui->item(QStringLiteral("versionText"))->property("text").toString() != ""; }));
+  }
+  QString text(const QString& name) const {
+    QQuickItem* item = ui->item(name);
+    return item ? item->property("text").toString() : QStringLiteral("<%1 not shown>").arg(name);
+  }
+  QColor colorOf(const QString& name, const char* property = "color") const {
+    QQuickItem* item = ui->item(name);
+    return item ? item->property(property).value<QColor>() : QColor();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    failOnWarnings();
+    profile = std::make_unique<SettingsProfile>();
+    profile->settings().thememode = QStringLiteral("ThemeMode.light");
+    theme().setSystemAppearance([] { return false; });
+    theme().setTheme(ThemeMode::light);
+  }
+  void cleanup() {
+    if (ui) ui->grabIfFailed();
+    ui.reset();
+    navigator.reset();
+    profile.reset();
+    AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
+    theme().setTheme(ThemeMode::light);
+  }
+
+  // Choosing Japanese in the language list retranslates the page at once,
+  // the theme cards and the menu included, and stores the choice.
+  void languageSwitchRetranslates() {
+    open();
+    QCOMPARE(text(QStringLiteral("settingsApplicationHeader")), QStringLiteral("APPLICATION & INTERFACE"));
+    QCOMPARE(text(QStringLiteral("languageList")), QString());  // a box, not a text field
+    QVERIFY(ui->click(QStringLiteral("languageList")));
+    QVERIFY(ui->waitForItem(QStringLiteral("languageListEntry8")));
+    QVERIFY(ui->click(QStringLiteral("languageListEntry8")));  // 日本語 (JP)
+
+    QTRY_COMPARE(AppLocalizations::instance().currentLocale(), QStringLiteral("ja_JP"));
+    QCOMPARE(ui->item(QStringLiteral("languageList"))->property("displayText").toString(),
+             QStringLiteral("日本語 (JP)"));
+    QCOMPARE(text(QStringLiteral("settingsApplicationHeader")), qtTrId("settings_application_link"));
+    QVERIFY(text(QStringLiteral("settingsApplicationHeader")) != QLatin1String("APPLICATION & INTERFACE"));
+    QCOMPARE(text(QStringLiteral("settingsMenuText2")), qtTrId("settings_download"));
+    QCOMPARE(text(QStringLiteral("settingsAboutHeader")), qtTrId("about_us"));
+    QCOMPARE(ui->item(QStringLiteral("themeCard1"))->property("name").toString(), qtTrId("settings_dark"));
+    QTRY_COMPARE(profile->stored().language, std::optional<QString>(QStringLiteral("ja")));
+    QCOMPARE(profile->stored().country, std::optional<QString>(QStringLiteral("JP")));
+  }
+
+  // Choosing the dark card switches the whole page to the dark palette.
+  void themeSwitchRecolours() {
+    open();
+    const QColor lightPage = colorOf(QStringLiteral("settingsView"));
+    QVERIFY(ui->item(QStringLiteral("themeCard0"))->property("selected").toBool());
+    QVERIFY(ui->click(QStringLiteral("themeCard1")));
+    QTRY_VERIFY(theme().isDark());
+    QCOMPARE(colorOf(QStringLiteral("settingsView")), theme().color(AppColor::settingBackground));
+    QVERIFY(colorOf(QStringLiteral("settingsView")) != lightPage);
+    QVERIFY(ui->item(QStringLiteral("themeCard1"))->property("selected").toBool());
+    QVERIFY(!ui->item(QStringLiteral("themeCard0"))->property("selected").toBool());
+    QTRY_COMPARE(profile->stored().thememode, std::optional<QString>(QStringLiteral("ThemeMode.dark")));
+  }
+
+  // The fourth menu entry brings the about section into view and takes the
+  // primary colour; the first goes back to the top.
+  void menuJumpsToSections() {
+    open();
+    QQuickItem* scroll = ui->item(QStringLiteral("settingsScroll"));
+    QQuickItem* about = ui->item(QStringLiteral("settingsAboutHeader"));
+    auto aboutTop = [&] { return about->mapToItem(scroll, QPointF(0, 0)).y(); };
+    QVERIFY(aboutTop() > scroll->height());  // below the fold at first
+    QCOMPARE(colorOf(QStringLiteral("settingsMenuText1")), theme().color(AppColor::primary));
+    QCOMPARE(text(QStringLiteral("settingsMenuText4")), QStringLiteral("About us"));
+
+    QVERIFY(ui->click(QStringLiteral("settingsMenu4")));
+    QTRY_VERIFY(aboutTop() >= 0 && aboutTop() + about->height() <= scroll->height());
+    QTest::qWait(600);  // the eased scroll has ended
+    QVERIFY(aboutTop() >= 0 && aboutTop() + about->height() <= scroll->height());
+    QCOMPARE(colorOf(QStringLiteral("settingsMenuText4")), theme().color(AppColor::primary));
+    QVERIFY(colorOf(QStringLiteral("settingsMenuText1")) != theme().color(AppColor::primary));
+
+    QVERIFY(ui->click(QStringLiteral("settingsMenu2")));
+    QQuickItem* download = ui->item(QStringLiteral("settingsDownloadHeader"));
+    QTRY_COMPARE(qRound(download->mapToItem(scroll, QPointF(0, 0)).y()), 40);
+
+    QVERIFY(ui->click(QStringLiteral("settingsMenu1")));
+    QTRY_COMPARE(scroll->property("contentY").toReal(), 0.0);
+    QCOMPARE(colorOf(QStringLiteral("settingsMenuText1")), theme().color(AppColor::primary));
+  }
+
+  // Tab reaches every entry, switch, card, list and button, each named;
+  // Space toggles the focused switch, which moves once the value is stored.
+  void keyboardReachesEveryControl() {
+    open({1180, 2000});
+    const QStringList expected{"settingsMenu1",       "settingsMenu2", "settingsMenu3", "settingsMenu4",
+                               "launchAtLoginSwitch", "themeCard0",    "themeCard1",    "themeCard2",
+                               "languageList",        "formatList",    "browseButton",  "coverSwitch",
+                               "goodiesSwitch",       "simultaneous1", "simultaneous2", "simultaneous3",
+                               "simultaneous4",       "simultaneous5", "legalLink"};
+    QStringList reached;
+    for (int i = 0; i < 40 && reached.size() < expected.size(); ++i) {
+      ui->press(Qt::Key_Tab);
+      QQuickItem* focused = ui->view().activeFocusItem();
+      QVERIFY(focused);
+      const QString name = focused->objectName();
+      if (!expected.contains(name) || reached.contains(name)) continue;
+      reached << name;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focused);
+      QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(name));
+      if (name == QLatin1String("goodiesSwitch")) {
+        ui->press(Qt::Key_Space);
+        QTRY_VERIFY(!focused->property("checked").toBool());
+        QCOMPARE(profile->stored().goodiesDownload, std::optional<bool>(false));
+      }
+    }
+    reached.sort();
+    QStringList all = expected;
+    all.sort();
+    QCOMPARE(reached, all);
+  }
+
+  // Pictures of the whole page for review, in both palettes and in English,
+  // German (long texts) and Japanese: ZD_SCREENSHOTS=1 (under Xvfb with
+  // QT_QPA_PLATFORM=xcb for the real renderer). Saved under ui-grabs/.
+  void screenshots_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("country");
+    for (bool dark : {false, true}) {
+      for (const auto& [language, country] : {std::pair{"en", "US"}, {"de", "DE"}, {"ja", "JP"}}) {
+        const QString tag = QStringLiteral("%1-%2").arg(QLatin1String(language), dark ? "dark" : "light");
+        QTest::newRow(qPrintable(tag)) << dark << QString::fromLatin1(language) << QString::fromLatin1(country);
+      }
+    }
+  }
+  void screenshots() {
+    if (qEnvironmentVariableIsEmpty("ZD_SCREENSHOTS")) QSKIP("ZD_SCREENSHOTS is not set");
+    QFETCH(bool, dark);
+    QFETCH(QString, language);
+    QFETCH(QString, country);
+    AppLocalizations::instance().setLocale(language, country);
+    profile->settings().language = language;
+    profile->settings().country = country;
+    profile->settings().thememode = dark ? QStringLiteral("ThemeMode.dark") : QStringLiteral("ThemeMode.light");
+    profile->settings().storageLocation =
+        QStringLiteral("/home/anna/Music/Zembra purchases/Hi-Res collection 2024/Classical and Jazz");
+    profile->package->info.version = QStringLiteral("1.2.0");
+    profile->package->info.buildNumber = QStringLiteral("15");
+    theme().setTheme(dark ? ThemeMode::dark : ThemeMode::light);
+    open({1180, 1620});
+    QTest::qWait(300);
+    qInfo().noquote() << "Page:"
+                      << ui->grab(QStringLiteral("settings-") + QString::fromLatin1(QTest::currentDataTag()));
+    // The page as the window shows it, scrolled to the network section.
+    ui->view().resize(1180, 760);
+    QTest::qWait(100);
+    QVERIFY(ui->click(QStringLiteral("settingsMenu3")));
+    QTest::qWait(700);
+    qInfo().noquote() << "Window:"
+                      << ui->grab(QStringLiteral("settings-window-") + QString::fromLatin1(QTest::currentDataTag()));
+  }
+};
+
+QTEST_MAIN(TestUiSettings)
+#include "test_ui_settings.moc"
