@@ -156,6 +156,22 @@ class TestUiSettings : public QObject {
     QCOMPARE(reached, all);
   }
 
+  // Resting the pointer on the folder box shows the whole location after a second.
+  void storageLocationTooltip() {
+    const QString folder = profile->dir.filePath(QStringLiteral("a rather long folder name/for the music/of 2024"));
+    profile->settings().storageLocation = folder;
+    open();
+    QQuickItem* box = ui->item(QStringLiteral("storageLocationBox"));
+    QVERIFY(box);
+    QTest::mouseMove(&ui->view(), box->mapToScene(QPointF(40, box->height() / 2)).toPoint());
+    QObject* tip = ui->object(QStringLiteral("storageLocationTip"));
+    QVERIFY(tip);
+    QTest::qWait(400);
+    QVERIFY(!tip->property("opened").toBool());
+    QTRY_VERIFY(tip->property("opened").toBool());
+    QCOMPARE(tip->property("text").toString(), folder);
+  }
+
   // Pictures of the whole page for review, in both palettes and in English,
   // German (long texts) and Japanese: ZD_SCREENSHOTS=1 (under Xvfb with
   // QT_QPA_PLATFORM=xcb for the real renderer). Saved under ui-grabs/.

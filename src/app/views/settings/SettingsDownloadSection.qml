@@ -90,33 +90,16 @@ SettingsCard {
                     maximumLineCount: 1
                 }
 
-                Button {
-                    id: browseButton
+                AppButton {
                     objectName: "browseButton"
-                    //% "Browse"
-                    text: qsTrId("settings_browse")
-                    focusPolicy: Qt.StrongFocus
+                    outlined: true
                     implicitHeight: 34
                     leftPadding: 16
                     rightPadding: 16
-                    onClicked: section.controller.browse()
-                    Keys.onReturnPressed: section.controller.browse()
-                    Keys.onEnterPressed: section.controller.browse()
-                    Accessible.name: text
+                    //% "Browse"
+                    text: qsTrId("settings_browse")
                     Accessible.description: qsTrId("settings_store_location_title")
-                    contentItem: AppText {
-                        text: browseButton.text
-                        textStyle: ThemeManager.textStyles.btnText
-                        color: ThemeManager.colors.btnIcon
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
-                        radius: 6
-                        color: browseButton.down ? ThemeManager.colors.btnBorder : ThemeManager.colors.btn
-                        border.width: browseButton.visualFocus ? 2 : 0
-                        border.color: ThemeManager.colors.selectedBorder
-                    }
+                    onClicked: section.controller.browse()
                 }
             }
         }
