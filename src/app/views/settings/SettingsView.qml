@@ -49,7 +49,7 @@ Rectangle {
 
             readonly property real entryWidth: width - leftPadding - rightPadding
 
-            MenuEntry {
+            SectionEntry {
                 section: 1
                 //% "Application"
                 text: qsTrId("settings_application")
@@ -57,7 +57,7 @@ Rectangle {
                 width: menu.entryWidth
                 onClicked: view.jumpTo(section)
             }
-            MenuEntry {
+            SectionEntry {
                 section: 2
                 //% "Download"
                 text: qsTrId("settings_download")
@@ -65,7 +65,7 @@ Rectangle {
                 width: menu.entryWidth
                 onClicked: view.jumpTo(section)
             }
-            MenuEntry {
+            SectionEntry {
                 section: 3
                 //% "Network"
                 text: qsTrId("settings_network")
@@ -73,7 +73,7 @@ Rectangle {
                 width: menu.entryWidth
                 onClicked: view.jumpTo(section)
             }
-            MenuEntry {
+            SectionEntry {
                 section: 4
                 // The about header's text, as a menu entry: "About us".
                 text: view.controller.menuText(qsTrId("about_us"))
@@ -147,7 +147,7 @@ Rectangle {
 
     // A menu entry: bold, in the primary colour while its section is the
     // current one, grey otherwise.
-    component MenuEntry: AbstractButton {
+    component SectionEntry: AbstractButton {
         id: entry
 
         property int section
