@@ -265,6 +265,13 @@ class TestSettingsControllers : public QObject {
       QCOMPARE(controller->simultaneousDownloads(), 3);
       QCOMPARE(profile->download().simultaneousDownloads(), 3);
     }
+
+    // The queue screen's selector changes the limit in effect without
+    // storing it: both selectors show it.
+    runTask(profile->download().updateConcurrentDl(4));
+    QCOMPARE(controller->simultaneousDownloads(), 4);
+    QCOMPARE(started<SettingsNetworkController>()->simultaneousDownloads(), 4);
+    QCOMPARE(profile->stored().simultaneousDownload, std::optional<qint64>(3));
   }
 
   // Launch at login writes and removes the real autostart entry; the choice

@@ -1,15 +1,18 @@
+#include "screen_fixture.h"
 #include "settings_profile.h"
 #include "ui_harness.h"
 
 #include "core/app_localizations.h"
 #include "core/navigation/navigator.h"
 #include "core/theme/theme_manager.h"
+#include "views/home/home_controller.h"
 #include "views/home/home_routes.h"
 #include "views/settings/settings_binding.h"
 #include "views/settings/settings_controller.h"
 
 #include <QAccessible>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zd;
@@ -154,6 +157,31 @@ class TestUiSettings : public QObject {
     QStringList all = expected;
     all.sort();
     QCOMPARE(reached, all);
+  }
+
+  // In the home shell, as the user reaches it: the language chosen on the
+  // page retranslates the app bar at once as well.
+  void languageSwitchInTheShell() {
+    ScreenFixture screens;
+    HomeController home(screens.registry());
+    // The window goes before the controller it shows, even when a check fails.
+    const auto closeWindow = qScopeGuard([&screens] {
+      screens.ui->grabIfFailed();
+      screens.ui.reset();
+    });
+    screens.ui->load(QStringLiteral("views/home/HomeView.qml"),
+                     {{QStringLiteral("controller"), QVariant::fromValue(&home)}});
+    QVERIFY(screens.ui->click(QStringLiteral("menuSettings")));
+    QVERIFY(screens.ui->waitForItem(QStringLiteral("languageList")));
+    QVERIFY(screens.ui->click(QStringLiteral("languageList")));
+    QVERIFY(screens.ui->waitForItem(QStringLiteral("languageListEntry8")));
+    QVERIFY(screens.ui->click(QStringLiteral("languageListEntry8")));  // 日本語 (JP)
+    QTRY_COMPARE(AppLocalizations::instance().currentLocale(), QStringLiteral("ja_JP"));
+    QCOMPARE(screens.ui->item(QStringLiteral("pageTitle"))->property("text").toString(), qtTrId("settings_title"));
+    QCOMPARE(qtTrId("settings_title"), QStringLiteral("設定"));
+    QCOMPARE(screens.ui->item(QStringLiteral("settingsApplicationHeader"))->property("text").toString(),
+             qtTrId("settings_application_link"));
+    QTRY_COMPARE(screens.services->database->settings()->language, std::optional<QString>(QStringLiteral("ja")));
   }
 
   // Resting the pointer on the folder box shows the whole location after a second.

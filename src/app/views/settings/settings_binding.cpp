@@ -22,7 +22,8 @@ void SettingsBinding::dependencies(RouteScope& scope) {
 }
 
 RouteDefinition SettingsBinding::route() {
-  return {HomeRoutes::settings, QStringLiteral("views/settings/SettingsView.qml"), Navigator::Zoom, &SettingsBinding::dependencies};
+  return {HomeRoutes::settings, QStringLiteral("views/settings/SettingsView.qml"), Navigator::Zoom,
+          &SettingsBinding::dependencies};
 }
 
 }  // namespace zd

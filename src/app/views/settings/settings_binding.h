@@ -10,7 +10,6 @@ class RouteScope;
 // page's own and one per section.
 class SettingsBinding {
  public:
-
   static void dependencies(RouteScope& scope);
   // The "/settings" page of the home shell's page area.
   static RouteDefinition route();

@@ -10,13 +10,22 @@
 namespace zd {
 
 SettingsNetworkController::SettingsNetworkController(Registry& registry, QObject* parent)
-    : SettingsController(registry, parent), m_download(registry.find<DownloadService>()) {}
+    : SettingsController(registry, parent), m_download(registry.find<DownloadService>()) {
+  // The queue screen's selector changes the running limit without storing
+  // it: the page shows the limit in effect, whichever selector set it.
+  connect(&m_download, &DownloadService::simultaneousDownloadsChanged, this,
+          [this]() { setSimultaneousDownloads(m_download.simultaneousDownloads()); });
+}
 
 QCoro::Task<> SettingsNetworkController::initialize() {
   QPointer<SettingsNetworkController> self(this);
   const std::shared_ptr<Settings> settings = co_await loadedSettings();
   if (!self) co_return;
-  if (settings && settings->simultaneousDownload) setSimultaneousDownloads(int(*settings->simultaneousDownload));
+  if (m_download.simultaneousDownloads() > 0) {
+    setSimultaneousDownloads(m_download.simultaneousDownloads());
+  } else if (settings && settings->simultaneousDownload) {
+    setSimultaneousDownloads(int(*settings->simultaneousDownload));
+  }
   co_await SettingsController::initialize();
 }
 

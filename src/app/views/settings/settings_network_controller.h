@@ -6,7 +6,8 @@ namespace zd {
 
 class DownloadService;
 
-// The network section: how many downloads run at the same time.
+// The network section: how many downloads run at the same time. It shows
+// the limit in effect and stores the one chosen here.
 class SettingsNetworkController : public zd::SettingsController {
   Q_OBJECT
   QML_ELEMENT
