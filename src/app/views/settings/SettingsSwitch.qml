@@ -11,20 +11,20 @@ Switch {
     property bool on: false
     signal toggleRequested(bool value)
 
-    checkable: false
     checked: control.on
     focusPolicy: Qt.StrongFocus
     padding: 4
     implicitWidth: leftPadding + indicator.implicitWidth + rightPadding
     implicitHeight: topPadding + indicator.implicitHeight + bottomPadding
 
-    onClicked: control.toggleRequested(!control.on)
+    // The click has flipped the switch: ask for the value and show the held
+    // one again until the controller has it (before anything is drawn).
+    onToggled: {
+        control.toggleRequested(control.checked)
+        control.checked = Qt.binding(() => control.on)
+    }
     Keys.onReturnPressed: control.toggleRequested(!control.on)
     Keys.onEnterPressed: control.toggleRequested(!control.on)
-
-    Accessible.role: Accessible.CheckBox
-    Accessible.checkable: true
-    Accessible.checked: control.checked
 
     indicator: Rectangle {
         x: control.leftPadding
