@@ -1,7 +1,8 @@
 #pragma once
 
-#include "platform/folder_paths.h"
 #include "fake_package_info.h"
+#include "platform/file_chooser.h"
+#include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
 
 #include <QDir>
@@ -14,7 +15,9 @@ namespace zd::test {
 class FakeFolderPaths : public platform::FolderPaths {
  public:
   explicit FakeFolderPaths(QString root) : root(std::move(root)) {}
-  QString applicationSupport() const override { return support.isEmpty() ? root + QStringLiteral("/support") : support; }
+  QString applicationSupport() const override {
+    return support.isEmpty() ? root + QStringLiteral("/support") : support;
+  }
   QString downloads() const override { return root + QStringLiteral("/Downloads"); }
   QString temporary() const override { return root + QStringLiteral("/tmp"); }
   QList<platform::Volume> mountedVolumes() const override { return volumes; }
@@ -22,6 +25,18 @@ class FakeFolderPaths : public platform::FolderPaths {
   QString root;
   QString support;  // overrides applicationSupport() when set
   QList<platform::Volume> volumes{{QStringLiteral("/"), qint64(500) << 30, qint64(1000) << 30}};
+};
+
+// The user's answer to the folder picker (nothing: cancelled), and the
+// folders it was opened in.
+class FakeFileChooser : public platform::FileChooser {
+ public:
+  std::optional<QString> answer;
+  QStringList openedIn;
+  QCoro::Task<std::optional<QString>> getDirectoryPath(QString, QString initialDirectory) override {
+    openedIn << initialDirectory;
+    co_return answer;
+  }
 };
 
 // Registers a plugin for the life of the guard.

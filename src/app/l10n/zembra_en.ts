@@ -55,6 +55,10 @@
         <source>Add content to download</source>
         <translation>Add content to download</translation>
     </message>
+    <message id="awaiting_format_please_select">
+        <source>Please select</source>
+        <translation>Please select</translation>
+    </message>
     <message id="branding_title">
         <source>Zembra</source>
         <translation>Zembra</translation>

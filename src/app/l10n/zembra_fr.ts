@@ -55,6 +55,10 @@
         <source>Add content to download</source>
         <translation>Ajouter du contenu à télécharger</translation>
     </message>
+    <message id="awaiting_format_please_select">
+        <source>Please select</source>
+        <translation>Veuillez choisir</translation>
+    </message>
     <message id="branding_title">
         <source>Zembra</source>
         <translation>Zembra</translation>

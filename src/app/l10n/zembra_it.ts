@@ -55,6 +55,10 @@
         <source>Add content to download</source>
         <translation>Aggiungi contenuti da scaricare</translation>
     </message>
+    <message id="awaiting_format_please_select">
+        <source>Please select</source>
+        <translation>Seleziona</translation>
+    </message>
     <message id="branding_title">
         <source>Zembra</source>
         <translation>Zembra</translation>

@@ -55,6 +55,10 @@
         <source>Add content to download</source>
         <translation>Adicionar conteúdo para download</translation>
     </message>
+    <message id="awaiting_format_please_select">
+        <source>Please select</source>
+        <translation>Selecione</translation>
+    </message>
     <message id="branding_title">
         <source>Zembra</source>
         <translation>Zembra</translation>

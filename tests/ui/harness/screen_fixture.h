@@ -12,14 +12,42 @@
 #include "ui_harness.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
+#include <QHttpServerResponder>
+#include <QImage>
+#include <QTest>
 
 #include <memory>
 
 namespace zd::test {
 
+// Where the item's centre is once it has stopped moving (lines grow and move
+// for a moment after a change; menus slide in).
+inline QPointF settledCentre(QQuickItem* item) {
+  const auto centre = [item]() { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+  QPointF last = centre();
+  for (int i = 0; i < 100; ++i) {
+    QTest::qWait(30);
+    const QPointF now = centre();
+    if (now == last) break;
+    last = now;
+  }
+  return last;
+}
+
 struct ScreenFixture {
   explicit ScreenFixture(HarnessOptions options = {}) : store(std::make_unique<FakeStore>()) {
     options.storeApiBase = store->apiBase();
+    // Covers come from the store too: a small picture for every address.
+    store->handle(QStringLiteral("/covers/"), [](const QHttpServerRequest&, QHttpServerResponder& responder) {
+      QImage picture(64, 64, QImage::Format_RGB32);
+      picture.fill(QColor(0x3a, 0x5f, 0x8c));
+      QByteArray jpeg;
+      QBuffer buffer(&jpeg);
+      buffer.open(QIODevice::WriteOnly);
+      picture.save(&buffer, "JPG");
+      responder.write(jpeg, "image/jpeg");
+    });
     services = std::make_unique<OrchestrationHarness>(options);
     // Every list a screen binds to is checked as it changes.
     for (QAbstractItemModel* model : {services->service->downloadListModel(), services->service->awaitingListModel()})
@@ -37,11 +65,21 @@ struct ScreenFixture {
   Registry& registry() { return services->registry; }
   DownloadServiceImpl& download() { return *services->service; }
 
-  // Albums of a purchase as the intake makes them: `albums` albums of
-  // `tracks` tracks, audio served by the store under /files.
+  // A purchase of `albums` albums of `tracks` tracks, audio under the
+  // store's /files, covers from the store.
+  Json token(const QString& name, int albums, int tracks = 2, qint64 firstNumber = 1) const {
+    Json token = fixtures::tokenJson(name, albums, tracks, store->baseUrl().toString(), firstNumber);
+    for (Json& album : token["metadata"]["albums"]) {
+      const std::string cover =
+          store->baseUrl().toString().toStdString() + "/covers/" + album["id"].get<std::string>() + ".jpg";
+      for (auto& [size, address] : album["image"].items())
+        if (!address.is_null()) address = cover;
+    }
+    return token;
+  }
+  // Albums of such a purchase as the intake makes them.
   AlbumList albums(int albums, int tracks = 2, qint64 firstNumber = 1) const {
-    return intake::buildAlbums({Token::fromJson(fixtures::tokenJson(QStringLiteral("p"), albums, tracks,
-                                                                    store->baseUrl().toString(), firstNumber))},
+    return intake::buildAlbums({Token::fromJson(token(QStringLiteral("p"), albums, tracks, firstNumber))},
                                QStringLiteral("FLAC"), services->music());
   }
 

@@ -73,8 +73,7 @@ class TestUiHome : public QObject {
   // is fetched, then the queue under the awaiting layer with both badges;
   // once the layer closes the queue stays and the settings open again.
   void purchaseFromTheSettings() {
-    f->store->addToken(QStringLiteral("tok"),
-                       fixtures::tokenJson(QStringLiteral("tok"), 2, 2, f->store->baseUrl().toString()));
+    f->store->addToken(QStringLiteral("tok"), f->token(QStringLiteral("tok"), 2, 2));
     QVERIFY(ui().click(QStringLiteral("menuSettings")));
     QVERIFY(ui().waitForItem(QStringLiteral("settingsView")));
 

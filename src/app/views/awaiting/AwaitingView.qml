@@ -1,10 +1,263 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Zembra
 
-// The review of the albums that wait to enter the download queue.
+// The review of the albums that wait to enter the download queue: a
+// pop-in over the veil of the home shell, with the destination folder, the
+// albums with their format, tracks, CDs and extras, and "Add to queue".
 Item {
     id: view
     objectName: "awaitingView"
 
     required property AwaitingController controller
+
+    // Album lines the user opened, by album id: the list may rebuild a line.
+    property var expandedIds: ({})
+
+    function isExpanded(id) {
+        return view.expandedIds[id] === true
+    }
+    function setExpanded(id, expanded) {
+        const next = Object.assign({}, view.expandedIds)
+        next[id] = expanded
+        view.expandedIds = next
+    }
+
+    Keys.onEscapePressed: view.controller.clearAwaitingQueue()
+
+    Rectangle {
+        id: panel
+        objectName: "awaitingPanel"
+        anchors.fill: parent
+        anchors.margins: 40
+        radius: 16
+        color: ThemeManager.colors.background
+        border.width: ThemeManager.isDark ? 1 : 0
+        border.color: ThemeManager.colors.border
+        // Clicks on the panel stay on it (the veil below moves the window).
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        IconButton {
+            objectName: "awaitingClose"
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 16
+            glyph: "close"
+            //% "Close"
+            text: qsTrId("a11y_window_close")
+            onClicked: view.controller.clearAwaitingQueue()
+        }
+
+        Column {
+            id: header
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 40
+            anchors.rightMargin: 64
+            anchors.topMargin: 32
+            spacing: 6
+
+            AppText {
+                objectName: "awaitingTitle"
+                width: parent.width
+                textStyle: ThemeManager.textStyles.windowTitle
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+                //% "Add content to download"
+                text: qsTrId("add_download")
+            }
+            AppText {
+                width: parent.width
+                textStyle: ThemeManager.textStyles.windowSubTitle
+                wrapMode: Text.Wrap
+                //% "Choose the format and destination folder, then add your downloads to the queue."
+                text: qsTrId("subtitle_add_download")
+            }
+        }
+
+        // The folder row.
+        Row {
+            id: folderRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: header.bottom
+            anchors.leftMargin: 40
+            anchors.rightMargin: 40
+            anchors.topMargin: 24
+            spacing: 16
+            height: 48
+
+            AppText {
+                id: folderLabel
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 220)
+                textStyle: ThemeManager.textStyles.label
+                elide: Text.ElideRight
+                //% "Download folder"
+                text: qsTrId("home_pref_folder")
+            }
+            Rectangle {
+                id: folderField
+                objectName: "folderField"
+                width: folderRow.width - folderLabel.width - folderRow.spacing
+                height: parent.height
+                radius: 8
+                color: ThemeManager.colors.pathArea
+                border.width: 1
+                border.color: ThemeManager.colors.pathBorderArea
+
+                AppIcon {
+                    id: folderIcon
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    glyph: "folder_open"
+                    color: ThemeManager.colors.secondaryText
+                }
+                AppText {
+                    id: folderText
+                    objectName: "folderPath"
+                    anchors.left: folderIcon.right
+                    anchors.leftMargin: 10
+                    anchors.right: browse.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    textStyle: ThemeManager.textStyles.subtitleFour
+                    elide: Text.ElideMiddle
+                    maximumLineCount: 1
+                    text: view.controller.destinationFolder
+                    HoverHandler {
+                        id: folderHover
+                    }
+                    AppToolTip {
+                        objectName: "folderToolTip"
+                        visible: folderHover.hovered && folderText.text.length > 0
+                        text: folderText.text
+                        y: -height - 6
+                    }
+                }
+                AppButton {
+                    id: browse
+                    objectName: "browseButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitHeight: 40
+                    //% "BROWSE"
+                    text: qsTrId("btn_browse").toUpperCase()
+                    onClicked: view.controller.browse()
+                }
+            }
+        }
+
+        // The product list.
+        Rectangle {
+            id: listFrame
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: folderRow.bottom
+            anchors.bottom: footer.top
+            anchors.leftMargin: 40
+            anchors.rightMargin: 40
+            anchors.topMargin: 24
+            anchors.bottomMargin: 16
+            radius: 10
+            color: ThemeManager.colors.background
+            border.width: 1
+            border.color: ThemeManager.colors.border
+            clip: true
+
+            AwaitingHeader {
+                id: listHeader
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                height: 48
+            }
+            Rectangle {
+                anchors.top: listHeader.bottom
+                width: parent.width
+                height: 1
+                color: ThemeManager.colors.divider
+            }
+
+            ListView {
+                id: albumList
+                objectName: "awaitingList"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: listHeader.bottom
+                anchors.bottom: parent.bottom
+                anchors.topMargin: 1
+                clip: true
+                model: view.controller.albums
+                reuseItems: false
+                Accessible.role: Accessible.List
+                ScrollBar.vertical: ScrollBar { }
+                MouseScrollBehavior { flickable: albumList }
+
+                // Qt 6.4's qmllint does not follow ids into delegates.
+                // qmllint disable unqualified
+                delegate: AwaitingAlbumTile {
+                    id: tile
+                    width: albumList.width
+                    controller: view.controller
+                    expanded: view.isExpanded(tile.albumId)
+                    onToggled: view.setExpanded(tile.albumId, !tile.expanded)
+                }
+                // qmllint enable unqualified
+
+                add: Transition {
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
+                    NumberAnimation { property: "reveal"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
+                }
+                remove: Transition {
+                    NumberAnimation { property: "opacity"; to: 0; duration: 500; easing.type: Easing.OutCubic }
+                    NumberAnimation { property: "reveal"; to: 0; duration: 500; easing.type: Easing.OutCubic }
+                }
+                displaced: Transition {
+                    NumberAnimation { property: "y"; duration: 500; easing.type: Easing.OutCubic }
+                }
+            }
+        }
+
+        Column {
+            id: footer
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 40
+            anchors.rightMargin: 40
+            anchors.bottomMargin: 28
+            spacing: 12
+
+            AppText {
+                objectName: "firstLaunchMessage"
+                visible: view.controller.isFirstLaunch
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                textStyle: ThemeManager.textStyles.title
+                pixelSize: 16
+                color: ThemeManager.colors.badge
+                //% "Please choose an audio format in order to continue"
+                text: qsTrId("first_launch_select_audio_format_message")
+            }
+            AppButton {
+                objectName: "addToQueueButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                // 250 pixels at most, unless its text needs more (longer languages).
+                width: Math.min(parent.width, Math.max(implicitWidth, 200))
+                glyph: "playlist_add"
+                enabled: view.controller.canAddToQueue
+                //% "Add to queue"
+                text: qsTrId("btn_add_to_queue")
+                onClicked: view.controller.pressAddToQueue()
+            }
+        }
+    }
 }

@@ -1,8 +1,278 @@
 #include "views/awaiting/awaiting_controller.h"
 
+#include "core/async.h"
+#include "core/logger.h"
+#include "core/registry.h"
+#include "core/ui/dialogs.h"
+#include "core/ui/toasts.h"
+#include "platform/file_chooser.h"
+#include "platform/folder_paths.h"
+#include "platform/plugin_registry.h"
+#include "services/database/database_service.h"
+#include "services/download/album_list_model.h"
+#include "services/download/download_service.h"
+#include "services/download/queue_admission.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
 namespace zd {
 
+namespace {
+const QString kMenuClosed = QStringLiteral("arrow_drop_down");
+const QString kMenuOpen = QStringLiteral("arrow_drop_up");
+
+QVariantMap headerEntry(const QString& text) {
+  return {{QStringLiteral("header"), true}, {QStringLiteral("text"), text}, {QStringLiteral("value"), QString()}};
+}
+QVariantMap formatEntry(const QString& text, const QString& value) {
+  return {{QStringLiteral("header"), false}, {QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
+}
+}  // namespace
+
 AwaitingController::AwaitingController(Registry& registry, QObject* parent)
-    : BaseController(QStringLiteral("AwaitingController"), parent), m_registry(registry) {}
+    : BaseController(QStringLiteral("AwaitingController"), parent),
+      m_registry(registry),
+      m_download(&registry.find<DownloadService>()),
+      m_database(&registry.find<DatabaseService>()) {
+  m_albums.setSourceModel(m_download->awaitingListModel());
+  m_albums.setFilterRole(AlbumListModel::StateRole);
+  m_albums.setFilterRegularExpression(QRegularExpression(QStringLiteral("^idle$")));
+  m_lastAwaitingCount = awaitingCount();
+  m_lastCanAdd = canAddToQueue();
+  connect(m_download, &DownloadService::countsChanged, this, [this]() {
+    if (awaitingCount() != m_lastAwaitingCount) {
+      m_lastAwaitingCount = awaitingCount();
+      Q_EMIT awaitingCountChanged();
+    }
+    if (canAddToQueue() != m_lastCanAdd) {
+      m_lastCanAdd = canAddToQueue();
+      Q_EMIT canAddToQueueChanged();
+    }
+  });
+}
+
+AwaitingController::~AwaitingController() { m_albums.setSourceModel(nullptr); }
+
+int AwaitingController::awaitingCount() const { return m_download ? m_download->awaitingCount() : 0; }
+
+bool AwaitingController::canAddToQueue() const { return awaitingCount() != 0 && !m_isFirstLaunch && !m_adding; }
+
+void AwaitingController::onInit() { fireAndForget(init(), QStringLiteral("AwaitingController.onInit")); }
+
+QCoro::Task<> AwaitingController::init() {
+  m_audioFormats = AudioFormat::getAudioFormats();
+  getAudioFormatsCategory();
+  co_await _getUserPref();
+}
+
+QCoro::Task<> AwaitingController::_getUserPref() {
+  QPointer<AwaitingController> self(this);
+  if (!m_database) co_return;
+  std::shared_ptr<Settings> settings = m_database->settings();
+  if (!settings) {
+    try {
+      settings = co_await m_database->getSettings();
+    } catch (const std::exception& e) {
+      if (self) log().severe(QStringLiteral("Settings could not be read: ") + QString::fromUtf8(e.what()));
+      co_return;
+    }
+    if (!self) co_return;
+  }
+  if (!settings) co_return;
+  setFirstLaunch(settings->isFirstLaunch.value_or(true));
+  setDestinationFolder(settings->storageLocation.value_or(QString()));
+}
+
+QStringList AwaitingController::losslessNames() {
+  return {QStringLiteral("ORIGINAL"), QStringLiteral("ALAC"), QStringLiteral("FLAC"),
+          QStringLiteral("AIFF"),     QStringLiteral("WAV"),  QStringLiteral("DSD")};
+}
+QStringList AwaitingController::cdQualityNames() {
+  return {QStringLiteral("ALAC CD"), QStringLiteral("FLAC CD"), QStringLiteral("AIFF CD"), QStringLiteral("WAV CD")};
+}
+QStringList AwaitingController::lossyNames() {
+  return {QStringLiteral("MP3"), QStringLiteral("AAC"), QStringLiteral("WMA")};
+}
+
+void AwaitingController::getAudioFormatsCategory() {
+  m_losslessFormats.clear();
+  m_cdQualityFormats.clear();
+  m_lossyFormats.clear();
+  m_otherFormats.clear();
+  const QStringList lossless = losslessNames();
+  const QStringList cd = cdQualityNames();
+  const QStringList lossy = lossyNames();
+  for (const AudioFormat& format : m_audioFormats) {
+    if (lossless.contains(format.name))
+      m_losslessFormats.append(format);
+    else if (cd.contains(format.name))
+      m_cdQualityFormats.append(format);
+    else if (lossy.contains(format.name))
+      m_lossyFormats.append(format);
+    else
+      m_otherFormats.append(format);
+  }
+}
+
+QVariantList AwaitingController::formatMenu(bool isHiRes) {
+  // Labels follow the interface language: take them fresh.
+  m_audioFormats = AudioFormat::getAudioFormats();
+  getAudioFormatsCategory();
+  QVariantList entries;
+  auto addGroup = [&entries](const QString& header, const QList<AudioFormat>& formats, bool byLabel) {
+    if (formats.isEmpty()) return;
+    entries.append(headerEntry(header));
+    for (const AudioFormat& f : formats) entries.append(formatEntry(f.label, byLabel ? f.label : f.name));
+  };
+  //% "Lossless"
+  if (isHiRes) addGroup(qtTrId("format_lossless"), m_losslessFormats, false);
+  //% "CD Quality"
+  addGroup(qtTrId("format_cdquality"), m_cdQualityFormats, false);
+  //% "Lossy"
+  addGroup(qtTrId("format_lossy"), m_lossyFormats, false);
+  addGroup(QStringLiteral("Other"), m_otherFormats, true);
+  return entries;
+}
+
+AlbumModelPtr AwaitingController::findAlbum(const QString& id) const {
+  if (!m_download) return nullptr;
+  for (const AlbumModelPtr& album : m_download->awaitingList())
+    if (album->id == id) return album;
+  return nullptr;
+}
+
+QCoro::Task<> AwaitingController::updateAlbumFormat(QString albumId, QString format) {
+  QPointer<AwaitingController> self(this);
+  const AlbumModelPtr album = findAlbum(albumId);
+  if (!album) co_return;
+  QueueAdmission admission(m_registry);
+  co_await admission.updateAlbumFormat(album, format);
+  if (!self) co_return;
+  setFirstLaunch(admission.isFirstLaunch());
+}
+
+void AwaitingController::removeProduct(const QString& albumId) {
+  if (const AlbumModelPtr album = findAlbum(albumId))
+    fireAndForget(m_download->removeAlbum(album), QStringLiteral("AwaitingController.removeProduct"));
+}
+
+void AwaitingController::contentRemoved(const AlbumModelPtr& album) {
+  if (album->tracks.isEmpty())
+    fireAndForget(m_download->removeAlbum(album), QStringLiteral("AwaitingController.removeAlbum"));
+  else
+    m_download->refreshAlbum(album->id, AlbumListModel::contentRoles());
+}
+
+void AwaitingController::removeTrack(const QString& albumId, const QString& trackId) {
+  const AlbumModelPtr album = findAlbum(albumId);
+  if (!album) return;
+  const qsizetype removed = album->tracks.removeIf([&](const TrackModelPtr& t) { return t->trackId == trackId; });
+  if (removed > 0) contentRemoved(album);
+}
+
+void AwaitingController::removeCd(const QString& albumId, int cd) {
+  const AlbumModelPtr album = findAlbum(albumId);
+  if (!album) return;
+  const qsizetype removed = album->tracks.removeIf([&](const TrackModelPtr& t) { return t->trackDisc == cd; });
+  if (removed > 0) contentRemoved(album);
+}
+
+void AwaitingController::removeGoodie(const QString& albumId, int goodieIndex) {
+  const AlbumModelPtr album = findAlbum(albumId);
+  if (!album || goodieIndex < 0 || goodieIndex >= album->goodies.size()) return;
+  album->goodies.removeAt(goodieIndex);
+  // An album without extras stays.
+  m_download->refreshAlbum(album->id, AlbumListModel::contentRoles());
+}
+
+QCoro::Task<> AwaitingController::selectDownloadFolder() {
+  QPointer<AwaitingController> self(this);
+  if (m_destinationFolder.isEmpty() || !QDir(m_destinationFolder).exists()) {
+    if (auto* paths = platform::plugin<platform::FolderPaths>()) setDestinationFolder(paths->downloads());
+  }
+  auto* chooser = platform::plugin<platform::FileChooser>();
+  if (!chooser) {
+    log().severe(QStringLiteral("No folder picker is available"));
+    co_return;
+  }
+  //% "Download folder"
+  const std::optional<QString> picked =
+      co_await chooser->getDirectoryPath(qtTrId("home_pref_folder"), m_destinationFolder);
+  if (!self || !picked) co_return;
+  if (DownloadService::isDirectoryWritable(*picked)) {
+    setDestinationFolder(*picked);
+  } else {
+    co_await dialogs().showFolderNotWritableError(*picked);
+  }
+}
+
+QCoro::Task<> AwaitingController::addToQueue() {
+  if (m_adding) co_return;
+  QPointer<AwaitingController> self(this);
+  setAdding(true);
+  // The review closes as soon as the albums have moved: what follows runs
+  // without this controller.
+  QueueAdmission admission(m_registry);
+  co_await admission.addToQueue(m_destinationFolder, [](int added) {
+    //% "Info"
+    //% "products added"
+    toasts().show(qtTrId("toast_albums_added_info"),
+                  QString::number(added) + QLatin1Char(' ') + qtTrId("toast_albums_added"));
+  });
+  if (self) setAdding(false);
+}
+
+void AwaitingController::clearAwaitingQueue() {
+  if (!m_download) return;
+  m_download->setAwaitingList({});
+  m_download->refreshListCount();
+}
+
+void AwaitingController::chooseFormat(const QString& albumId, const QString& format) {
+  fireAndForget(updateAlbumFormat(albumId, format), QStringLiteral("AwaitingController.updateAlbumFormat"));
+}
+
+void AwaitingController::browse() {
+  fireAndForget(selectDownloadFolder(), QStringLiteral("AwaitingController.selectDownloadFolder"));
+}
+
+void AwaitingController::pressAddToQueue() {
+  if (!canAddToQueue()) return;
+  fireAndForget(addToQueue(), QStringLiteral("AwaitingController.addToQueue"));
+}
+
+void AwaitingController::formatMenuOpened() { setFormatMenuIcon(kMenuOpen); }
+void AwaitingController::formatMenuClosed() { setFormatMenuIcon(kMenuClosed); }
+
+void AwaitingController::setFormatMenuIcon(const QString& glyph) {
+  if (m_formatMenuIcon == glyph) return;
+  m_formatMenuIcon = glyph;
+  Q_EMIT formatMenuIconChanged();
+}
+
+void AwaitingController::setFirstLaunch(bool value) {
+  if (m_isFirstLaunch == value) return;
+  m_isFirstLaunch = value;
+  Q_EMIT isFirstLaunchChanged();
+  if (canAddToQueue() != m_lastCanAdd) {
+    m_lastCanAdd = canAddToQueue();
+    Q_EMIT canAddToQueueChanged();
+  }
+}
+
+void AwaitingController::setDestinationFolder(const QString& folder) {
+  if (m_destinationFolder == folder) return;
+  m_destinationFolder = folder;
+  Q_EMIT destinationFolderChanged();
+}
+
+void AwaitingController::setAdding(bool adding) {
+  m_adding = adding;
+  if (canAddToQueue() != m_lastCanAdd) {
+    m_lastCanAdd = canAddToQueue();
+    Q_EMIT canAddToQueueChanged();
+  }
+}
 
 }  // namespace zd

@@ -1,21 +1,116 @@
 #pragma once
 
 #include "core/base_controller.h"
+#include "model/audio_format.h"
+#include "model/product_model.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QVariantList>
 
 namespace zd {
 
+class DatabaseService;
+class DownloadService;
 class Registry;
 
-// The review of the albums that wait to enter the download queue.
+// The review of the albums that wait to enter the download queue: formats
+// per album (the first one ever chosen becomes the default), removal of
+// albums, tracks, CDs and extras, the destination folder, "Add to queue"
+// and closing without adding.
 class AwaitingController : public zd::BaseController {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by AwaitingBinding")
+  // The glyph of every format selector's arrow: up while a format menu is open.
+  Q_PROPERTY(QString formatMenuIcon READ formatMenuIcon NOTIFY formatMenuIconChanged)
+  Q_PROPERTY(bool isFirstLaunch READ isFirstLaunch NOTIFY isFirstLaunchChanged)
+  Q_PROPERTY(QString destinationFolder READ destinationFolder NOTIFY destinationFolderChanged)
+  Q_PROPERTY(int awaitingCount READ awaitingCount NOTIFY awaitingCountChanged)
+  // "Add to queue" can be pressed: albums wait, a format was chosen once, no
+  // addition is under way.
+  Q_PROPERTY(bool canAddToQueue READ canAddToQueue NOTIFY canAddToQueueChanged)
+  // The waiting albums in state idle (AlbumListModel's roles).
+  Q_PROPERTY(QAbstractItemModel* albums READ albums CONSTANT)
  public:
   explicit AwaitingController(Registry& registry, QObject* parent = nullptr);
+  ~AwaitingController() override;
+
+  QString formatMenuIcon() const { return m_formatMenuIcon; }
+  bool isFirstLaunch() const { return m_isFirstLaunch; }
+  QString destinationFolder() const { return m_destinationFolder; }
+  int awaitingCount() const;
+  bool canAddToQueue() const;
+  QAbstractItemModel* albums() { return &m_albums; }
+
+  const QList<AudioFormat>& audioFormats() const { return m_audioFormats; }
+  const QList<AudioFormat>& losslessFormats() const { return m_losslessFormats; }
+  const QList<AudioFormat>& cdQualityFormats() const { return m_cdQualityFormats; }
+  const QList<AudioFormat>& lossyFormats() const { return m_lossyFormats; }
+  const QList<AudioFormat>& otherFormats() const { return m_otherFormats; }
+
+  void onInit() override;
+  QCoro::Task<> init();
+  QCoro::Task<> _getUserPref();
+  void getAudioFormatsCategory();
+  // The entries of an album's format menu: group headers ({header: true,
+  // text}) and formats ({header: false, text, value}); the lossless group
+  // only for a hi-res album.
+  Q_INVOKABLE QVariantList formatMenu(bool isHiRes);
+
+  QCoro::Task<> updateAlbumFormat(QString albumId, QString format);
+  Q_INVOKABLE void removeProduct(const QString& albumId);
+  Q_INVOKABLE void removeTrack(const QString& albumId, const QString& trackId);
+  Q_INVOKABLE void removeCd(const QString& albumId, int cd);
+  Q_INVOKABLE void removeGoodie(const QString& albumId, int goodieIndex);
+  QCoro::Task<> selectDownloadFolder();
+  QCoro::Task<> addToQueue();
+  Q_INVOKABLE void clearAwaitingQueue();
+
+  // The view's requests that run on without it.
+  Q_INVOKABLE void chooseFormat(const QString& albumId, const QString& format);
+  Q_INVOKABLE void browse();
+  Q_INVOKABLE void pressAddToQueue();
+  Q_INVOKABLE void formatMenuOpened();
+  Q_INVOKABLE void formatMenuClosed();
+
+  // Names of the format groups, by group.
+  static QStringList losslessNames();
+  static QStringList cdQualityNames();
+  static QStringList lossyNames();
+
+ Q_SIGNALS:
+  void formatMenuIconChanged();
+  void isFirstLaunchChanged();
+  void destinationFolderChanged();
+  void awaitingCountChanged();
+  void canAddToQueueChanged();
 
  private:
+  AlbumModelPtr findAlbum(const QString& id) const;
+  void setFirstLaunch(bool value);
+  void setDestinationFolder(const QString& folder);
+  void setAdding(bool adding);
+  void setFormatMenuIcon(const QString& glyph);
+  // The album lost content: removed when it has no track left, otherwise its row is told.
+  void contentRemoved(const AlbumModelPtr& album);
+
   Registry& m_registry;
+  QPointer<DownloadService> m_download;
+  QPointer<DatabaseService> m_database;
+  QSortFilterProxyModel m_albums;
+  QString m_formatMenuIcon = QStringLiteral("arrow_drop_down");
+  bool m_isFirstLaunch = false;
+  QString m_destinationFolder;
+  bool m_adding = false;
+  bool m_lastCanAdd = false;
+  int m_lastAwaitingCount = 0;
+  QList<AudioFormat> m_audioFormats;
+  QList<AudioFormat> m_losslessFormats;
+  QList<AudioFormat> m_cdQualityFormats;
+  QList<AudioFormat> m_lossyFormats;
+  QList<AudioFormat> m_otherFormats;
 };
 
 }  // namespace zd

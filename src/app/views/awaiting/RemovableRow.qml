@@ -1,0 +1,75 @@
+import QtQuick
+import Zembra
+
+// A track or extra of an opened waiting album; its remove button shows while
+// the pointer is over the row or the keyboard is on the button.
+Item {
+    id: row
+
+    property string leading
+    property string glyph
+    property string label
+    property string removeName
+    required property AwaitingColumns columns
+    signal remove()
+
+    height: 44
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.label
+
+    Rectangle {
+        anchors.fill: parent
+        color: hover.hovered ? ThemeManager.colors.pathArea : ThemeManager.colors.albumContent
+    }
+    Rectangle {
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: ThemeManager.colors.divider
+    }
+    HoverHandler {
+        id: hover
+    }
+    Row {
+        x: row.columns.padding + 40 + 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 16
+        Item {
+            width: 65
+            height: 20
+            AppText {
+                visible: row.glyph.length === 0
+                anchors.centerIn: parent
+                textStyle: ThemeManager.textStyles.subtitle
+                text: row.leading
+            }
+            AppIcon {
+                visible: row.glyph.length > 0
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                glyph: row.glyph
+                color: ThemeManager.colors.secondaryText
+            }
+        }
+        ElidedText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.columns.titleWidth + row.columns.tracksWidth
+            textStyle: ThemeManager.textStyles.subtitleFour
+            text: row.label
+        }
+    }
+    IconButton {
+        objectName: "removeRow"
+        anchors.right: parent.right
+        anchors.rightMargin: row.columns.padding
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        height: 28
+        glyphSize: 16
+        opacity: hover.hovered || activeFocus ? 1 : 0
+        glyph: "close"
+        text: row.removeName
+        onClicked: row.remove()
+    }
+}

@@ -1,0 +1,282 @@
+// The awaiting screen's rules without a view, on the real services: formats
+// and the first-launch rule, the format menu, removals and their cascades,
+// the folder choice and "Add to queue".
+
+#include "core/ui/toasts.h"
+#include "log_capture.h"
+#include "orchestration_harness.h"
+#include "platform/file_chooser.h"
+#include "services/download/purchase_intake.h"
+#include "store_fixtures.h"
+#include "views/awaiting/awaiting_controller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+namespace fx = zd::test::fixtures;
+
+namespace {
+QStringList ids(const AlbumList& albums) {
+  QStringList out;
+  for (const auto& a : albums) out << a->id;
+  return out;
+}
+
+QStringList trackIds(const AlbumModelPtr& album) {
+  QStringList out;
+  for (const auto& t : album->tracks) out << t->trackId;
+  return out;
+}
+
+}  // namespace
+
+class TestAwaitingController : public QObject {
+  Q_OBJECT
+  std::unique_ptr<OrchestrationHarness> h;
+  std::unique_ptr<PluginGuard<platform::FileChooser>> chooser;
+  std::unique_ptr<AwaitingController> c;
+
+  FakeFileChooser& picker() { return static_cast<FakeFileChooser&>(*chooser->plugin); }
+  DownloadServiceImpl& service() { return *h->service; }
+
+  // Albums as the intake makes them; change edits the store's answer first.
+  AlbumList albums(int count, int tracks = 2, qint64 first = 1, const std::function<void(Json&)>& change = {}) {
+    Json token = fx::tokenJson(QStringLiteral("p"), count, tracks, QStringLiteral("http://127.0.0.1:9"), first);
+    if (change) change(token);
+    return intake::buildAlbums({Token::fromJson(token)}, QStringLiteral("FLAC"), h->music());
+  }
+  // As the intake leaves them: listed and counted.
+  void putWaiting(const AlbumList& list) {
+    service().setAwaitingList(list);
+    service().refreshListCount();
+  }
+  void makeController() {
+    c = std::make_unique<AwaitingController>(h->registry);
+    runTask(c->init());
+  }
+
+ private Q_SLOTS:
+  void init() {
+    h = std::make_unique<OrchestrationHarness>();
+    chooser = std::make_unique<PluginGuard<platform::FileChooser>>(std::make_shared<FakeFileChooser>());
+    makeController();
+  }
+  void cleanup() {
+    c.reset();
+    chooser.reset();
+    h.reset();
+  }
+
+  void loadsTheStoredChoices() {
+    QCOMPARE(c->destinationFolder(), h->music());
+    QVERIFY(!c->isFirstLaunch());
+    QCOMPARE(c->audioFormats().size(), AudioFormat::getAudioFormats().size());
+    QCOMPARE(c->formatMenuIcon(), QStringLiteral("arrow_drop_down"));
+    c->formatMenuOpened();
+    QCOMPARE(c->formatMenuIcon(), QStringLiteral("arrow_drop_up"));
+    c->formatMenuClosed();
+    QCOMPARE(c->formatMenuIcon(), QStringLiteral("arrow_drop_down"));
+  }
+
+  // The first format ever chosen, in any album, goes to every album and is
+  // stored as the default; the first launch ends.
+  void firstLaunchFormatForAll() {
+    h->settings().isFirstLaunch = true;
+    putWaiting(albums(3));
+    makeController();
+    QVERIFY(c->isFirstLaunch());
+    QVERIFY(!c->canAddToQueue());
+    QSignalSpy canAdd(c.get(), &AwaitingController::canAddToQueueChanged);
+
+    runTask(c->updateAlbumFormat(service().awaitingList()[1]->id, QStringLiteral("MP3")));
+    QVERIFY(!c->isFirstLaunch());
+    QVERIFY(c->canAddToQueue());
+    QCOMPARE(canAdd.size(), 1);
+    for (const auto& album : service().awaitingList()) {
+      QCOMPARE(album->format, QStringLiteral("MP3"));
+      for (const auto& t : album->tracks) QCOMPARE(t->selectedFormat, QStringLiteral("MP3"));
+    }
+    QCOMPARE(h->settings().defaultAudioFormat, QStringLiteral("MP3"));
+    QCOMPARE(h->settings().isFirstLaunch, false);
+
+    // From now on a choice is the album's alone.
+    runTask(c->updateAlbumFormat(service().awaitingList()[0]->id, QStringLiteral("FLAC CD")));
+    QCOMPARE(service().awaitingList()[0]->format, QStringLiteral("FLAC CD"));
+    QCOMPARE(service().awaitingList()[2]->format, QStringLiteral("MP3"));
+    QCOMPARE(h->settings().defaultAudioFormat, QStringLiteral("MP3"));
+  }
+
+  void formatMenu_data() {
+    QTest::addColumn<bool>("hiRes");
+    QTest::addColumn<QStringList>("entries");
+    const QStringList cd{"[" + qtTrId("format_cdquality") + "]", "FLAC CD", "ALAC CD", "AIFF CD", "WAV CD"};
+    const QStringList lossy{"[" + qtTrId("format_lossy") + "]", "MP3", "AAC"};
+    QTest::newRow("CD album") << false << cd + lossy;
+    QTest::newRow("hi-res album") << true
+                                  << QStringList{"[" + qtTrId("format_lossless") + "]", "FLAC", "ALAC", "AIFF", "WAV"} +
+                                         cd + lossy;
+  }
+  // Headers cannot be chosen; entries show the label and choose the name.
+  void formatMenu() {
+    QFETCH(bool, hiRes);
+    QFETCH(QStringList, entries);
+    QStringList got;
+    for (const QVariant& v : c->formatMenu(hiRes)) {
+      const QVariantMap e = v.toMap();
+      got << (e.value("header").toBool() ? "[" + e.value("text").toString() + "]" : e.value("value").toString());
+      if (!e.value("header").toBool())
+        QCOMPARE(e.value("text").toString(), AudioFormat::byName(e.value("value").toString())->label);
+    }
+    QCOMPARE(got, entries);
+    QVERIFY(c->otherFormats().isEmpty());
+  }
+
+  // Removal of tracks, CDs and extras, and when it takes the album with it.
+  void removals() {
+    // Album 1: one CD of two tracks and an extra. Album 2: two CDs, the
+    // second holding one track.
+    AlbumList waiting = albums(1, 2);
+    waiting += albums(1, 3, 2, [](Json& t) { t["metadata"]["tracks"][2]["track_disc"] = 2; });
+    QCOMPARE(waiting[1]->cdCount, 2);
+    putWaiting(waiting);
+    const AlbumModelPtr one = waiting[0];
+    const AlbumModelPtr two = waiting[1];
+    QCOMPARE(service().awaitingCount(), 2);
+
+    c->removeGoodie(one->id, 0);
+    QVERIFY(one->goodies.isEmpty());
+    QCOMPARE(ids(service().awaitingList()), ids(waiting));  // an album without extras stays
+
+    c->removeTrack(one->id, one->tracks[0]->trackId);
+    QCOMPARE(one->tracks.size(), 1);
+    c->removeTrack(one->id, QStringLiteral("no such track"));
+    QCOMPARE(one->tracks.size(), 1);
+
+    c->removeCd(two->id, 2);
+    QCOMPARE(trackIds(two).size(), 2);
+    QCOMPARE(ids(service().awaitingList()), ids(waiting));
+
+    c->removeTrack(one->id, one->tracks[0]->trackId);  // its last track
+    QTRY_COMPARE(ids(service().awaitingList()), QStringList{two->id});
+    c->removeCd(two->id, 1);  // its remaining CD
+    QTRY_COMPARE(service().awaitingCount(), 0);
+    QVERIFY(service().downloadList().isEmpty());
+  }
+
+  void removeProductAndClose() {
+    putWaiting(albums(2));
+    const AlbumList waiting = service().awaitingList();
+    c->removeProduct(waiting[0]->id);
+    QTRY_COMPARE(ids(service().awaitingList()), QStringList{waiting[1]->id});
+    // Closing discards the rest without touching the queue or the history.
+    service().setDownloadList(albums(1, 1, 9));
+    c->clearAwaitingQueue();
+    QCOMPARE(service().awaitingCount(), 0);
+    QVERIFY(service().awaitingList().isEmpty());
+    QCOMPARE(service().downloadList().size(), 1);
+  }
+
+  void selectDownloadFolder_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("answer");  // "": cancelled
+    QTest::addColumn<QString>("openedIn");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("dialogs");
+    QTest::newRow("picked") << "Music"
+                            << "Picked"
+                            << "Music"
+                            << "Picked" << 0;
+    QTest::newRow("cancelled") << "Music"
+                               << ""
+                               << "Music"
+                               << "Music" << 0;
+    QTest::newRow("vanished folder, cancelled") << "Gone"
+                                                << ""
+                                                << "Downloads"
+                                                << "Downloads" << 0;
+    QTest::newRow("vanished folder, picked") << "Gone"
+                                             << "Picked"
+                                             << "Downloads"
+                                             << "Picked" << 0;
+    QTest::newRow("unwritable pick") << "Music"
+                                     << "/proc"
+                                     << "Music"
+                                     << "Music" << 1;
+  }
+  // Names are folders of the test's profile; "/proc" exists and takes no
+  // files, even from root.
+  void selectDownloadFolder() {
+    QFETCH(QString, stored);
+    QFETCH(QString, answer);
+    QFETCH(QString, openedIn);
+    QFETCH(QString, result);
+    QFETCH(int, dialogs);
+    const auto path = [this](const QString& name) {
+      return name.startsWith('/') ? name : h->dir.path() + QLatin1Char('/') + name;
+    };
+    QDir().mkpath(path(QStringLiteral("Music")));
+    QDir().mkpath(path(QStringLiteral("Picked")));
+    h->settings().storageLocation = path(stored);
+    makeController();
+    picker().answer = answer.isEmpty() ? std::nullopt : std::optional<QString>(path(answer));
+    runTask(c->selectDownloadFolder());
+    QCOMPARE(picker().openedIn, QStringList{path(openedIn)});
+    QCOMPARE(c->destinationFolder(), path(result));
+    QCOMPARE(h->dialogs->folderNotWritableErrors, dialogs);
+    // The choice lives in the screen only.
+    QCOMPARE(h->settings().storageLocation, path(stored));
+  }
+
+  void addToQueueUnwritable() {
+    putWaiting(albums(2));
+    h->settings().storageLocation = h->dir.path() + QStringLiteral("/missing/parent");
+    makeController();
+    runTask(c->addToQueue());
+    QCOMPARE(h->dialogs->folderNotWritableErrors, 1);
+    QCOMPARE(service().awaitingCount(), 2);
+    QVERIFY(service().downloadList().isEmpty());
+    QVERIFY(c->canAddToQueue());
+  }
+
+  void addToQueue_data() {
+    QTest::addColumn<bool>("running");
+    QTest::newRow("nothing runs: the albums wait") << false;
+    QTest::newRow("downloads run: the albums start") << true;
+  }
+  // The albums move with the chosen folder, the history is saved, a toast
+  // tells how many; they start at once only when downloads run.
+  void addToQueue() {
+    QFETCH(bool, running);
+    h->service->downloadManager().setMaxConcurrentDownloads(0);
+    if (running) {
+      service().setDownloadList(albums(1, 1, 9));
+      runTask(service().downloadProducts());
+      QCOMPARE(service().inProgressCount(), 1);
+    }
+    const int before = service().downloadList().size();
+    AlbumList waiting = albums(3, 2);
+    putWaiting(waiting);
+    QSignalSpy toast(&toasts(), &Toasts::changed);
+    runTask(c->addToQueue());
+
+    QCOMPARE(service().awaitingCount(), 0);
+    QCOMPARE(service().downloadList().size(), before + 3);
+    for (const auto& a : waiting) {
+      QCOMPARE(a->baseFolder, h->music());
+      QCOMPARE(a->currentState, running ? ProductState::pending : ProductState::idle);
+    }
+    QVERIFY(toasts().isShown());
+    QCOMPARE(toasts().message(), QStringLiteral("3 ") + qtTrId("toast_albums_added"));
+    QCOMPARE(toasts().title(), qtTrId("toast_albums_added_info"));
+    QCOMPARE(h->fakeAnalytics->steps.size(), 6);
+    QCOMPARE(h->fakeAnalytics->steps[0].step, QStringLiteral("Add2Queue"));
+    const AlbumList stored = runTask(h->database->getHistory());
+    QCOMPARE(stored.size(), before + 3);
+    toasts().hide();
+  }
+};
+
+QTEST_MAIN(TestAwaitingController)
+#include "test_awaiting_controller.moc"
