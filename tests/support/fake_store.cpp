@@ -1,5 +1,9 @@
 #include "fake_store.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QHttpServerResponder>
+#include <QImage>
 #include <QUrlQuery>
 
 namespace zd::test {
@@ -24,6 +28,24 @@ FakeStore::FakeStore(QObject* parent) : FakeHttpServer(parent) {
   handle(QString::fromLatin1(kTrackPath), [this](const QHttpServerRequest& request, QHttpServerResponder& responder) {
     answerTrack(request, responder);
   });
+  handle(QStringLiteral("/covers/"), [](const QHttpServerRequest&, QHttpServerResponder& responder) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(0x3a, 0x5f, 0x8c));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG");
+    responder.write(jpeg, "image/jpeg");
+  });
+}
+
+Json FakeStore::withCovers(Json tokenJson) const {
+  for (Json& album : tokenJson["metadata"]["albums"]) {
+    const std::string cover = baseUrl().toString().toStdString() + "/covers/" + album["id"].get<std::string>() + ".jpg";
+    for (auto& [size, address] : album["image"].items())
+      if (!address.is_null()) address = cover;
+  }
+  return tokenJson;
 }
 
 QString FakeStore::apiBase() const { return baseUrl().toString() + QStringLiteral("/v4"); }

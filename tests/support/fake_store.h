@@ -25,6 +25,10 @@ class FakeStore : public FakeHttpServer {
   // The store API base to configure the client with: <base>/v4
   QString apiBase() const;
 
+  // The token with its albums' pictures served by this store (a small
+  // picture under /covers/) instead of the unreachable fixture host.
+  Json withCovers(Json tokenJson) const;
+
   // The answer for one purchase token; a request for several tokens answers
   // the array of the known ones, in the order asked.
   void addToken(const QString& token, const Json& tokenJson);

@@ -80,8 +80,8 @@ class TestUiApp : public QObject {
   // A launch link: the splash shows, the purchase is resolved, and "/home"
   // comes with its albums already waiting; the splash and its controller go.
   void splashToHome() {
-    store->addToken(QStringLiteral("tok-ui"),
-                    test::fixtures::tokenJson(QStringLiteral("tok-ui"), 2, 2, store->baseUrl().toString()));
+    store->addToken(QStringLiteral("tok-ui"), store->withCovers(test::fixtures::tokenJson(
+                                                  QStringLiteral("tok-ui"), 2, 2, store->baseUrl().toString())));
     globals().token = QStringLiteral("tok-ui");
     start();
     int waitingWhenHome = -1;

@@ -12,9 +12,6 @@
 #include "ui_harness.h"
 
 #include <QAbstractItemModelTester>
-#include <QBuffer>
-#include <QHttpServerResponder>
-#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -38,16 +35,6 @@ inline QPointF settledCentre(QQuickItem* item) {
 struct ScreenFixture {
   explicit ScreenFixture(HarnessOptions options = {}) : store(std::make_unique<FakeStore>()) {
     options.storeApiBase = store->apiBase();
-    // Covers come from the store too: a small picture for every address.
-    store->handle(QStringLiteral("/covers/"), [](const QHttpServerRequest&, QHttpServerResponder& responder) {
-      QImage picture(64, 64, QImage::Format_RGB32);
-      picture.fill(QColor(0x3a, 0x5f, 0x8c));
-      QByteArray jpeg;
-      QBuffer buffer(&jpeg);
-      buffer.open(QIODevice::WriteOnly);
-      picture.save(&buffer, "JPG");
-      responder.write(jpeg, "image/jpeg");
-    });
     services = std::make_unique<OrchestrationHarness>(options);
     // Every list a screen binds to is checked as it changes.
     for (QAbstractItemModel* model : {services->service->downloadListModel(), services->service->awaitingListModel()})
