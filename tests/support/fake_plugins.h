@@ -27,16 +27,16 @@ class FakeFolderPaths : public platform::FolderPaths {
   QList<platform::Volume> volumes{{QStringLiteral("/"), qint64(500) << 30, qint64(1000) << 30}};
 };
 
-// The user's answer to the folder picker (nothing: cancelled), and the
-// folders it was opened in.
+// The folder picker: answers what the test set (nothing: cancelled), and
+// remembers where it started.
 class FakeFileChooser : public platform::FileChooser {
  public:
-  std::optional<QString> answer;
-  QStringList openedIn;
   QCoro::Task<std::optional<QString>> getDirectoryPath(QString, QString initialDirectory) override {
-    openedIn << initialDirectory;
+    startedIn << initialDirectory;
     co_return answer;
   }
+  std::optional<QString> answer;
+  QStringList startedIn;
 };
 
 // Registers a plugin for the life of the guard.

@@ -19,17 +19,6 @@
 
 namespace zd::test {
 
-// The folder picker: answers what the test set, and remembers where it started.
-class FakeFileChooser : public platform::FileChooser {
- public:
-  QCoro::Task<std::optional<QString>> getDirectoryPath(QString, QString initialDirectory) override {
-    startedIn << initialDirectory;
-    co_return answer;
-  }
-  std::optional<QString> answer;  // nothing: cancelled
-  QStringList startedIn;
-};
-
 class FakeUrlOpener : public platform::UrlOpener {
  public:
   bool openUrl(const QUrl& url) override {

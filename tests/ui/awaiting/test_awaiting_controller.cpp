@@ -222,7 +222,7 @@ class TestAwaitingController : public QObject {
     makeController();
     picker().answer = answer.isEmpty() ? std::nullopt : std::optional<QString>(path(answer));
     runTask(c->selectDownloadFolder());
-    QCOMPARE(picker().openedIn, QStringList{path(openedIn)});
+    QCOMPARE(picker().startedIn, QStringList{path(openedIn)});
     QCOMPARE(c->destinationFolder(), path(result));
     QCOMPARE(h->dialogs->folderNotWritableErrors, dialogs);
     // The choice lives in the screen only.
