@@ -4,6 +4,7 @@
 #include "platform/file_chooser.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
+#include "platform/url_opener.h"
 
 #include <QDir>
 
@@ -37,6 +38,21 @@ class FakeFileChooser : public platform::FileChooser {
   }
   std::optional<QString> answer;
   QStringList startedIn;
+};
+
+// Records what it was asked to open; answers `result`.
+class FakeUrlOpener : public platform::UrlOpener {
+ public:
+  bool openUrl(const QUrl& url) override {
+    opened << url;
+    return result;
+  }
+  bool openFolder(const QString& path) override {
+    opened << QUrl::fromLocalFile(path);
+    return result;
+  }
+  QList<QUrl> opened;
+  bool result = true;
 };
 
 // Registers a plugin for the life of the guard.

@@ -19,19 +19,6 @@
 
 namespace zd::test {
 
-class FakeUrlOpener : public platform::UrlOpener {
- public:
-  bool openUrl(const QUrl& url) override {
-    opened << url;
-    return true;
-  }
-  bool openFolder(const QString& path) override {
-    opened << QUrl::fromLocalFile(path);
-    return true;
-  }
-  QList<QUrl> opened;
-};
-
 // Records the folder-not-writable dialog; answers every dialog at once.
 class SettingsDialogs : public Dialogs {
  public:

@@ -279,6 +279,14 @@
         <source>Ok</source>
         <translation>Aceptar</translation>
     </message>
+    <message id="queue_speed">
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message id="queue_time_left">
+        <source>%1 left</source>
+        <translation>quedan %1</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>Aplicación</translation>

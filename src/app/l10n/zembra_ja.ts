@@ -279,6 +279,14 @@
         <source>Ok</source>
         <translation>OK</translation>
     </message>
+    <message id="queue_speed">
+        <source>%1/s</source>
+        <translation>%1/秒</translation>
+    </message>
+    <message id="queue_time_left">
+        <source>%1 left</source>
+        <translation>残り %1</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>アプリケーション</translation>

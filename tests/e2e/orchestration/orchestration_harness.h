@@ -40,7 +40,12 @@ class RecordingDialogs : public Dialogs {
     ++folderNotWritableErrors;
     co_return true;
   }
-  QCoro::Task<bool> showClearQueueDialog() override { co_return false; }
+  int clearQueueDialogs = 0;
+  bool clearQueueAnswer = false;
+  QCoro::Task<bool> showClearQueueDialog() override {
+    ++clearQueueDialogs;
+    co_return clearQueueAnswer;
+  }
   void showDiskSpaceError() override { ++diskSpaceErrors; }
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()>) override { co_return; }
 };

@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Zembra
 
-// The download queue.
+// The download queue: every album of the download list with its state, and
+// the status bar with the controls of the whole queue.
 Rectangle {
     id: view
     objectName: "downloadsView"
@@ -9,4 +11,109 @@ Rectangle {
     required property DownloadsController controller
 
     color: ThemeManager.colors.pageBackground
+
+    Item {
+        id: listArea
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: statusBar.top
+
+        // An empty queue: the two texts in a frame, no header.
+        Rectangle {
+            objectName: "emptyQueue"
+            visible: view.controller.isEmpty
+            anchors.fill: parent
+            anchors.margins: 24
+            radius: 12
+            color: ThemeManager.colors.background
+            border.width: 1
+            border.color: ThemeManager.colors.border
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 80
+                spacing: 10
+                AppText {
+                    objectName: "emptyTitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textStyle: ThemeManager.textStyles.emptyTitle
+                    //% "Your download queue is empty."
+                    text: qsTrId("home_grid_empty_no_dl")
+                }
+                AppText {
+                    objectName: "emptySubtitle"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    textStyle: ThemeManager.textStyles.emptySubtitle
+                    //% "Please go back to our Shop or Application to select content to download."
+                    text: qsTrId("home_grid_empty_go_to_shop")
+                }
+            }
+        }
+
+        DownloadsHeader {
+            id: queueHeader
+            objectName: "queueHeader"
+            visible: !view.controller.isEmpty
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 52
+            onSortRequested: view.controller.sortByTitle()
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: ThemeManager.colors.divider
+            }
+        }
+
+        ListView {
+            id: albumList
+            objectName: "queueList"
+            visible: !view.controller.isEmpty
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: queueHeader.bottom
+            anchors.bottom: parent.bottom
+            clip: true
+            model: view.controller.albums
+            // Delegates only for the rows on the screen, and a little beyond.
+            cacheBuffer: 200
+            Accessible.role: Accessible.List
+            ScrollBar.vertical: ScrollBar { }
+            MouseScrollBehavior { flickable: albumList }
+
+            // Qt 6.4's qmllint does not follow ids into delegates.
+            // qmllint disable unqualified
+            delegate: DownloadAlbumTile {
+                width: albumList.width
+                controller: view.controller
+            }
+            // qmllint enable unqualified
+
+            add: Transition {
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "reveal"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
+            }
+            remove: Transition {
+                NumberAnimation { property: "opacity"; to: 0; duration: 500; easing.type: Easing.OutCubic }
+                NumberAnimation { property: "reveal"; to: 0; duration: 500; easing.type: Easing.OutCubic }
+            }
+            displaced: Transition {
+                NumberAnimation { property: "y"; duration: 500; easing.type: Easing.OutCubic }
+            }
+        }
+    }
+
+    QueueStatusBar {
+        id: statusBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        controller: view.controller
+    }
 }

@@ -1,14 +1,17 @@
 #include "views/downloads/downloads_controller.h"
 
+#include "core/app_localizations.h"
 #include "core/async.h"
 #include "core/logger.h"
 #include "core/registry.h"
 #include "core/ui/dialogs.h"
+#include "headless/progress_display.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
 #include "services/database/database_service.h"
 #include "services/download/album_list_model.h"
 #include "services/download/download_service.h"
+#include "services/download/transfer_progress.h"
 
 #include <QCoroTimer>
 #include <QUrl>
@@ -24,8 +27,44 @@ DownloadsController::DownloadsController(Registry& registry, QObject* parent)
   connect(m_download, &DownloadService::downloadListChanged, this, &DownloadsController::updateControls);
   connect(m_download, &DownloadService::simultaneousDownloadsChanged, this,
           &DownloadsController::simultaneousDownloadsChanged);
+  connect(m_download, &DownloadService::downloadSpeedChanged, this, &DownloadsController::updateProgressText);
+  connect(m_download, &DownloadService::countsChanged, this, &DownloadsController::updateProgressText);
+  connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this,
+          &DownloadsController::updateProgressText);
   m_controls = rules::queueControls(m_download->downloadList(), m_download->isPaused());
   m_isEmpty = m_download->downloadList().isEmpty();
+  updateProgressText();
+}
+
+QString DownloadsController::progressTextFor(double speed, std::optional<qint64> remaining) {
+  if (speed <= 0) return {};
+  //% "%1/s"
+  QString text = qtTrId("queue_speed").arg(DownloadService::filesize(QString::number(qint64(speed))));
+  if (remaining && *remaining > 0)
+    //% "%1 left"
+    text += QStringLiteral(" · ") + qtTrId("queue_time_left").arg(ProgressDisplay::durationText(*remaining / speed));
+  return text;
+}
+
+void DownloadsController::updateProgressText() {
+  QString text;
+  if (m_download && m_download->inProgressCount() > 0 && !m_download->isPaused()) {
+    std::optional<qint64> remaining = 0;
+    for (const AlbumModelPtr& album : m_download->downloadList()) {
+      if (!rules::isUnderWay(album->currentState)) continue;
+      const AlbumTransfer transfer = albumTransfer(*album);
+      // An album whose downloads have not told their sizes yet: no time left.
+      if (transfer.total <= 0) {
+        remaining.reset();
+        break;
+      }
+      *remaining += std::max<qint64>(0, transfer.total - transfer.received);
+    }
+    text = progressTextFor(m_download->downloadSpeed(), remaining);
+  }
+  if (text == m_progressText) return;
+  m_progressText = text;
+  Q_EMIT progressTextChanged();
 }
 
 QAbstractItemModel* DownloadsController::albums() const {

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <optional>
 
 class QAbstractItemModel;
 
@@ -33,6 +34,9 @@ class DownloadsController : public zd::BaseController {
   Q_PROPERTY(Button downloadButton READ downloadButton NOTIFY controlsChanged)
   Q_PROPERTY(bool canRemoveFinished READ canRemoveFinished NOTIFY controlsChanged)
   Q_PROPERTY(bool canClearQueue READ canClearQueue NOTIFY controlsChanged)
+  // While anything downloads: the overall speed, and the time left when the
+  // sizes of everything under way are known ("12.50 MB/s · 3:05 left").
+  Q_PROPERTY(QString progressText READ progressText NOTIFY progressTextChanged)
  public:
   enum Button { Start, Pause, Resume };
   Q_ENUM(Button)
@@ -47,6 +51,10 @@ class DownloadsController : public zd::BaseController {
   Button downloadButton() const;
   bool canRemoveFinished() const { return m_controls.canRemoveFinished; }
   bool canClearQueue() const { return m_controls.canClearQueue; }
+  QString progressText() const { return m_progressText; }
+  // The text for this speed (bytes per second) and the bytes still to come
+  // (nothing when not every size is known yet).
+  static QString progressTextFor(double speed, std::optional<qint64> remaining);
 
   void onInit() override;
   QCoro::Task<> _getUserPref();
@@ -82,9 +90,11 @@ class DownloadsController : public zd::BaseController {
   void isBusyChanged();
   void selectedSimultaneousChanged();
   void simultaneousDownloadsChanged();
+  void progressTextChanged();
 
  private:
   void updateControls();
+  void updateProgressText();
   void setBusy(bool busy);
 
   QPointer<DownloadService> m_download;
@@ -93,6 +103,7 @@ class DownloadsController : public zd::BaseController {
   bool m_isEmpty = true;
   bool m_isBusy = false;
   int m_selectedSimultaneous = 0;
+  QString m_progressText;
 };
 
 }  // namespace zd

@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Zembra
+
+// The controls of the whole queue: simultaneous downloads, removal of the
+// ended albums, clearing, and start / pause / resume with the overall speed
+// and time left while anything downloads.
+Rectangle {
+    id: bar
+    objectName: "queueStatusBar"
+
+    required property DownloadsController controller
+
+    height: 100
+    color: ThemeManager.colors.bottomAppBar
+
+    // Raised above the list: a soft shadow on its top edge.
+    Rectangle {
+        anchors.bottom: parent.top
+        width: parent.width
+        height: 8
+        gradient: Gradient {
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: Qt.rgba(0, 0, 0, ThemeManager.isDark ? 0.35 : 0.08) }
+        }
+    }
+    Rectangle {
+        width: parent.width
+        height: 1
+        color: ThemeManager.colors.border
+    }
+
+    Row {
+        id: left
+        anchors.left: parent.left
+        anchors.leftMargin: 24
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 14
+
+        AppIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            glyph: "play_for_work"
+            color: ThemeManager.colors.btnIcon
+        }
+        AppText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, 150)
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            textStyle: ThemeManager.textStyles.subtitleFour
+            //% "Simultaneous downloads"
+            text: qsTrId("settings_download_concurrent_downloads")
+        }
+        Row {
+            id: selector
+            objectName: "simultaneousSelector"
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Accessible.role: Accessible.RadioButton
+            //% "Simultaneous downloads"
+            Accessible.name: qsTrId("settings_download_concurrent_downloads")
+            Repeater {
+                model: 5
+                delegate: AbstractButton {
+                    id: choice
+                    required property int index
+                    readonly property int number: index + 1
+                    readonly property bool chosen: bar.controller.simultaneousDownloads === choice.number
+                    objectName: "simultaneous_" + choice.number
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    text: choice.number
+                    checkable: false
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: qsTrId("settings_download_concurrent_downloads") + " " + choice.number
+                    Accessible.checked: choice.chosen
+                    Keys.onReturnPressed: choice.clicked()
+                    Keys.onEnterPressed: choice.clicked()
+                    onClicked: bar.controller.chooseSimultaneous(choice.number)
+                    background: Rectangle {
+                        radius: 8
+                        color: choice.chosen ? ThemeManager.colors.primary : (choice.hovered ? ThemeManager.colors.btn : "transparent")
+                        border.width: choice.visualFocus ? 2 : 1
+                        border.color: choice.visualFocus ? ThemeManager.colors.badge : ThemeManager.colors.btnBorder
+                    }
+                    contentItem: AppText {
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textStyle: choice.chosen ? ThemeManager.textStyles.selectorTextSelected : ThemeManager.textStyles.selectorText
+                        text: choice.number
+                    }
+                }
+            }
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 1
+            height: 48
+            color: ThemeManager.colors.divider
+        }
+    }
+
+    Row {
+        id: right
+        anchors.left: left.right
+        anchors.leftMargin: 16
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        anchors.verticalCenter: parent.verticalCenter
+        layoutDirection: Qt.RightToLeft
+        spacing: 12
+
+        AppButton {
+            id: mainButton
+            objectName: "mainButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, 240)
+            glyph: bar.controller.downloadButton === DownloadsController.Pause ? "pause" : "play"
+            text: bar.controller.downloadButton === DownloadsController.Resume
+                  //% "Resume download"
+                  ? qsTrId("btn_resume_download")
+                  : bar.controller.downloadButton === DownloadsController.Pause
+                    //% "Pause download"
+                    ? qsTrId("btn_pause_download")
+                    //% "Start download"
+                    : qsTrId("btn_start_download")
+            onClicked: bar.controller.pressMainButton()
+        }
+        AppButton {
+            objectName: "clearQueueButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, 220)
+            outlined: true
+            glyph: "delete_forever"
+            enabled: bar.controller.canClearQueue
+            //% "Clear the queue"
+            text: qsTrId("btn_clear_queue")
+            onClicked: bar.controller.pressClearQueue()
+        }
+        AppButton {
+            objectName: "removeFinishedButton"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, 260)
+            outlined: true
+            glyph: "remove_circle"
+            enabled: bar.controller.canRemoveFinished
+            //% "Empty downloaded content"
+            text: qsTrId("btn_remove_finished")
+            onClicked: bar.controller.pressRemoveFinished()
+        }
+        AppText {
+            objectName: "overallProgress"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: bar.controller.progressText.length > 0
+            width: Math.min(implicitWidth, Math.max(0, right.width - mainButton.width - 500))
+            elide: Text.ElideRight
+            textStyle: ThemeManager.textStyles.subtitle
+            text: bar.controller.progressText
+        }
+    }
+}

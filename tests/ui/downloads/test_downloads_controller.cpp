@@ -1,0 +1,200 @@
+// The download queue's rules without a view, on the real download service:
+// the main button per state and its one-second guard, the two status-bar
+// buttons, the simultaneous-downloads selector, open folder, clearing.
+
+#include "log_capture.h"
+#include "orchestration_harness.h"
+#include "platform/url_opener.h"
+#include "services/download/purchase_intake.h"
+#include "store_fixtures.h"
+#include "views/downloads/downloads_controller.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+namespace fx = zd::test::fixtures;
+using PS = ProductState;
+using Button = DownloadsController::Button;
+
+namespace {}  // namespace
+
+class TestDownloadsController : public QObject {
+  Q_OBJECT
+  std::unique_ptr<OrchestrationHarness> h;
+  std::unique_ptr<DownloadsController> c;
+
+  DownloadServiceImpl& service() { return *h->service; }
+
+  // Albums in the given states, as the download list holds them.
+  void queue(const QList<PS>& states) {
+    AlbumList albums = intake::buildAlbums({Token::fromJson(fx::tokenJson(QStringLiteral("p"), int(states.size()), 1,
+                                                                          QStringLiteral("http://127.0.0.1:9")))},
+                                           QStringLiteral("FLAC"), h->music());
+    for (int i = 0; i < states.size(); ++i) {
+      albums[i]->currentState = states[i];
+      for (const auto& t : albums[i]->tracks) t->currentState = states[i];
+    }
+    service().setDownloadList(albums);
+    service().refreshListCount();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    h = std::make_unique<OrchestrationHarness>();
+    // Jobs stay queued: nothing leaves the machine.
+    service().downloadManager().setMaxConcurrentDownloads(0);
+    c = std::make_unique<DownloadsController>(h->registry);
+    c->busyGuard = std::chrono::milliseconds(300);
+  }
+  void cleanup() {
+    c.reset();
+    h.reset();
+  }
+
+  void controls_data() {
+    QTest::addColumn<QList<PS>>("states");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<Button>("button");
+    QTest::addColumn<bool>("removeFinished");
+    QTest::addColumn<bool>("clearQueue");
+    QTest::newRow("empty") << QList<PS>{} << false << Button::Start << false << false;
+    QTest::newRow("waiting") << QList<PS>{PS::idle} << false << Button::Start << false << true;
+    QTest::newRow("running") << QList<PS>{PS::idle, PS::downloading} << false << Button::Pause << false << true;
+    QTest::newRow("paused") << QList<PS>{PS::paused} << true << Button::Resume << false << true;
+    QTest::newRow("finished only") << QList<PS>{PS::finished} << false << Button::Start << true << true;
+    QTest::newRow("canceled") << QList<PS>{PS::canceled, PS::idle} << false << Button::Start << true << true;
+    QTest::newRow("only an error ended") << QList<PS>{PS::error} << false << Button::Start << false << true;
+  }
+  void controls() {
+    QFETCH(QList<PS>, states);
+    QFETCH(bool, paused);
+    QFETCH(Button, button);
+    QFETCH(bool, removeFinished);
+    QFETCH(bool, clearQueue);
+    queue(states);
+    if (paused) runTask(service().pauseAllDownloads());
+    QCOMPARE(c->downloadButton(), button);
+    QCOMPARE(c->canRemoveFinished(), removeFinished);
+    QCOMPARE(c->canClearQueue(), clearQueue);
+    QCOMPARE(c->isEmpty(), states.isEmpty());
+  }
+
+  // Start, then presses within the guard do nothing; after it, pause and resume.
+  void mainButtonAndGuard() {
+    QCOMPARE(DownloadsController(h->registry).busyGuard, std::chrono::milliseconds(1000));
+    queue({PS::idle, PS::idle});
+    c->pressMainButton();
+    QVERIFY(c->isBusy());
+    QTRY_COMPARE(c->downloadButton(), Button::Pause);
+    c->pressMainButton();  // within the guard
+    QTest::qWait(50);
+    QVERIFY(!service().isPaused());
+    QTRY_VERIFY(!c->isBusy());
+    c->pressMainButton();
+    QTRY_VERIFY(service().isPaused());
+    QCOMPARE(c->downloadButton(), Button::Resume);
+    QTRY_VERIFY(!c->isBusy());
+    c->pressMainButton();
+    QTRY_VERIFY(!service().isPaused());
+    QCOMPARE(c->downloadButton(), Button::Pause);
+  }
+
+  // With only finished albums the button reads Start and does nothing.
+  void nothingToStart() {
+    queue({PS::finished});
+    c->pressMainButton();
+    QTRY_VERIFY(!c->isBusy());
+    QCOMPARE(service().downloadList()[0]->currentState, PS::finished);
+    QCOMPARE(c->downloadButton(), Button::Start);
+  }
+
+  void selector_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("4") << 4 << 4;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("5") << 5 << 5;
+    QTest::newRow("0 is not offered") << 0 << 2;
+    QTest::newRow("6 is not offered") << 6 << 2;
+  }
+  // The running limit changes at once; the stored one stays.
+  void selector() {
+    QFETCH(int, choice);
+    QFETCH(int, limit);
+    runTask(c->_getUserPref());
+    QCOMPARE(c->selectedSimultaneous(), 2);
+    runTask(c->updateSimultaneousDownloads(choice));
+    QCOMPARE(service().simultaneousDownloads(), limit);
+    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), limit);
+    QCOMPARE(c->simultaneousDownloads(), limit);
+    QCOMPARE(c->selectedSimultaneous(), limit);
+    QCOMPARE(h->settings().simultaneousDownload, 2);
+    // A new page shows the running count.
+    DownloadsController again(h->registry);
+    runTask(again._getUserPref());
+    QCOMPARE(again.selectedSimultaneous(), limit);
+  }
+
+  void openFolder() {
+    PluginGuard<platform::UrlOpener> opener(std::make_shared<FakeUrlOpener>());
+    auto& recording = static_cast<FakeUrlOpener&>(*opener.plugin);
+    queue({PS::finished, PS::finished});
+    service().downloadList()[0]->outputFolder = h->music() + QStringLiteral("/Artist/Album/");
+    service().downloadList()[1]->outputFolder.reset();
+    LogCapture logs;
+    runTask(c->openFolder(service().downloadList()[0]->id));
+    QCOMPARE(recording.opened, QList<QUrl>{QUrl::fromLocalFile(h->music() + QStringLiteral("/Artist/Album/"))});
+    QVERIFY(logs.atLevel(Level::severe).isEmpty());
+
+    // Failures are logged, nothing else.
+    runTask(c->openFolder(service().downloadList()[1]->id));
+    recording.result = false;
+    runTask(c->openFolder(service().downloadList()[0]->id));
+    runTask(c->openFolder(QStringLiteral("gone")));
+    QCOMPARE(logs.atLevel(Level::severe).size(), 3);
+    QCOMPARE(recording.opened.size(), 2);
+  }
+
+  void clearQueue_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+  }
+  void clearQueue() {
+    QFETCH(bool, answer);
+    h->dialogs->clearQueueAnswer = answer;
+    queue({PS::idle, PS::finished});
+    runTask(c->confirmClearQueue());
+    QCOMPARE(h->dialogs->clearQueueDialogs, 1);
+    QTRY_COMPARE(service().downloadList().isEmpty(), answer);
+    // Nothing to clear: no question.
+    if (answer) {
+      runTask(c->confirmClearQueue());
+      QCOMPARE(h->dialogs->clearQueueDialogs, 1);
+    }
+  }
+
+  // "Empty downloaded content" takes the ended albums, errors included.
+  void removeFinished() {
+    queue({PS::finished, PS::error, PS::idle, PS::canceled});
+    const QString kept = service().downloadList()[2]->id;
+    c->pressRemoveFinished();
+    QTRY_COMPARE(service().downloadList().size(), 1);
+    QCOMPARE(service().downloadList()[0]->id, kept);
+    QVERIFY(!c->canRemoveFinished());
+  }
+
+  void expandedStateStaysWithTheAlbum() {
+    queue({PS::idle});
+    const QString id = service().downloadList()[0]->id;
+    c->setExpanded(id, true);
+    QVERIFY(service().downloadList()[0]->isExpanded);
+    c->setExpanded(id, false);
+    QVERIFY(!service().downloadList()[0]->isExpanded);
+  }
+};
+
+QTEST_MAIN(TestDownloadsController)
+#include "test_downloads_controller.moc"
