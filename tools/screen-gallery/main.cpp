@@ -1,22 +1,34 @@
 // zembra-screen-gallery --out DIR [--language ja --country JP] [--theme dark]
+//                       [--catalogue DIR]
 // Shows the application's root in a window like the program's, on the real
-// services, holds the splash, then opens each dialog in turn and saves the
+// services, holds the splash, then shows the empty queue, the review of a
+// purchase (the demo catalogue's albums), the queue with albums in every
+// state, the toast, the settings page and each dialog in turn, and saves the
 // window as DIR/<screen>.png.
 #include "linux/linux_plugins.h"
+
+#include "demo_catalogue.h"
 
 #include "core/app_localizations.h"
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_dialogs.h"
 #include "core/ui/qml_setup.h"
+#include "core/ui/toasts.h"
 #include "my_app.h"
+#include "services/download/download_service.h"
+#include "services/download/purchase_intake.h"
+#include "services/model/token.h"
 #include "services/startup/startup_service.h"
+#include "views/home/home_controller.h"
 
 #include <QCommandLineParser>
 #include <QCoroTimer>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickView>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -44,6 +56,71 @@ void settle(int ms) {
   loop.exec();
 }
 
+// The demo catalogue's purchases as the intake makes albums of them, covers
+// read from the catalogue folder.
+AlbumList demoPurchase(const QList<demo::DemoAlbum>& catalogue, const QString& folder, const QString& format) {
+  QList<Token> tokens;
+  for (const demo::DemoAlbum& album : catalogue)
+    tokens << Token::fromJson(demo::tokenJson(album, QUrl::fromLocalFile(folder).toString()));
+  return intake::buildAlbums(
+      tokens, format, QStandardPaths::writableLocation(QStandardPaths::MusicLocation) + QStringLiteral("/Zembra"));
+}
+
+// A queue with an album in each state a user meets, the tracks of the running
+// ones part way, two of them opened.
+AlbumList queueInEveryState(const QList<demo::DemoAlbum>& catalogue, const QString& folder) {
+  using PS = ProductState;
+  const QList<PS> states{PS::downloading, PS::converting, PS::addingMetadata, PS::inprogress, PS::paused,
+                         PS::pending,     PS::idle,       PS::error,          PS::finished,   PS::canceled};
+  const QStringList formats{QStringLiteral("FLAC CD"), QStringLiteral("ALAC CD"), QStringLiteral("MP3"),
+                            QStringLiteral("FLAC")};
+  AlbumList queue;
+  for (int i = 0; i < states.size(); ++i) {
+    AlbumModelPtr album =
+        demoPurchase({catalogue.at(i % catalogue.size())}, folder, formats.at(i % formats.size())).first();
+    album->id += QStringLiteral("-%1").arg(i);
+    album->currentState = states.at(i);
+    album->isExpanded = i == 0 || i == 7;
+    qint64 albumSize = 0;
+    for (int t = 0; t < album->tracks.size(); ++t) albumSize += 40'000'000 + 3'000'000 * t;
+    album->size = QString::number(albumSize);
+    for (int t = 0; t < album->tracks.size(); ++t) {
+      TrackModel& track = *album->tracks[t];
+      const qint64 size = 40'000'000 + 3'000'000 * t;
+      track.size = QString::number(size);
+      switch (states.at(i)) {
+        case PS::downloading:
+        case PS::inprogress:
+          // Some tracks done, one on its way, the rest to come.
+          track.currentState = t < 2 ? PS::converted : t == 2 ? PS::downloading : PS::idle;
+          track.bytesTotal = size;
+          track.bytesReceived = t < 2 ? size : t == 2 ? size * 2 / 5 : 0;
+          break;
+        case PS::error:
+          track.currentState = t == 1 ? PS::error : PS::converted;
+          break;
+        case PS::converting:
+        case PS::addingMetadata:
+          track.currentState = t == 0 ? states.at(i) : PS::converted;
+          break;
+        default:
+          track.currentState = states.at(i);
+      }
+    }
+    for (const auto& goodie : album->goodies)
+      goodie->currentState = states.at(i) == PS::finished ? PS::finished : PS::idle;
+    if (states.at(i) == PS::finished) album->outputFolder = QDir::homePath() + QStringLiteral("/Music/Zembra");
+    queue << album;
+  }
+  return queue;
+}
+
+// The home page's controller, from its view.
+HomeController* homeController(QQuickView& view) {
+  auto* home = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("homeView"));
+  return home ? home->property("controller").value<HomeController*>() : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +135,10 @@ int main(int argc, char** argv) {
                                    QStringLiteral("US"));
   const QCommandLineOption themeOption(QStringLiteral("theme"), QStringLiteral("light or dark."),
                                        QStringLiteral("mode"), QStringLiteral("light"));
-  parser.addOptions({out, language, country, themeOption});
+  const QCommandLineOption catalogueOption(
+      QStringLiteral("catalogue"), QStringLiteral("Folder of the demo catalogue's pictures (made when missing)."),
+      QStringLiteral("dir"));
+  parser.addOptions({out, language, country, themeOption, catalogueOption});
   parser.addHelpOption();
   parser.process(app);
   const QString folder = parser.value(out);
@@ -67,14 +147,27 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const QString catalogueFolder = parser.isSet(catalogueOption)
+                                      ? parser.value(catalogueOption)
+                                      : QDir::temp().filePath(QStringLiteral("zembra-gallery-catalogue"));
+  const QList<demo::DemoAlbum> catalogue = demo::demoAlbums(false);
+  QString catalogueError;
+  if (!demo::prepareFiles(catalogue, catalogueFolder, &catalogueError)) {
+    std::fprintf(stderr, "The demo catalogue could not be made: %s\n", qPrintable(catalogueError));
+    return 1;
+  }
+
   QQuickView view;
   view.setFlags(view.flags() | Qt::FramelessWindowHint | Qt::Window);
   view.setGeometry(60, 20, 1280, 860);
   view.setTitle(QStringLiteral("Zembra Downloader"));
   host::registerLinuxPlugins(&view, nullptr);
   prepareQmlEngine(*view.engine());
-  AppLocalizations::instance().setLocale(parser.value(language), parser.value(country));
-  theme().setTheme(parser.value(themeOption) == QLatin1String("dark") ? ThemeMode::dark : ThemeMode::light);
+  const auto applyLook = [&]() {
+    AppLocalizations::instance().setLocale(parser.value(language), parser.value(country));
+    theme().setTheme(parser.value(themeOption) == QLatin1String("dark") ? ThemeMode::dark : ThemeMode::light);
+  };
+  applyLook();
 
   Registry registry;
   auto state = std::make_unique<MyAppState>(registry);
@@ -86,6 +179,9 @@ int main(int argc, char** argv) {
 
   int failures = 0;
   auto save = [&](const QString& name) {
+    // The settings' load applies the stored (or the system's) language and
+    // theme: the asked-for ones win again.
+    applyLook();
     settle(700);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!view.grabWindow().save(path)) ++failures;
@@ -96,6 +192,44 @@ int main(int argc, char** argv) {
   HeldStartup::released = true;
   for (int i = 0; i < 100 && state->navigator()->currentRoute() != QLatin1String("/home"); ++i) settle(50);
   save(QStringLiteral("home"));
+
+  // The review of a purchase: the two-disc hi-res album opened.
+  auto& download = registry.find<DownloadService>();
+  HomeController* home = homeController(view);
+  AlbumList review = demoPurchase(catalogue, catalogueFolder, QStringLiteral("FLAC CD"));
+  review.first()->isExpanded = true;
+  download.setAwaitingList(review);
+  download.refreshListCount();
+  save(QStringLiteral("awaiting"));
+  download.setAwaitingList({});
+  download.refreshListCount();
+  settle(600);
+
+  download.setDownloadList(queueInEveryState(catalogue, catalogueFolder));
+  download.refreshListCount();
+  save(QStringLiteral("queue"));
+  // The rest of the states: the end of the list, the album in error opened.
+  if (auto* list = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("queueList"))) {
+    for (const AlbumModelPtr& album : download.downloadList())
+      album->isExpanded = album->currentState == ProductState::error;
+    download.setDownloadList(AlbumList(download.downloadList()));
+    download.refreshListCount();
+    settle(600);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    save(QStringLiteral("queue-end"));
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+  }
+  //% "Info"
+  //% "products added"
+  toasts().show(qtTrId("toast_albums_added_info"), QStringLiteral("3 ") + qtTrId("toast_albums_added"), 5000);
+  save(QStringLiteral("toast"));
+  toasts().hide();
+  if (home) {
+    home->selectMenu(HomeController::SettingsMenu);
+    save(QStringLiteral("settings"));
+    home->selectMenu(HomeController::DownloadsMenu);
+    settle(600);
+  }
 
   QmlDialogs& dialogs = *state->dialogs();
   const std::function<void()> openers[] = {

@@ -18,8 +18,6 @@ namespace fx = zd::test::fixtures;
 using PS = ProductState;
 using Button = DownloadsController::Button;
 
-namespace {}  // namespace
-
 class TestDownloadsController : public QObject {
   Q_OBJECT
   std::unique_ptr<OrchestrationHarness> h;
@@ -29,6 +27,11 @@ class TestDownloadsController : public QObject {
 
   // Albums in the given states, as the download list holds them.
   void queue(const QList<PS>& states) {
+    if (states.isEmpty()) {
+      service().setDownloadList({});
+      service().refreshListCount();
+      return;
+    }
     AlbumList albums = intake::buildAlbums({Token::fromJson(fx::tokenJson(QStringLiteral("p"), int(states.size()), 1,
                                                                           QStringLiteral("http://127.0.0.1:9")))},
                                            QStringLiteral("FLAC"), h->music());
@@ -125,9 +128,11 @@ class TestDownloadsController : public QObject {
     QFETCH(int, limit);
     runTask(c->_getUserPref());
     QCOMPARE(c->selectedSimultaneous(), 2);
+    const int managerBefore = service().downloadManager().maxConcurrentDownloads();
     runTask(c->updateSimultaneousDownloads(choice));
     QCOMPARE(service().simultaneousDownloads(), limit);
-    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), limit);
+    // A refused count leaves the running limit alone.
+    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), choice == limit ? limit : managerBefore);
     QCOMPARE(c->simultaneousDownloads(), limit);
     QCOMPARE(c->selectedSimultaneous(), limit);
     QCOMPARE(h->settings().simultaneousDownload, 2);

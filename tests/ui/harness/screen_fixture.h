@@ -32,6 +32,16 @@ inline QPointF settledCentre(QQuickItem* item) {
   return last;
 }
 
+// The first visible item of that name at or below `from` (nothing when
+// `from` is hidden or missing).
+inline QQuickItem* findVisible(QQuickItem* from, const QString& name) {
+  if (!from || !from->isVisible()) return nullptr;
+  if (from->objectName() == name) return from;
+  for (QQuickItem* child : from->childItems())
+    if (QQuickItem* found = findVisible(child, name)) return found;
+  return nullptr;
+}
+
 struct ScreenFixture {
   explicit ScreenFixture(HarnessOptions options = {}) : store(std::make_unique<FakeStore>()) {
     options.storeApiBase = store->apiBase();

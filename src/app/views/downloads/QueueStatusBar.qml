@@ -113,26 +113,54 @@ Rectangle {
         layoutDirection: Qt.RightToLeft
         spacing: 12
 
-        AppButton {
-            id: mainButton
-            objectName: "mainButton"
+        // The buttons share the room there is: short of room, the widest
+        // ones narrow to a common width and their texts take two lines.
+        readonly property real widest: {
+            const widths = [mainButton.implicitWidth, clearQueueButton.implicitWidth,
+                            removeFinishedButton.implicitWidth].sort((a, b) => a - b)
+            let room = right.width - 2 * right.spacing
+            for (let i = 0; i < widths.length; ++i) {
+                const share = room / (widths.length - i)
+                if (widths[i] > share) return Math.max(0, Math.floor(share))
+                room -= widths[i]
+            }
+            return Number.POSITIVE_INFINITY
+        }
+
+        Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, 240)
-            glyph: bar.controller.downloadButton === DownloadsController.Pause ? "pause" : "play"
-            text: bar.controller.downloadButton === DownloadsController.Resume
-                  //% "Resume download"
-                  ? qsTrId("btn_resume_download")
-                  : bar.controller.downloadButton === DownloadsController.Pause
-                    //% "Pause download"
-                    ? qsTrId("btn_pause_download")
-                    //% "Start download"
-                    : qsTrId("btn_start_download")
-            onClicked: bar.controller.pressMainButton()
+            spacing: 4
+            AppButton {
+                id: mainButton
+                objectName: "mainButton"
+                width: Math.min(implicitWidth, right.widest)
+                glyph: bar.controller.downloadButton === DownloadsController.Pause ? "pause" : "play"
+                text: bar.controller.downloadButton === DownloadsController.Resume
+                      //% "Resume download"
+                      ? qsTrId("btn_resume_download")
+                      : bar.controller.downloadButton === DownloadsController.Pause
+                        //% "Pause download"
+                        ? qsTrId("btn_pause_download")
+                        //% "Start download"
+                        : qsTrId("btn_start_download")
+                onClicked: bar.controller.pressMainButton()
+            }
+            // The overall speed and time left, under the button that pauses.
+            AppText {
+                objectName: "overallProgress"
+                visible: bar.controller.progressText.length > 0
+                width: mainButton.width
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                textStyle: ThemeManager.textStyles.subtitle
+                text: bar.controller.progressText
+            }
         }
         AppButton {
+            id: clearQueueButton
             objectName: "clearQueueButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, 220)
+            width: Math.min(implicitWidth, right.widest)
             outlined: true
             glyph: "delete_forever"
             enabled: bar.controller.canClearQueue
@@ -141,24 +169,16 @@ Rectangle {
             onClicked: bar.controller.pressClearQueue()
         }
         AppButton {
+            id: removeFinishedButton
             objectName: "removeFinishedButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, 260)
+            width: Math.min(implicitWidth, right.widest)
             outlined: true
             glyph: "remove_circle"
             enabled: bar.controller.canRemoveFinished
             //% "Empty downloaded content"
             text: qsTrId("btn_remove_finished")
             onClicked: bar.controller.pressRemoveFinished()
-        }
-        AppText {
-            objectName: "overallProgress"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: bar.controller.progressText.length > 0
-            width: Math.min(implicitWidth, Math.max(0, right.width - mainButton.width - 500))
-            elide: Text.ElideRight
-            textStyle: ThemeManager.textStyles.subtitle
-            text: bar.controller.progressText
         }
     }
 }

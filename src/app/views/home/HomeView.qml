@@ -203,8 +203,10 @@ Rectangle {
         }
     }
 
+    // Toasts rise above the queue's status bar.
     ToastHost {
         anchors.fill: parent
+        anchors.bottomMargin: view.controller.selectedMenu === HomeController.DownloadsMenu ? 100 : 0
     }
 
     Loading {

@@ -12,7 +12,8 @@ Button {
     property string glyph: ""
     property color glyphColor: outlined ? ThemeManager.textStyles.btnText.color : ThemeManager.textStyles.btnSelectedText.color
 
-    implicitHeight: 44
+    // Two lines of text when the button is given less than its text's width.
+    implicitHeight: Math.max(44, implicitContentHeight + 12)
     leftPadding: 20
     rightPadding: 20
     focusPolicy: Qt.StrongFocus
@@ -29,7 +30,7 @@ Button {
 
         // From the text's natural width, so that the button grows with it.
         implicitWidth: label.implicitWidth + (hasGlyph ? 28 : 0)
-        implicitHeight: Math.max(label.implicitHeight, 20)
+        implicitHeight: Math.max(label.height, 20)
 
         Row {
             anchors.centerIn: parent
@@ -48,6 +49,10 @@ Button {
                                                                            : ThemeManager.textStyles.btnSelectedText
                 text: content.button.text
                 width: Math.min(implicitWidth, content.width - (content.hasGlyph ? 28 : 0))
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -55,6 +60,8 @@ Button {
 
     contentItem: Content {
         button: control
+        // The disabled look: text and glyph dimmed with the frame.
+        opacity: control.enabled ? 1 : 0.45
     }
 
     background: Rectangle {

@@ -1,0 +1,277 @@
+// The download queue in the home shell on the real services: the store and a
+// file server on 127.0.0.1, real ffmpeg and the real tagger. A purchase is
+// reviewed and added; the queue starts, pauses and resumes from its button;
+// an album in error is retried; the finished album's folder is opened;
+// clearing asks first.
+
+#include "audio_fixtures.h"
+#include "file_server.h"
+#include "linux/linux_plugins.h"
+#include "screen_fixture.h"
+
+#include "core/async.h"
+#include "platform/file_chooser.h"
+#include "platform/url_opener.h"
+#include "views/downloads/downloads_controller.h"
+#include "views/home/home_controller.h"
+
+#include <QAccessible>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+using namespace std::chrono_literals;
+using PS = ProductState;
+
+class TestUiDownloads : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_fixtures;
+  QByteArray m_flac;
+  std::unique_ptr<FileServer> files;
+  std::unique_ptr<ScreenFixture> f;
+  std::unique_ptr<PluginGuard<platform::FileChooser>> chooser;
+  std::unique_ptr<PluginGuard<platform::UrlOpener>> opener;
+  std::unique_ptr<HomeController> home;
+
+  UiHarness& ui() { return *f->ui; }
+  DownloadServiceImpl& service() { return f->download(); }
+  FakeUrlOpener& urls() { return static_cast<FakeUrlOpener&>(*opener->plugin); }
+  static QString text(QQuickItem* item) { return item ? item->property("text").toString() : QStringLiteral("<none>"); }
+  QQuickItem* inAlbum(const QString& albumId, const QString& name) {
+    return findVisible(ui().item(QStringLiteral("queueAlbum_") + albumId), name);
+  }
+  QString stateShown(const QString& albumId) {
+    return text(findVisible(inAlbum(albumId, QStringLiteral("albumState")), QStringLiteral("stateText")));
+  }
+  QString mainButtonText() { return text(ui().item(QStringLiteral("mainButton"))); }
+  // Presses the visible, enabled item once it has stopped moving.
+  bool press(QQuickItem* item) {
+    if (!item || !item->isEnabled()) return false;
+    ui().clickAt(settledCentre(item));
+    return true;
+  }
+
+  // A purchase of albums of two tracks whose audio and booklets the file server sends,
+  // slowly when asked (so that a pause finds downloads under way).
+  QString purchase(const QString& name, int albums, bool slow = false) {
+    Json token = f->token(name, albums, 2);
+    for (auto& audio : token["audios"]) {
+      const QString path = QUrl(QString::fromStdString(audio["url"].get<std::string>())).path();
+      audio["url"] = files->url(path).toStdString();
+      FileFaults faults;
+      if (slow) {
+        // About two seconds a file.
+        faults.dripBytes = int(std::max<qsizetype>(1, m_flac.size() / 40));
+        faults.dripIntervalMs = 50;
+      }
+      files->addFile(path, m_flac, faults);
+    }
+    for (auto& album : token["metadata"]["albums"])
+      for (auto& goodie : album["goodies"]) {
+        const QString path =
+            QStringLiteral("/goodies/%1.pdf").arg(QString::fromStdString(album["id"].get<std::string>()));
+        goodie["url"] = files->url(path).toStdString();
+        files->addFile(path, "%PDF-1.4\n% booklet\n" + QByteArray(4000, 'b'));
+      }
+    f->store->addToken(name, token);
+    fireAndForget(service().updateOrderProducts(name), QStringLiteral("test"));
+    return QString::fromStdString(token["audios"][0]["url"].get<std::string>());
+  }
+  // Reviews what waits and adds it to the queue with the default format.
+  bool addToQueue(int albums) {
+    if (!ui().waitForItem(QStringLiteral("awaitingView"))) return false;
+    if (!ui().waitUntil([&] { return service().awaitingCount() == albums; })) return false;
+    QQuickItem* add = ui().waitForItem(QStringLiteral("addToQueueButton"));
+    if (!press(add)) return false;
+    return ui().waitUntil(
+        [&] { return !ui().item(QStringLiteral("awaitingLayer")) && service().downloadList().size() == albums; });
+  }
+  bool allFinished(std::chrono::milliseconds timeout = 60s) {
+    return ui().waitUntil(
+        [&] {
+          for (const auto& a : service().downloadList())
+            if (a->currentState != PS::finished) return false;
+          return !service().hasActiveWork();
+        },
+        timeout);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(m_fixtures.isValid());
+    const QString flac = m_fixtures.path() + QStringLiteral("/cd.flac");
+    QVERIFY(makeFlac(flac, 44100, 16));
+    QFile file(flac);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    m_flac = file.readAll();
+    platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+  }
+  void cleanupTestCase() { platform::PluginRegistry::instance().clear(); }
+
+  void init() {
+    failOnWarnings();
+    files = std::make_unique<FileServer>();
+    QVERIFY(files->start());
+    HarnessOptions options;
+    options.realPipeline = true;
+    options.retryDelay = 50ms;
+    f = std::make_unique<ScreenFixture>(options);
+    chooser = std::make_unique<PluginGuard<platform::FileChooser>>(std::make_shared<FakeFileChooser>());
+    opener = std::make_unique<PluginGuard<platform::UrlOpener>>(std::make_shared<FakeUrlOpener>());
+    home = std::make_unique<HomeController>(f->registry());
+    ui().load(QStringLiteral("views/home/HomeView.qml"),
+              {{QStringLiteral("controller"), QVariant::fromValue(home.get())}});
+    QVERIFY(ui().waitForItem(QStringLiteral("downloadsView")));
+  }
+  void cleanup() {
+    ui().grabIfFailed();
+    f->ui.reset();
+    home.reset();
+    opener.reset();
+    chooser.reset();
+    f.reset();
+    files.reset();
+  }
+
+  // Review, add, start; within a second the button does nothing; pause,
+  // resume; the finished album opens its folder.
+  void startPauseResumeAndOpenFolder() {
+    QVERIFY(ui().item(QStringLiteral("emptyQueue")));
+    QCOMPARE(mainButtonText(), qtTrId("btn_start_download"));
+    QVERIFY(!ui().item(QStringLiteral("clearQueueButton"))->isEnabled());
+    QVERIFY(!ui().item(QStringLiteral("removeFinishedButton"))->isEnabled());
+
+    purchase(QStringLiteral("tok"), 2, /*slow=*/true);
+    QVERIFY(addToQueue(2));
+    const QString a1 = service().downloadList()[0]->id;
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + a1));
+    QVERIFY(!ui().item(QStringLiteral("emptyQueue")));
+    QCOMPARE(stateShown(a1), QString());  // idle shows no label
+    QVERIFY(!inAlbum(a1, QStringLiteral("albumProgress")));
+
+    QVERIFY(ui().click(QStringLiteral("mainButton")));
+    QTRY_COMPARE(mainButtonText(), qtTrId("btn_pause_download"));
+    QTRY_COMPARE(stateShown(a1), qtTrId("state_in_progress").toUpper());
+    QVERIFY(ui().waitForItem(QStringLiteral("albumProgress")));
+    QVERIFY(ui().waitUntil([&] { return !text(ui().item(QStringLiteral("overallProgress"))).isEmpty(); }));
+    // Within the guard a press does nothing.
+    QVERIFY(ui().click(QStringLiteral("mainButton")));
+    QTest::qWait(100);
+    QVERIFY(!service().isPaused());
+
+    QTest::qWait(1000);
+    QVERIFY(ui().click(QStringLiteral("mainButton")));
+    QTRY_VERIFY(service().isPaused());
+    QTRY_COMPARE(mainButtonText(), qtTrId("btn_resume_download"));
+    QTRY_VERIFY(!ui().item(QStringLiteral("overallProgress")));
+
+    // Resumed from the keyboard once the guard is over.
+    QTest::qWait(1000);
+    QQuickItem* mainButton = ui().item(QStringLiteral("mainButton"));
+    mainButton->forceActiveFocus(Qt::TabFocusReason);
+    ui().press(Qt::Key_Space);
+    QTRY_VERIFY(!service().isPaused());
+    QVERIFY(allFinished());
+    QTRY_COMPARE(mainButtonText(), qtTrId("btn_start_download"));
+    QTRY_COMPARE(stateShown(a1), qtTrId("state_ready").toUpper());
+    QVERIFY(!inAlbum(a1, QStringLiteral("albumProgress")));
+    QVERIFY(ui().item(QStringLiteral("removeFinishedButton"))->isEnabled());
+
+    QQuickItem* openFolder = inAlbum(a1, QStringLiteral("openFolderButton"));
+    QVERIFY(openFolder);
+    QAccessible::setActive(true);
+    QCOMPARE(QAccessible::queryAccessibleInterface(openFolder)->text(QAccessible::Name), qtTrId("a11y_open_folder"));
+    QVERIFY(press(openFolder));
+    QTRY_COMPARE(urls().opened.size(), 1);
+    const QUrl opened = urls().opened.first();
+    QVERIFY(opened.isLocalFile());
+    QCOMPARE(opened, QUrl::fromLocalFile(*service().downloadList()[0]->outputFolder));
+    QVERIFY(QFileInfo(opened.toLocalFile()).isDir());
+
+    // The ended albums go; the queue is empty again.
+    QVERIFY(ui().click(QStringLiteral("removeFinishedButton")));
+    QTRY_VERIFY(ui().item(QStringLiteral("emptyQueue")));
+    QVERIFY(service().downloadList().isEmpty());
+  }
+
+  // A track the server refuses ends its album in error with the retry
+  // button; once the file is there again, retry finishes the album.
+  void retryAfterError() {
+    const QString firstTrack = purchase(QStringLiteral("tok"), 1);
+    files->setFaults(QUrl(firstTrack).path(), FileFaults{.status = 404});
+    QVERIFY(addToQueue(1));
+    const QString a1 = service().downloadList()[0]->id;
+    QVERIFY(ui().click(QStringLiteral("mainButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(stateShown(a1), qtTrId("state_error").toUpper(), 30000);
+    QVERIFY(!inAlbum(a1, QStringLiteral("openFolderButton")));
+    QQuickItem* retry = inAlbum(a1, QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    // "Empty downloaded content" stays off while the only ended album failed.
+    QVERIFY(!ui().item(QStringLiteral("removeFinishedButton"))->isEnabled());
+
+    // The failed track shows its state in the opened line.
+    QVERIFY(press(inAlbum(a1, QStringLiteral("albumChevron"))));
+    QTRY_VERIFY(service().downloadList()[0]->isExpanded);
+    const QString trackId = QString::number(1001);
+    QTRY_COMPARE(text(findVisible(inAlbum(a1, QStringLiteral("queueTrack_") + trackId), QStringLiteral("stateText"))),
+                 qtTrId("state_error").toUpper());
+
+    files->setFaults(QUrl(firstTrack).path(), {});
+    QVERIFY(press(retry));
+    QVERIFY(allFinished());
+    QTRY_COMPARE(stateShown(a1), qtTrId("state_ready").toUpper());
+    QVERIFY(!inAlbum(a1, QStringLiteral("retryButton")));
+  }
+
+  void clearQueue_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+  }
+  void clearQueue() {
+    QFETCH(bool, answer);
+    service().setDownloadList(f->albums(2));
+    service().refreshListCount();
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + service().downloadList()[1]->id));
+    f->services->dialogs->clearQueueAnswer = answer;
+    QVERIFY(ui().click(QStringLiteral("clearQueueButton")));
+    QTRY_COMPARE(f->services->dialogs->clearQueueDialogs, 1);
+    if (answer) {
+      QTRY_VERIFY(ui().item(QStringLiteral("emptyQueue")));
+      QVERIFY(service().downloadList().isEmpty());
+      QTRY_VERIFY(!ui().item(QStringLiteral("clearQueueButton"))->isEnabled());
+    } else {
+      QTest::qWait(200);
+      QCOMPARE(service().downloadList().size(), 2);
+      QVERIFY(!ui().item(QStringLiteral("emptyQueue")));
+    }
+  }
+
+  // The selector changes the running limit; the opened state of a line
+  // stays with its album while the list changes.
+  void selectorAndExpandedLines() {
+    service().setDownloadList(f->albums(3));
+    service().refreshListCount();
+    const QString a2 = service().downloadList()[1]->id;
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + a2));
+    QVERIFY(ui().click(QStringLiteral("simultaneous_4")));
+    QTRY_COMPARE(service().simultaneousDownloads(), 4);
+    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), 4);
+    QCOMPARE(f->services->settings().simultaneousDownload, 2);
+    QAccessible::setActive(true);
+    QAccessibleInterface* four = QAccessible::queryAccessibleInterface(ui().item(QStringLiteral("simultaneous_4")));
+    QVERIFY(four->state().checked);
+
+    QVERIFY(press(inAlbum(a2, QStringLiteral("albumChevron"))));
+    QTRY_VERIFY(inAlbum(a2, QStringLiteral("queueTrack_2001")));
+    QVERIFY(service().downloadList()[1]->isExpanded);
+    // Sorting rebuilds the order; the line keeps its content open.
+    QVERIFY(ui().click(QStringLiteral("sortButton")));
+    QVERIFY(ui().click(QStringLiteral("sortButton")));
+    QTRY_COMPARE(service().downloadList()[0]->title, QStringLiteral("Album 3"));
+    QTRY_VERIFY(inAlbum(a2, QStringLiteral("queueTrack_2001")));
+  }
+};
+
+QTEST_MAIN(TestUiDownloads)
+#include "test_ui_downloads.moc"
