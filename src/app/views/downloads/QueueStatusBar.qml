@@ -60,6 +60,8 @@ Rectangle {
             Accessible.role: Accessible.RadioButton
             //% "Simultaneous downloads"
             Accessible.name: qsTrId("settings_download_concurrent_downloads")
+            // Qt 6.4's qmllint does not follow ids into delegates.
+            // qmllint disable unqualified
             Repeater {
                 model: 5
                 delegate: AbstractButton {
@@ -94,6 +96,7 @@ Rectangle {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
