@@ -1,10 +1,11 @@
 // zembra-screen-gallery --out DIR [--language ja --country JP] [--theme dark]
-//                       [--catalogue DIR]
+//                       [--catalogue DIR] [--stay SCREEN]
 // Shows the application's root in a window like the program's, on the real
 // services, holds the splash, then shows the empty queue, the review of a
 // purchase (the demo catalogue's albums), the queue with albums in every
 // state, the toast, the settings page and each dialog in turn, and saves the
-// window as DIR/<screen>.png.
+// window as DIR/<screen>.png. With --stay the window stays on that screen
+// (to be read through the accessibility tree or tried by hand) until closed.
 #include "linux/linux_plugins.h"
 
 #include "demo_catalogue.h"
@@ -138,7 +139,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption catalogueOption(
       QStringLiteral("catalogue"), QStringLiteral("Folder of the demo catalogue's pictures (made when missing)."),
       QStringLiteral("dir"));
-  parser.addOptions({out, language, country, themeOption, catalogueOption});
+  const QCommandLineOption stayOption(QStringLiteral("stay"), QStringLiteral("Screen to stay on."),
+                                      QStringLiteral("screen"));
+  parser.addOptions({out, language, country, themeOption, catalogueOption, stayOption});
   parser.addHelpOption();
   parser.process(app);
   const QString folder = parser.value(out);
@@ -186,6 +189,8 @@ int main(int argc, char** argv) {
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!view.grabWindow().save(path)) ++failures;
     std::fprintf(stdout, "%s\n", qPrintable(path));
+    std::fflush(stdout);
+    if (name == parser.value(stayOption)) app.exec();
   };
 
   save(QStringLiteral("splash"));

@@ -81,7 +81,7 @@ Column {
                     IconButton {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: cd.open ? "expand_less" : "expand_more"
-                        text: cd.open ? qsTrId("a11y_collapse") : qsTrId("a11y_expand")
+                        text: (cd.open ? qsTrId("a11y_collapse") : qsTrId("a11y_expand")) + ": CD " + cd.number
                         showsToolTip: false
                         onClicked: cd.open = !cd.open
                     }
@@ -127,6 +127,8 @@ Column {
         height: 44
         Accessible.role: Accessible.ListItem
         Accessible.name: row.label
+        // The other CDs' rows are made but hidden.
+        Accessible.ignored: !row.visible
 
         Rectangle {
             anchors.fill: parent

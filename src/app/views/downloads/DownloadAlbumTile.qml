@@ -27,6 +27,7 @@ Item {
 
     Accessible.role: Accessible.ListItem
     Accessible.name: tile.model.title
+    Accessible.description: tile.model.artist ?? ""
 
     function toggle() {
         tile.controller.setExpanded(tile.albumId, !tile.expanded)
@@ -161,6 +162,7 @@ Item {
                 radius: 1.5
                 color: ThemeManager.colors.divider
                 Accessible.role: Accessible.ProgressBar
+                Accessible.ignored: !visible
                 Accessible.name: Math.round(100 * bar.fraction) + " %"
                 Rectangle {
                     id: bar

@@ -84,6 +84,8 @@ Rectangle {
             // Delegates only for the rows on the screen, and a little beyond.
             cacheBuffer: 200
             Accessible.role: Accessible.List
+            //% "Download Queue"
+            Accessible.name: qsTrId("home_dl_queue_title")
             ScrollBar.vertical: ScrollBar { }
             MouseScrollBehavior { flickable: albumList }
 

@@ -52,51 +52,15 @@ Rectangle {
             //% "Simultaneous downloads"
             text: qsTrId("settings_download_concurrent_downloads")
         }
-        Row {
+        NumberSelector {
             id: selector
             objectName: "simultaneousSelector"
+            objectNamePrefix: "simultaneous_"
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
-            Accessible.role: Accessible.RadioButton
             //% "Simultaneous downloads"
-            Accessible.name: qsTrId("settings_download_concurrent_downloads")
-            // Qt 6.4's qmllint does not follow ids into delegates.
-            // qmllint disable unqualified
-            Repeater {
-                model: 5
-                delegate: AbstractButton {
-                    id: choice
-                    required property int index
-                    readonly property int number: index + 1
-                    readonly property bool chosen: bar.controller.simultaneousDownloads === choice.number
-                    objectName: "simultaneous_" + choice.number
-                    implicitWidth: 36
-                    implicitHeight: 36
-                    focusPolicy: Qt.StrongFocus
-                    hoverEnabled: true
-                    text: choice.number
-                    checkable: false
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.name: qsTrId("settings_download_concurrent_downloads") + " " + choice.number
-                    Accessible.checked: choice.chosen
-                    Keys.onReturnPressed: choice.clicked()
-                    Keys.onEnterPressed: choice.clicked()
-                    onClicked: bar.controller.chooseSimultaneous(choice.number)
-                    background: Rectangle {
-                        radius: 8
-                        color: choice.chosen ? ThemeManager.colors.primary : (choice.hovered ? ThemeManager.colors.btn : "transparent")
-                        border.width: choice.visualFocus ? 2 : 1
-                        border.color: choice.visualFocus ? ThemeManager.colors.badge : ThemeManager.colors.btnBorder
-                    }
-                    contentItem: AppText {
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                        textStyle: choice.chosen ? ThemeManager.textStyles.selectorTextSelected : ThemeManager.textStyles.selectorText
-                        text: choice.number
-                    }
-                }
-            }
-            // qmllint enable unqualified
+            name: qsTrId("settings_download_concurrent_downloads")
+            value: bar.controller.simultaneousDownloads
+            onChosen: number => bar.controller.chooseSimultaneous(number)
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter

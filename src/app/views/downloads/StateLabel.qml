@@ -58,6 +58,7 @@ Row {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: label.text
+    Accessible.ignored: label.text.length === 0 || !label.visible
 
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter

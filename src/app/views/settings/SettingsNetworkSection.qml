@@ -20,73 +20,18 @@ SettingsCard {
         //% "Choose how many downloads can occur at the same time"
         description: qsTrId("settings_simulation_subtitle")
 
-        Row {
+        NumberSelector {
+            objectNamePrefix: "simultaneous"
             spacing: 8
-
-            NumberButton {
-                count: 1
-                selected: section.controller.simultaneousDownloads === count
-                onClicked: section.controller.chooseSimultaneousDownloads(count)
-            }
-            NumberButton {
-                count: 2
-                selected: section.controller.simultaneousDownloads === count
-                onClicked: section.controller.chooseSimultaneousDownloads(count)
-            }
-            NumberButton {
-                count: 3
-                selected: section.controller.simultaneousDownloads === count
-                onClicked: section.controller.chooseSimultaneousDownloads(count)
-            }
-            NumberButton {
-                count: 4
-                selected: section.controller.simultaneousDownloads === count
-                onClicked: section.controller.chooseSimultaneousDownloads(count)
-            }
-            NumberButton {
-                count: 5
-                selected: section.controller.simultaneousDownloads === count
-                onClicked: section.controller.chooseSimultaneousDownloads(count)
-            }
-        }
-    }
-
-    // One square of the selector: filled when selected, outlined otherwise.
-    component NumberButton: AbstractButton {
-        id: numberButton
-
-        property int count
-        property bool selected: false
-
-        objectName: "simultaneous" + count
-        implicitWidth: 36
-        implicitHeight: 36
-        text: String(count)
-        focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: numberButton.clicked()
-        Keys.onEnterPressed: numberButton.clicked()
-
-        Accessible.role: Accessible.RadioButton
-        Accessible.name: text
-        Accessible.description: qsTrId("settings_simulation_title")
-        Accessible.checkable: true
-        Accessible.checked: selected
-
-        contentItem: AppText {
-            text: numberButton.text
-            textStyle: numberButton.selected ? ThemeManager.textStyles.selectorTextSelected
-                                             : ThemeManager.textStyles.selectorText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
-
-        background: Rectangle {
             radius: 6
-            color: numberButton.selected ? ThemeManager.colors.downloadQueueBtnSelected
-                                         : ThemeManager.colors.downloadQueueBtn
-            border.width: numberButton.visualFocus ? 3 : 1
-            border.color: numberButton.visualFocus ? ThemeManager.textStyles.settingMenu.color
-                                                   : ThemeManager.colors.downloadQueueBtnSelected
+            name: qsTrId("settings_simulation_title")
+            value: section.controller.simultaneousDownloads
+            selectedFill: ThemeManager.colors.downloadQueueBtnSelected
+            fill: ThemeManager.colors.downloadQueueBtn
+            hoverFill: ThemeManager.colors.downloadQueueBtn
+            border: ThemeManager.colors.downloadQueueBtnSelected
+            focusBorder: ThemeManager.textStyles.settingMenu.color
+            onChosen: number => section.controller.chooseSimultaneousDownloads(number)
         }
     }
 }

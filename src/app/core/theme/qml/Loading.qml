@@ -13,6 +13,7 @@ Item {
 
     Accessible.role: Accessible.Animation
     Accessible.focusable: false
+    Accessible.ignored: !root.visible
 
     ElevatedContainer {
         id: box

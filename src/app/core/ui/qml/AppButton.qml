@@ -18,6 +18,7 @@ Button {
     rightPadding: 20
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
+    Accessible.ignored: !control.visible
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 

@@ -20,6 +20,7 @@ Item {
 
     Accessible.role: Accessible.StaticText
     Accessible.name: badge._shownCount
+    Accessible.ignored: !badge.shown
 
     Rectangle {
         id: face

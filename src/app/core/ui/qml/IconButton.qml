@@ -21,6 +21,8 @@ AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: button.text
+    // Hidden buttons are not offered to assistive tools.
+    Accessible.ignored: !button.visible
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 

@@ -20,6 +20,7 @@ Item {
 
         Accessible.role: Accessible.AlertMessage
         Accessible.name: Toasts.title + ": " + Toasts.message
+        Accessible.ignored: !Toasts.isShown
 
         Row {
             spacing: 12
