@@ -197,6 +197,8 @@ Item {
                 model: view.controller.albums
                 reuseItems: false
                 Accessible.role: Accessible.List
+                //% "Add content to download"
+                Accessible.name: qsTrId("add_download")
                 ScrollBar.vertical: ScrollBar { }
                 MouseScrollBehavior { flickable: albumList }
 
