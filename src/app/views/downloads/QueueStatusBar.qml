@@ -93,6 +93,13 @@ Rectangle {
             }
             return Number.POSITIVE_INFINITY
         }
+        // A button's width: its natural one when it fits, else two even lines
+        // within the common width.
+        function widthOf(button: AppButton): real {
+            if (button.implicitWidth <= right.widest)
+                return button.implicitWidth
+            return Math.min(right.widest, button.twoLineWidth())
+        }
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
@@ -100,7 +107,7 @@ Rectangle {
             AppButton {
                 id: mainButton
                 objectName: "mainButton"
-                width: Math.min(implicitWidth, right.widest)
+                width: right.widthOf(this)
                 glyph: bar.controller.downloadButton === DownloadsController.Pause ? "pause" : "play"
                 text: bar.controller.downloadButton === DownloadsController.Resume
                       //% "Resume download"
@@ -127,7 +134,7 @@ Rectangle {
             id: clearQueueButton
             objectName: "clearQueueButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, right.widest)
+            width: right.widthOf(this)
             outlined: true
             glyph: "delete_forever"
             enabled: bar.controller.canClearQueue
@@ -139,7 +146,7 @@ Rectangle {
             id: removeFinishedButton
             objectName: "removeFinishedButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, right.widest)
+            width: right.widthOf(this)
             outlined: true
             glyph: "remove_circle"
             enabled: bar.controller.canRemoveFinished

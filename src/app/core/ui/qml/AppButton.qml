@@ -22,6 +22,30 @@ Button {
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
+    // The narrowest width at which the text takes two lines of about even
+    // length, broken between words (anywhere for text without spaces), with
+    // the padding and the glyph.
+    function twoLineWidth(): real {
+        const frame = leftPadding + rightPadding + (glyph.length > 0 ? 28 : 0)
+        const words = text.split(" ")
+        if (words.length < 2) {
+            measure.text = text
+            return Math.ceil(measure.advanceWidth / 2 + measure.font.pixelSize) + frame
+        }
+        let best = Number.POSITIVE_INFINITY
+        for (let i = 1; i < words.length; ++i) {
+            measure.text = words.slice(0, i).join(" ")
+            const first = measure.advanceWidth
+            measure.text = words.slice(i).join(" ")
+            best = Math.min(best, Math.max(first, measure.advanceWidth))
+        }
+        return Math.ceil(best) + 2 + frame
+    }
+    TextMetrics {
+        id: measure
+        font: control.outlined ? ThemeManager.textStyles.btnText.font : ThemeManager.textStyles.btnSelectedText.font
+    }
+
     // The glyph and the text, centred.
     component Content: Item {
         id: content
