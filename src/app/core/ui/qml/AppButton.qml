@@ -28,21 +28,16 @@ Button {
     function twoLineWidth(): real {
         const frame = leftPadding + rightPadding + (glyph.length > 0 ? 28 : 0)
         const words = text.split(" ")
-        if (words.length < 2) {
-            measure.text = text
-            return Math.ceil(measure.advanceWidth / 2 + measure.font.pixelSize) + frame
-        }
-        let best = Number.POSITIVE_INFINITY
-        for (let i = 1; i < words.length; ++i) {
-            measure.text = words.slice(0, i).join(" ")
-            const first = measure.advanceWidth
-            measure.text = words.slice(i).join(" ")
-            best = Math.min(best, Math.max(first, measure.advanceWidth))
-        }
+        if (words.length < 2)
+            return Math.ceil(metrics.advanceWidth(text) / 2 + metrics.font.pixelSize) + frame
+        let best = 1e9
+        for (let i = 1; i < words.length; ++i)
+            best = Math.min(best, Math.max(metrics.advanceWidth(words.slice(0, i).join(" ")),
+                                           metrics.advanceWidth(words.slice(i).join(" "))))
         return Math.ceil(best) + 2 + frame
     }
-    TextMetrics {
-        id: measure
+    FontMetrics {
+        id: metrics
         font: control.outlined ? ThemeManager.textStyles.btnText.font : ThemeManager.textStyles.btnSelectedText.font
     }
 
