@@ -247,6 +247,46 @@ class TestUiDownloads : public QObject {
     }
   }
 
+  // Tab reaches the sort button, every album's chevron, the selector and the
+  // enabled buttons, each named; Space chooses a count and Enter opens a line.
+  void keyboardReachesEveryControl() {
+    service().setDownloadList(f->albums(2));
+    service().refreshListCount();
+    const QString a1 = service().downloadList()[0]->id;
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + service().downloadList()[1]->id));
+    QAccessible::setActive(true);
+    const QStringList expected{"sortButton",     "albumChevron",     "simultaneous_1",
+                               "simultaneous_2", "simultaneous_3",   "simultaneous_4",
+                               "simultaneous_5", "clearQueueButton", "mainButton"};
+    QStringList reached;
+    int chevrons = 0;
+    for (int i = 0; i < 40 && reached.size() < expected.size(); ++i) {
+      ui().press(Qt::Key_Tab);
+      QQuickItem* focused = ui().view().activeFocusItem();
+      QVERIFY(focused);
+      const QString name = focused->objectName();
+      QVERIFY2(name != QLatin1String("removeFinishedButton"), "a disabled button takes the focus");
+      if (name == QLatin1String("albumChevron") && ++chevrons == 1) {
+        ui().press(Qt::Key_Return);
+        QTRY_VERIFY(service().downloadList()[0]->isExpanded);
+      }
+      if (!expected.contains(name) || reached.contains(name)) continue;
+      reached << name;
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(focused);
+      QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(name));
+      if (name == QLatin1String("simultaneous_3")) {
+        ui().press(Qt::Key_Space);
+        QTRY_COMPARE(service().simultaneousDownloads(), 3);
+      }
+    }
+    QCOMPARE(chevrons, 2);
+    QVERIFY(inAlbum(a1, QStringLiteral("queueTrack_1001")));
+    reached.sort();
+    QStringList all = expected;
+    all.sort();
+    QCOMPARE(reached, all);
+  }
+
   // The selector changes the running limit; the opened state of a line
   // stays with its album while the list changes.
   void selectorAndExpandedLines() {
