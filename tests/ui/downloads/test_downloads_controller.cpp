@@ -191,6 +191,27 @@ class TestDownloadsController : public QObject {
     QVERIFY(!c->canRemoveFinished());
   }
 
+  void progressText_data() {
+    QTest::addColumn<double>("speed");
+    QTest::addColumn<qint64>("remaining");  // -1: not every size known yet
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing arrives") << 0.0 << qint64(1000) << QString();
+    QTest::newRow("sizes unknown") << 2.0 * 1024 * 1024 << qint64(-1) << QStringLiteral("2.00 MB/s");
+    QTest::newRow("a minute and a half left")
+        << 1.5 * 1024 * 1024 << qint64(135) * 1024 * 1024 << QStringLiteral("1.50 MB/s · 1:30 left");
+    QTest::newRow("hours") << 1024.0 * 1024 << qint64(2) * 3600 * 1024 * 1024 + 1
+                           << QStringLiteral("1.00 MB/s · 2:00:01 left");
+    QTest::newRow("slow") << 700.0 << qint64(700) << QStringLiteral("700 B/s · 0:01 left");
+  }
+  // The status bar's speed and time left.
+  void progressText() {
+    QFETCH(double, speed);
+    QFETCH(qint64, remaining);
+    QFETCH(QString, text);
+    QCOMPARE(DownloadsController::progressTextFor(speed, remaining < 0 ? std::nullopt : std::optional(remaining)),
+             text);
+  }
+
   void expandedStateStaysWithTheAlbum() {
     queue({PS::idle});
     const QString id = service().downloadList()[0]->id;

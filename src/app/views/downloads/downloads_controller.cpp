@@ -38,8 +38,23 @@ DownloadsController::DownloadsController(Registry& registry, QObject* parent)
 
 QString DownloadsController::progressTextFor(double speed, std::optional<qint64> remaining) {
   if (speed <= 0) return {};
+  // In the units of the sizes beside it, always with decimals: a speed
+  // changes all the time and a rounded one would jump.
+  static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
+  double value = speed;
+  int unit = 0;
+  while (value >= 1024 && unit < 4) {
+    value /= 1024;
+    ++unit;
+  }
+  const QString amount = QStringLiteral("%1 %2")
+                             .arg(value, 0, 'f',
+                                  unit == 0     ? 0
+                                  : value < 100 ? 2
+                                                : 1)
+                             .arg(QLatin1String(units[unit]));
   //% "%1/s"
-  QString text = qtTrId("queue_speed").arg(DownloadService::filesize(QString::number(qint64(speed))));
+  QString text = qtTrId("queue_speed").arg(amount);
   if (remaining && *remaining > 0)
     //% "%1 left"
     text += QStringLiteral(" · ") + qtTrId("queue_time_left").arg(ProgressDisplay::durationText(*remaining / speed));
