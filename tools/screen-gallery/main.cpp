@@ -1,5 +1,5 @@
 // zembra-screen-gallery --out DIR [--language ja --country JP] [--theme dark]
-//                       [--catalogue DIR] [--stay SCREEN]
+//                       [--catalogue DIR] [--stay SCREEN] [--size WxH]
 // Shows the application's root in a window like the program's, on the real
 // services, holds the splash, then shows the empty queue, the review of a
 // purchase (the demo catalogue's albums), the queue with albums in every
@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
       QStringLiteral("dir"));
   const QCommandLineOption stayOption(QStringLiteral("stay"), QStringLiteral("Screen to stay on."),
                                       QStringLiteral("screen"));
-  parser.addOptions({out, language, country, themeOption, catalogueOption, stayOption});
+  const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
+                                      QStringLiteral("1280x860"));
+  parser.addOptions({out, language, country, themeOption, catalogueOption, stayOption, sizeOption});
   parser.addHelpOption();
   parser.process(app);
   const QString folder = parser.value(out);
@@ -162,7 +164,9 @@ int main(int argc, char** argv) {
 
   QQuickView view;
   view.setFlags(view.flags() | Qt::FramelessWindowHint | Qt::Window);
-  view.setGeometry(60, 20, 1280, 860);
+  const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
+  view.setGeometry(60, 20, size.value(0).toInt() > 0 ? size.value(0).toInt() : 1280,
+                   size.value(1).toInt() > 0 ? size.value(1).toInt() : 860);
   view.setTitle(QStringLiteral("Zembra Downloader"));
   host::registerLinuxPlugins(&view, nullptr);
   prepareQmlEngine(*view.engine());

@@ -83,8 +83,8 @@ Rectangle {
         // The buttons share the room there is: short of room, the widest
         // ones narrow to a common width and their texts take two lines.
         readonly property real widest: {
-            const widths = [mainButton.implicitWidth, clearQueueButton.implicitWidth,
-                            removeFinishedButton.implicitWidth].sort((a, b) => a - b)
+            const widths = [mainButton.naturalWidth, clearQueueButton.naturalWidth,
+                            removeFinishedButton.naturalWidth].sort((a, b) => a - b)
             let room = right.width - 2 * right.spacing
             for (let i = 0; i < widths.length; ++i) {
                 const share = room / (widths.length - i)
@@ -94,11 +94,14 @@ Rectangle {
             return Number.POSITIVE_INFINITY
         }
         // A button's width: its natural one when it fits, else two even lines
-        // within the common width.
+        // within the common width, compact when even that is too wide.
         function widthOf(button: AppButton): real {
-            if (button.implicitWidth <= right.widest)
-                return button.implicitWidth
-            return Math.min(right.widest, button.twoLineWidth())
+            if (button.naturalWidth <= right.widest)
+                return button.naturalWidth
+            return Math.min(right.widest, button.twoLineWidth(right.needsCompact(button)))
+        }
+        function needsCompact(button: AppButton): bool {
+            return button.naturalWidth > right.widest && button.twoLineWidth(false) > right.widest
         }
 
         Column {
@@ -108,6 +111,7 @@ Rectangle {
                 id: mainButton
                 objectName: "mainButton"
                 width: right.widthOf(this)
+                compact: right.needsCompact(this)
                 glyph: bar.controller.downloadButton === DownloadsController.Pause ? "pause" : "play"
                 text: bar.controller.downloadButton === DownloadsController.Resume
                       //% "Resume download"
@@ -135,6 +139,7 @@ Rectangle {
             objectName: "clearQueueButton"
             anchors.verticalCenter: parent.verticalCenter
             width: right.widthOf(this)
+            compact: right.needsCompact(this)
             outlined: true
             glyph: "delete_forever"
             enabled: bar.controller.canClearQueue
@@ -147,6 +152,7 @@ Rectangle {
             objectName: "removeFinishedButton"
             anchors.verticalCenter: parent.verticalCenter
             width: right.widthOf(this)
+            compact: right.needsCompact(this)
             outlined: true
             glyph: "remove_circle"
             enabled: bar.controller.canRemoveFinished

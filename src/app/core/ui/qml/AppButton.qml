@@ -12,21 +12,35 @@ Button {
     property string glyph: ""
     property color glyphColor: outlined ? ThemeManager.textStyles.btnText.color : ThemeManager.textStyles.btnSelectedText.color
 
+    // Short of room: less padding and no glyph.
+    property bool compact: false
+
     // Two lines of text when the button is given less than its text's width.
     implicitHeight: Math.max(44, implicitContentHeight + 12)
-    leftPadding: 20
-    rightPadding: 20
+    leftPadding: compact ? 10 : 20
+    rightPadding: compact ? 10 : 20
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
     Accessible.ignored: !control.visible
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
+    // The width with the text on one line, with the usual padding and glyph
+    // (whether compact or not).
+    readonly property real naturalWidth: Math.ceil(probe.implicitWidth) + 40 + (glyph.length > 0 ? 28 : 0)
+    AppText {
+        id: probe
+        visible: false
+        Accessible.ignored: true
+        textStyle: control.outlined ? ThemeManager.textStyles.btnText : ThemeManager.textStyles.btnSelectedText
+        text: control.text
+    }
+
     // The narrowest width at which the text takes two lines of about even
     // length, broken between words (anywhere for text without spaces), with
-    // the padding and the glyph.
-    function twoLineWidth(): real {
-        const frame = leftPadding + rightPadding + (glyph.length > 0 ? 28 : 0)
+    // the padding and the glyph, or, compact, the small padding alone.
+    function twoLineWidth(compactFrame: bool): real {
+        const frame = compactFrame ? 20 : 40 + (glyph.length > 0 ? 28 : 0)
         const words = text.split(" ")
         if (words.length < 2)
             return Math.ceil(metrics.advanceWidth(text) / 2 + metrics.font.pixelSize) + frame
@@ -46,7 +60,7 @@ Button {
         id: content
         required property Button button
         readonly property AppButton appButton: button as AppButton
-        readonly property bool hasGlyph: appButton && appButton.glyph.length > 0
+        readonly property bool hasGlyph: appButton && appButton.glyph.length > 0 && !appButton.compact
 
         // From the text's natural width, so that the button grows with it.
         implicitWidth: label.implicitWidth + (hasGlyph ? 28 : 0)
