@@ -5,15 +5,13 @@
 #include "main_window.h"
 
 #include "core/config.h"
+#include "core/startup_trace.h"
+#include "core/ui/qml_setup.h"
 #include "headless/headless_main.h"
 #include "headless/launch_options.h"
-#include "core/startup_trace.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 #include <cstdio>
 
@@ -29,17 +27,6 @@ void print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
   std::fflush(to);
-}
-
-// Without a graphics card (no render node), OpenGL would be drawn by the CPU
-// through a general-purpose GL emulation, which costs the window about half
-// a second before its first frame; Qt Quick's own software renderer draws
-// these screens faster. A choice made in the environment wins.
-void chooseSceneGraphBackend() {
-  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return;
-  const QStringList renderNodes =
-      QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files);
-  if (renderNodes.isEmpty()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 // Without a window, and without a GUI application: no display is needed.
@@ -83,7 +70,7 @@ int main(int argc, char** argv) {
   }
   if (options.headless) return runHeadless(argc, argv, std::move(options));
 
-  chooseSceneGraphBackend();
+  zd::chooseSceneGraphBackend();
   QGuiApplication app(argc, argv);
   zd::startupMark("application");
   describeApplication();

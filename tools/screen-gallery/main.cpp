@@ -125,6 +125,7 @@ HomeController* homeController(QQuickView& view) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  chooseSceneGraphBackend();
   QGuiApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Zembra"));
   QCoreApplication::setApplicationName(QStringLiteral("Zembra Downloader"));

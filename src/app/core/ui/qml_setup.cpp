@@ -4,8 +4,10 @@
 #include "core/startup_trace.h"
 #include "core/theme/theme_manager.h"
 
+#include <QDir>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 namespace zd {
 
@@ -22,6 +24,13 @@ void prepareQmlEngine(QQmlEngine& engine) {
 }
 
 QUrl rootQmlUrl() { return moduleQmlUrl(QStringLiteral("MyApp.qml")); }
+
+void chooseSceneGraphBackend() {
+  if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return;
+  const QStringList renderNodes =
+      QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files);
+  if (renderNodes.isEmpty()) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 QUrl moduleQmlUrl(const QString& path) { return QUrl(QStringLiteral("qrc:/qt/qml/Zembra/") + path); }
 
