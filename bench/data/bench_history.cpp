@@ -71,11 +71,11 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
   std::vector<double> encode, burstCpu, burstCalls, onDisk, read, storeFlush, storeLoad;
   qint64 storedBytes = 0;
   for (int round = 0; round < rounds; ++round) {
-    // One full encoding: the stored text of the whole list.
+    // One full encoding: the stored text of the whole list, as the store holds it (UTF-8).
     double t0 = threadCpuMs();
-    const QString text = toQString(History::fromAlbums(list).toJson());
+    const QByteArray text = QByteArray::fromStdString(History::fromAlbums(list).toJson());
     encode.push_back(threadCpuMs() - t0);
-    storedBytes = text.toUtf8().size();
+    storedBytes = text.size();
     if (round == 0 && qEnvironmentVariableIsSet("ZD_BENCH_DETAIL")) {
       double a = threadCpuMs();
       std::string one;
@@ -86,14 +86,12 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
       const std::string stored = h.toJson();
       double d = threadCpuMs();
       std::printf("detail: albums=%.0f level2=%.0f level3=%.0f\n", b - a, c - b - (b - a), d - c);
-      a = threadCpuMs();
-      const QByteArray utf8 = text.toUtf8();
       b = threadCpuMs();
-      const History back = History::fromJson(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+      const History back = History::fromJson(std::string_view(text.constData(), std::size_t(text.size())));
       c = threadCpuMs();
       const AlbumList albumsBack = back.toAlbums();
       d = threadCpuMs();
-      std::printf("detail: toUtf8=%.0f fromJson=%.0f toAlbums=%.0f\n", b - a, c - b, d - c);
+      std::printf("detail: fromJson=%.0f toAlbums=%.0f\n", c - b, d - c);
       std::vector<std::string> texts;
       for (const auto& album : list) texts.push_back(album->toJsonUtf8());
       a = threadCpuMs();
@@ -119,7 +117,7 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
     // (its encoding, plus the write itself when done at once as here).
     {
       KeyValueStore probe(QStringLiteral("probe"), dir.path());
-      probe.write(QStringLiteral("history"), text);
+      probe.writeDeferredUtf8(QStringLiteral("history"), [&text]() { return text; });
       t0 = threadCpuMs();
       probe.flush();
       storeFlush.push_back(threadCpuMs() - t0);
@@ -169,11 +167,38 @@ QCoro::Task<> runAndQuit(int albums, int tracks, int rounds) {
   QCoreApplication::quit();
 }
 
+// Writes the list as the program's stored data into a profile's
+// application-support folder, for the benchmarks that start the program: the
+// albums finished, but for the last ten, which wait to be downloaded; every
+// n-th album expanded when n is above 0.
+int writeStore(const QString& folder, int albums, int tracks, int expandedEvery) {
+  AlbumList list = makeList(albums, tracks);
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    list[i]->currentState = i + 10 < list.size() ? ProductState::finished : ProductState::idle;
+    if (list[i]->currentState == ProductState::idle)
+      for (const auto& track : list[i]->tracks) track->currentState = ProductState::idle;
+    list[i]->size = QStringLiteral("578560524");
+    list[i]->isExpanded = expandedEvery > 0 && i % expandedEvery == 0;
+  }
+  KeyValueStore store(QStringLiteral("downloader"), folder);
+  store.load();
+  DatabaseServiceImpl database(nullptr, &store);
+  fireAndForget(database.saveHistory(list));
+  store.flush();
+  std::printf("wrote %s\n", qPrintable(store.filePath()));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
+  // bench_history --write-store FOLDER [albums] [tracks] [expanded every]
+  if (args.size() > 2 && args[1] == QLatin1String("--write-store")) {
+    return writeStore(args[2], args.size() > 3 ? args[3].toInt() : 1000, args.size() > 4 ? args[4].toInt() : 12,
+                      args.size() > 5 ? args[5].toInt() : 0);
+  }
   const int albums = args.size() > 1 ? args[1].toInt() : 1000;
   const int tracks = args.size() > 2 ? args[2].toInt() : 12;
   const int rounds = args.size() > 3 ? args[3].toInt() : 5;

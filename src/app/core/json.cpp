@@ -1,7 +1,10 @@
 #include "core/json.h"
+#include "core/json_escape.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace zd {
@@ -63,23 +66,6 @@ Json parseJson(const QByteArray& text) {
 Json parseJson(const QString& text) { return parseJson(text.toUtf8()); }
 
 namespace {
-
-// Length of the valid UTF-8 sequence at p (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0.
-std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
-  const unsigned char c = p[0];
-  auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return p + i < end && p[i] >= lo && p[i] <= hi;
-  };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
-  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
-  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
-  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
-  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
-  return 0;
-}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
@@ -175,6 +161,21 @@ bool dumpInto(std::string& out, const Json& v) {
 
 }  // namespace
 
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char c = p[0];
+  auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    return p + i < end && p[i] >= lo && p[i] <= hi;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+  return 0;
+}
+
 bool appendJsonString(std::string& out, std::string_view utf8) {
   static const char* const kHex = "0123456789abcdef";
   const std::size_t start = out.size();
@@ -241,74 +242,85 @@ bool appendJsonString(std::string& out, std::string_view utf8) {
   return true;
 }
 
-bool readJsonString(std::string_view text, std::size_t& pos, std::string& out) {
+std::size_t decodeJsonEscape(std::string_view text, char* out, std::size_t& written) {
+  constexpr std::size_t kInvalid = std::string_view::npos;
+  if (text.size() < 2) return 0;
+  if (const char simple = kJsonSimpleEscape[static_cast<unsigned char>(text[1])]) {
+    out[0] = simple;
+    written = 1;
+    return 2;
+  }
+  if (text[1] != 'u') return kInvalid;
+  if (text.size() < 6) return 0;
+  std::uint32_t cp = 0;
+  if (!readHex4(text, 2, cp) || (cp >= 0xDC00 && cp <= 0xDFFF)) return kInvalid;
+  std::size_t length = 6;
+  if (cp >= 0xD800 && cp <= 0xDBFF) {
+    if (text.size() < 12) return 0;
+    std::uint32_t low = 0;
+    if (text[6] != '\\' || text[7] != 'u' || !readHex4(text, 8, low) || low < 0xDC00 || low > 0xDFFF) return kInvalid;
+    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    length = 12;
+  }
+  std::string encoded;
+  appendUtf8(encoded, cp);
+  std::memcpy(out, encoded.data(), encoded.size());
+  written = encoded.size();
+  return length;
+}
+
+namespace {
+
+// The literal is unescaped in place into a buffer as large as the literal
+// itself: a first pass finds its end, the second copies the runs between
+// escapes whole.
+template <typename Buffer>
+bool readJsonStringInto(std::string_view text, std::size_t& pos, Buffer& out) {
   out.clear();
   if (pos >= text.size() || text[pos] != '"') return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
   const std::size_t first = pos + 1;
-  // The literal's extent bounds the unescaped size, so the text is written into place.
   std::size_t end = first;
-  while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-  if (end >= text.size()) return false;
-  out.resize(end - first);
+  while (true) {
+    while (end < n && kJsonLiteralByte[data[end]]) ++end;
+    if (end >= n || data[end] < 0x20) return false;
+    if (data[end] == '"') break;
+    end += 2;
+  }
+  out.resize(decltype(out.size())(end - first));
   char* w = out.data();
-  for (std::size_t i = first; i < end; ++i) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) < 0x20) return false;
-    if (c != '\\') {
-      *w++ = c;
+  std::size_t i = first;
+  while (true) {
+    const std::size_t run = i;
+    while (kJsonLiteralByte[data[i]]) ++i;  // stops at the closing quote at the latest
+    std::memcpy(w, text.data() + run, i - run);
+    w += i - run;
+    if (i == end) break;
+    if (const char simple = kJsonSimpleEscape[data[i + 1]]) {
+      *w++ = simple;
+      i += 2;
       continue;
     }
-    switch (text[++i]) {
-      case '"':
-        *w++ = '"';
-        break;
-      case '\\':
-        *w++ = '\\';
-        break;
-      case '/':
-        *w++ = '/';
-        break;
-      case 'b':
-        *w++ = '\b';
-        break;
-      case 'f':
-        *w++ = '\f';
-        break;
-      case 'n':
-        *w++ = '\n';
-        break;
-      case 'r':
-        *w++ = '\r';
-        break;
-      case 't':
-        *w++ = '\t';
-        break;
-      case 'u': {
-        std::uint32_t cp = 0;
-        if (i + 4 >= end || !readHex4(text, i + 1, cp)) return false;
-        i += 4;
-        if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-          std::uint32_t low = 0;
-          if (i + 6 >= end || text[i + 1] != '\\' || text[i + 2] != 'u' || !readHex4(text, i + 3, low) ||
-              low < 0xDC00 || low > 0xDFFF) {
-            return false;
-          }
-          i += 6;
-          cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        }
-        std::string encoded;
-        appendUtf8(encoded, cp);
-        for (const char e : encoded) *w++ = e;
-        break;
-      }
-      default:
-        return false;
-    }
+    std::size_t written = 0;
+    const std::size_t length = decodeJsonEscape(text.substr(i, end - i), w, written);
+    if (length == 0 || length == std::string_view::npos) return false;
+    w += written;
+    i += length;
   }
-  out.resize(std::size_t(w - out.data()));
+  out.resize(decltype(out.size())(w - out.data()));
   pos = end + 1;
   return true;
+}
+
+}  // namespace
+
+bool readJsonString(std::string_view text, std::size_t& pos, std::string& out) {
+  return readJsonStringInto(text, pos, out);
+}
+
+bool readJsonString(std::string_view text, std::size_t& pos, QByteArray& out) {
+  return readJsonStringInto(text, pos, out);
 }
 
 std::string dumpJson(const Json& value) {

@@ -44,6 +44,7 @@ bool appendJsonString(std::string& out, std::string_view utf8);
 // moves pos past it. Returns false on anything that is not a valid literal;
 // callers then fall back to the full parser, which reports the fault.
 bool readJsonString(std::string_view text, std::size_t& pos, std::string& out);
+bool readJsonString(std::string_view text, std::size_t& pos, QByteArray& out);
 
 // The same for UTF-16 text; an unpaired surrogate becomes "?" as in QString::toUtf8.
 void appendJsonString(std::string& out, const QString& text);

@@ -1,6 +1,8 @@
 #include "core/key_value_store.h"
 
 #include "core/json.h"
+#include "core/json_literal_decoder.h"
+#include "core/json_pull_reader.h"
 #include "core/logger.h"
 
 #include <QCoreApplication>
@@ -89,6 +91,7 @@ KeyValueStore::KeyValueStore(QString container, QString folder, QObject* parent)
 
 KeyValueStore::~KeyValueStore() {
   flush();
+  releaseFile();
   if (appStore() == this) appStore() = nullptr;
 }
 
@@ -98,65 +101,186 @@ void KeyValueStore::setApp(KeyValueStore* store) { appStore() = store; }
 void KeyValueStore::load() {
   m_values.clear();
   m_deferred.clear();
-  QFile file(m_path);
-  if (!file.exists()) return;
+  releaseFile();
+  auto file = std::make_unique<QFile>(m_path);
+  if (!file->exists()) return;
   QString problem;
-  if (!file.open(QIODevice::ReadOnly)) {
-    problem = file.errorString();
+  if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    problem = file->errorString();
   } else {
-    const QByteArray data = file.readAll();
-    file.close();
-    try {
-      const auto json = nlohmann::json::parse(data.constData(), data.constData() + data.size());
-      if (!json.is_object()) throw std::runtime_error("the stored content is not an object");
-      for (const auto& [key, value] : json.items()) {
-        if (!value.is_string()) throw std::runtime_error("the value of \"" + key + "\" is not a text");
-        m_values.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
-      }
+    // Mapped rather than read for the one pass over it: the file can be tens
+    // of megabytes, and a copy of it costs more than the reading.
+    const qint64 size = file->size();
+    uchar* mapped = size > 0 ? file->map(0, size) : nullptr;
+    const QByteArray data =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file->readAll();
+    const std::string_view text(data.constData(), std::size_t(data.size()));
+    const bool read = loadWritten(text, mapped != nullptr) || loadAnyJson(text, problem);
+    if (mapped) file->unmap(mapped);
+    if (read) {
+      if (!m_fileValues.isEmpty()) m_file = std::move(file);
       return;
-    } catch (const std::exception& e) {
-      m_values.clear();
-      problem = QString::fromUtf8(e.what());
     }
   }
+  file.reset();
   const QString aside =
       m_path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   const bool moved = QFile::rename(m_path, aside);
-  log().severe(QStringLiteral("Stored data could not be read; starting empty. ") +
-                   (moved ? QStringLiteral("The file was kept as ") + aside : QStringLiteral("The file was left in place")),
-               LogError{QStringLiteral("StorageError"), problem, {}});
+  log().severe(
+      QStringLiteral("Stored data could not be read; starting empty. ") +
+          (moved ? QStringLiteral("The file was kept as ") + aside : QStringLiteral("The file was left in place")),
+      LogError{QStringLiteral("StorageError"), problem, {}});
+}
+
+bool KeyValueStore::loadWritten(std::string_view text, bool leaveInFile) {
+  // The form encode() writes is read without a document tree; large values
+  // are only checked here and left in the file.
+  constexpr std::size_t kLeftInFile = 64 * 1024;
+  JsonPullReader in(text);
+  if (in.beginObject()) {
+    std::string_view key;
+    std::string_view literal;
+    while (in.nextKey(key) && in.literal(literal)) {
+      const QString name = QString::fromUtf8(key.data(), qsizetype(key.size()));
+      m_values.remove(name);
+      m_fileValues.remove(name);  // a repeated key: the last one holds
+      if (leaveInFile && literal.size() > kLeftInFile) {
+        m_fileValues.insert(name, FileSpan{qint64(literal.data() - text.data()), qint64(literal.size())});
+      } else {
+        QByteArray value;
+        std::size_t pos = 0;
+        readJsonString(literal, pos, value);
+        m_values.insert(name, value);
+      }
+    }
+  }
+  if (in.ok() && in.atEnd()) return true;
+  m_values.clear();
+  m_fileValues.clear();
+  return false;
+}
+
+bool KeyValueStore::loadAnyJson(std::string_view text, QString& problem) {
+  try {
+    const auto json = nlohmann::json::parse(text.begin(), text.end());
+    if (!json.is_object()) throw std::runtime_error("the stored content is not an object");
+    for (const auto& [key, value] : json.items()) {
+      if (!value.is_string()) throw std::runtime_error("the value of \"" + key + "\" is not a text");
+      m_values.insert(QString::fromStdString(key), QByteArray::fromStdString(value.get<std::string>()));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    m_values.clear();
+    problem = QString::fromUtf8(e.what());
+    return false;
+  }
+}
+
+void KeyValueStore::releaseFile() {
+  m_fileValues.clear();
+  m_file.reset();
+}
+
+bool KeyValueStore::readFile(FileSpan span, char* out) const {
+  // Read at an offset of the open file: unlike a mapping, a file shortened
+  // by someone else meanwhile gives a short read, not a crash.
+  if (!m_file) return false;
+  const int fd = m_file->handle();
+  while (span.size > 0) {
+    const ssize_t n = ::pread(fd, out, std::size_t(span.size), off_t(span.offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    span.offset += n;
+    span.size -= n;
+  }
+  return true;
+}
+
+std::optional<QByteArray> KeyValueStore::readFileValue(FileSpan literal) const {
+  std::string text(std::size_t(literal.size), '\0');
+  QByteArray value;
+  std::size_t pos = 0;
+  if (!readFile(literal, text.data()) || !readJsonString(text, pos, value)) {
+    log().severe(QStringLiteral("A stored value could not be read again from its file"),
+                 LogError{QStringLiteral("StorageError"), m_path, {}});
+    return std::nullopt;
+  }
+  return value;
+}
+
+void KeyValueStore::forget(const QString& key) {
+  m_deferred.remove(key);
+  m_values.remove(key);
+  // The loaded file (kept on disk while open, even once replaced) goes when
+  // its last value has been replaced.
+  if (m_fileValues.remove(key) && m_fileValues.isEmpty()) releaseFile();
 }
 
 std::optional<QString> KeyValueStore::read(const QString& key) const {
+  const auto value = readUtf8(key);
+  if (!value) return std::nullopt;
+  return QString::fromUtf8(*value);
+}
+
+std::optional<QByteArray> KeyValueStore::readUtf8(const QString& key) const {
   if (auto it = m_deferred.find(key); it != m_deferred.end()) return (*it)();
-  auto it = m_values.find(key);
-  if (it == m_values.end()) return std::nullopt;
-  return *it;
+  if (auto it = m_values.find(key); it != m_values.end()) return *it;
+  if (auto it = m_fileValues.find(key); it != m_fileValues.end()) return readFileValue(*it);
+  return std::nullopt;
+}
+
+bool KeyValueStore::readPieces(const QString& key, const std::function<bool(std::string_view)>& take) const {
+  constexpr qint64 kPiece = 64 * 1024;
+  if (auto it = m_fileValues.find(key); it != m_fileValues.end()) {
+    // Read and decoded piece by piece from the file, after the opening quote.
+    JsonLiteralDecoder decoder;
+    std::string raw(std::size_t(kPiece), '\0');
+    std::string piece;
+    for (qint64 at = 1; at < it->size && !decoder.finished(); at += kPiece) {
+      const qint64 size = std::min(kPiece, it->size - at);
+      piece.clear();
+      if (!readFile(FileSpan{it->offset + at, size}, raw.data()) ||
+          !decoder.feed(std::string_view(raw.data(), std::size_t(size)), piece) || !take(piece)) {
+        return false;
+      }
+    }
+    return decoder.finished();
+  }
+  const auto value = readUtf8(key);
+  if (!value) return false;
+  const std::string_view text(value->constData(), std::size_t(value->size()));
+  for (std::size_t at = 0; at < text.size(); at += std::size_t(kPiece))
+    if (!take(text.substr(at, std::size_t(kPiece)))) return false;
+  return true;
 }
 
 void KeyValueStore::write(const QString& key, const QString& value) {
-  m_deferred.remove(key);
-  m_values.insert(key, value);
+  forget(key);
+  m_values.insert(key, value.toUtf8());
   schedule();
 }
 
 void KeyValueStore::writeDeferred(const QString& key, std::function<QString()> produce) {
+  writeDeferredUtf8(key, [produce = std::move(produce)]() { return produce().toUtf8(); });
+}
+
+void KeyValueStore::writeDeferredUtf8(const QString& key, std::function<QByteArray()> produce) {
+  forget(key);
   m_deferred.insert(key, std::move(produce));
   schedule();
 }
 
 void KeyValueStore::remove(const QString& key) {
-  m_deferred.remove(key);
-  m_values.remove(key);
+  forget(key);
   schedule();
 }
 
 QString KeyValueStore::keepAside(const QString& key) {
   const QString aside =
       key + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  if (auto value = read(key)) {
-    m_deferred.remove(key);
-    m_values.remove(key);
+  if (auto value = readUtf8(key)) {
+    forget(key);
     m_values.insert(aside, *value);
     schedule();
   }
@@ -164,7 +288,7 @@ QString KeyValueStore::keepAside(const QString& key) {
 }
 
 QStringList KeyValueStore::keys() const {
-  QStringList k = m_values.keys();
+  QStringList k = m_values.keys() + m_fileValues.keys();
   for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it)
     if (!k.contains(it.key())) k << it.key();
   return k;
@@ -180,14 +304,32 @@ QByteArray KeyValueStore::encode() {
   for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it) m_values.insert(it.key(), it.value()());
   m_deferred.clear();
   // Written as text directly: the history value can be tens of megabytes.
-  QStringList keys = m_values.keys();
+  // Values still in the loaded file are copied as the literals they are.
+  QStringList keys = m_values.keys() + m_fileValues.keys();
   keys.sort();
   std::string text = "{";
   for (const QString& key : keys) {
+    if (auto file = m_fileValues.constFind(key); file != m_fileValues.cend()) {
+      const std::size_t start = text.size();
+      if (start > 1) text += ',';
+      appendJsonString(text, key);
+      text += ':';
+      const std::size_t at = text.size();
+      text.resize(at + std::size_t(file->size));
+      if (!readFile(*file, text.data() + at)) {
+        text.resize(start);
+        log().severe(QStringLiteral("A stored value could not be read again from its file; it is left out"),
+                     LogError{QStringLiteral("StorageError"), key, {}});
+      }
+      continue;
+    }
     if (text.size() > 1) text += ',';
     appendJsonString(text, key);
     text += ':';
-    appendJsonString(text, m_values.value(key));
+    const QByteArray& value = *m_values.constFind(key);
+    if (!appendJsonString(text, std::string_view(value.constData(), std::size_t(value.size())))) {
+      appendJsonString(text, QString::fromUtf8(value));  // not UTF-8: written with replacement characters
+    }
   }
   text += '}';
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QFile>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -8,7 +9,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 namespace zd {
 
@@ -16,6 +19,9 @@ namespace zd {
 // opened; changes are written in the background shortly after they happen
 // (several changes in a row become one write). Every write replaces the file
 // atomically, so after a crash the file holds the old or the new content.
+// A large value is left in the loaded file (checked when loaded, and the file
+// kept open) until it is changed: it is decoded only when read, and can be
+// read in pieces without ever being held whole.
 class KeyValueStore : public QObject {
   Q_OBJECT
  public:
@@ -27,10 +33,17 @@ class KeyValueStore : public QObject {
   void load();
 
   std::optional<QString> read(const QString& key) const;
+  // The value as UTF-8, the form in which the store holds it: no conversion
+  // of large values.
+  std::optional<QByteArray> readUtf8(const QString& key) const;
+  // Hands the value as UTF-8 to take in pieces, in order, while take returns
+  // true. False when there is no such value or take returned false.
+  bool readPieces(const QString& key, const std::function<bool(std::string_view)>& take) const;
   void write(const QString& key, const QString& value);
   // The value is produced when the write actually happens, so a burst of
   // changes costs one encoding.
   void writeDeferred(const QString& key, std::function<QString()> produce);
+  void writeDeferredUtf8(const QString& key, std::function<QByteArray()> produce);
   void remove(const QString& key);
   // Moves a value that could not be used to "<key>.damaged-<time>" so that it
   // is kept but no longer read. Returns the new key.
@@ -57,13 +70,34 @@ class KeyValueStore : public QObject {
   void startWrite();
   void onWriteDone(quint64 generation, bool ok, const QString& error);
   QByteArray encode();
+  // The stored content in the form encode() writes; false on any other form.
+  bool loadWritten(std::string_view text, bool leaveInFile);
+  // Any JSON object of texts; false with the problem otherwise.
+  bool loadAnyJson(std::string_view text, QString& problem);
+  // Lets the loaded file go, with the values left in it.
+  void releaseFile();
+  void forget(const QString& key);
+  struct FileSpan {
+    qint64 offset = 0;
+    qint64 size = 0;
+  };
+  // Reads bytes of the loaded file; false when they are no longer there.
+  bool readFile(FileSpan span, char* out) const;
+  // A value left in the loaded file, as UTF-8 (nothing when it cannot be read).
+  std::optional<QByteArray> readFileValue(FileSpan literal) const;
 
   QString m_path;
-  QHash<QString, QString> m_values;
-  QHash<QString, std::function<QString()>> m_deferred;
+  // Values as UTF-8 (text with an unpaired surrogate holds "?" in its place, as on disk).
+  QHash<QString, QByteArray> m_values;
+  QHash<QString, std::function<QByteArray()>> m_deferred;
+  // Values still in the loaded file: where their JSON literals, quotes
+  // included, stand in it. The file stays open while they are there: writes
+  // replace it by renaming, so the open file keeps the loaded content.
+  QHash<QString, FileSpan> m_fileValues;
+  std::unique_ptr<QFile> m_file;
   QTimer m_timer;
-  quint64 m_generation = 0;        // bumped by every change
-  quint64 m_savedGeneration = 0;   // last generation known to be on disk
+  quint64 m_generation = 0;       // bumped by every change
+  quint64 m_savedGeneration = 0;  // last generation known to be on disk
   bool m_writing = false;
   bool m_reportedFailure = false;
   bool m_lastWriteOk = true;

@@ -170,6 +170,89 @@ std::shared_ptr<AlbumModel> AlbumModel::fromMap(const Json& map) {
 
 std::shared_ptr<AlbumModel> AlbumModel::fromJson(const QString& text) { return fromMap(parseJson(text)); }
 
-std::shared_ptr<AlbumModel> AlbumModel::fromJson(std::string_view text) { return fromMap(parseJson(text)); }
+std::shared_ptr<AlbumModel> AlbumModel::fromJson(std::string_view text) {
+  JsonPullReader in(text);
+  if (auto m = read(in); m && in.atEnd()) return m;
+  return fromMap(parseJson(text));
+}
+
+std::shared_ptr<AlbumModel> AlbumModel::read(JsonPullReader& in) {
+  static constexpr JsonKeys<28> k("id", "zembraId", "title", "originalTitle", "version", "artist", "cover", "type",
+                                  "size", "trackCount", "cdCount", "releaseDate", "genre", "tracks", "goodies",
+                                  "albumData", "format", "currentState", "outputFolder", "downloadFolder",
+                                  "downloadDate", "samplingRate", "bitDepth", "baseFolder", "selectedFormat",
+                                  "isExpanded", "isPreorder", "originalCover");
+  auto m = std::make_shared<AlbumModel>();
+  std::optional<QString> zembraId;
+  std::optional<bool> isExpanded, isPreorder;
+  const bool ok = in.object(k, k.mask({"id", "title", "cdCount", "tracks", "albumData", "currentState"}), [&](int key) {
+    switch (key) {
+      case k["id"]:
+        return in.text(m->id);
+      case k["zembraId"]:
+        return in.text(zembraId);
+      case k["title"]:
+        return in.text(m->title);
+      case k["originalTitle"]:
+        return in.text(m->originalTitle);
+      case k["version"]:
+        return in.text(m->version);
+      case k["artist"]:
+        return in.text(m->artist);
+      case k["cover"]:
+        return in.text(m->cover);
+      case k["type"]:
+        return in.text(m->type);
+      case k["size"]:
+        return in.text(m->size);
+      case k["trackCount"]:
+        return in.integer(m->trackCount);
+      case k["cdCount"]:
+        return in.integer(m->cdCount);
+      case k["releaseDate"]:
+        return in.text(m->releaseDate);
+      case k["genre"]:
+        return in.text(m->genre);
+      case k["tracks"]:
+        return in.list(m->tracks, [&](TrackModelPtr& t) { return (t = TrackModel::read(in)) != nullptr; });
+      case k["goodies"]:
+        // A null list reads as no goodies, as in fromMap.
+        return in.null() ||
+               in.list(m->goodies, [&](GoodieModelPtr& g) { return (g = GoodieModel::read(in)) != nullptr; });
+      case k["albumData"]:
+        return Album::read(in, m->albumData);
+      case k["format"]:
+        return in.text(m->format);
+      case k["currentState"]:
+        return readProductState(in, m->currentState);
+      case k["outputFolder"]:
+        return in.text(m->outputFolder);
+      case k["downloadFolder"]:
+        return in.text(m->downloadFolder);
+      case k["downloadDate"]:
+        return in.integer(m->downloadDate);
+      case k["samplingRate"]:
+        return in.integer(m->samplingRate);
+      case k["bitDepth"]:
+        return in.integer(m->bitDepth);
+      case k["baseFolder"]:
+        return in.text(m->baseFolder);
+      case k["selectedFormat"]:
+        return in.text(m->selectedFormat);
+      case k["isExpanded"]:
+        return in.boolean(isExpanded);
+      case k["isPreorder"]:
+        return in.boolean(isPreorder);
+      case k["originalCover"]:
+        return in.text(m->originalCover);
+    }
+    return false;
+  });
+  if (!ok) return nullptr;
+  m->zembraId = zembraId.value_or(m->id);
+  m->isExpanded = isExpanded.value_or(false);
+  m->isPreorder = isPreorder.value_or(false);
+  return m;
+}
 
 }  // namespace zd

@@ -80,7 +80,12 @@ class AlbumModel {
   // kind or a state is unknown; nothing partly read is returned.
   static std::shared_ptr<AlbumModel> fromMap(const Json& map);
   static std::shared_ptr<AlbumModel> fromJson(const QString& text);
+  // Reads the text without a document tree when it has the form writeJson
+  // produces, and through fromMap otherwise.
   static std::shared_ptr<AlbumModel> fromJson(std::string_view text);
+  // The pull reading alone: null when the text is not in the written form,
+  // so that the caller reads it with the full parser.
+  static std::shared_ptr<AlbumModel> read(JsonPullReader& in);
 
   // The distinct names of the artists, first seen first, joined with the
   // separator; an artist without a name counts as "null".

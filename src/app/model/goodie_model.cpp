@@ -50,4 +50,32 @@ std::shared_ptr<GoodieModel> GoodieModel::fromMap(const Json& map) {
   return m;
 }
 
+std::shared_ptr<GoodieModel> GoodieModel::read(JsonPullReader& in) {
+  static constexpr JsonKeys<8> k("id", "fileFormatId", "name", "description", "url", "originalUrl", "size",
+                                 "currentState");
+  auto m = std::make_shared<GoodieModel>();
+  const bool ok = in.object(k, k.mask({"currentState"}), [&](int key) {
+    switch (key) {
+      case k["id"]:
+        return in.integer(m->id);
+      case k["fileFormatId"]:
+        return in.integer(m->fileFormatId);
+      case k["name"]:
+        return in.text(m->name);
+      case k["description"]:
+        return in.text(m->description);
+      case k["url"]:
+        return in.text(m->url);
+      case k["originalUrl"]:
+        return in.text(m->originalUrl);
+      case k["size"]:
+        return in.text(m->size);
+      case k["currentState"]:
+        return readProductState(in, m->currentState);
+    }
+    return false;
+  });
+  return ok ? m : nullptr;
+}
+
 }  // namespace zd

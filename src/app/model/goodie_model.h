@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 #include "model/product_state.h"
 #include "services/model/goodie.h"
 
@@ -31,6 +32,8 @@ class GoodieModel {
   QString toJson() const;
   // Throws DecodeError on a missing "currentState" or a value of the wrong kind.
   static std::shared_ptr<GoodieModel> fromMap(const Json& map);
+  // The same from stored text, without a document tree (see JsonPullReader); null when it cannot.
+  static std::shared_ptr<GoodieModel> read(JsonPullReader& in);
 };
 
 using GoodieModelPtr = std::shared_ptr<GoodieModel>;

@@ -1,6 +1,7 @@
 #include "model/product_state.h"
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 
 namespace zd {
 
@@ -28,6 +29,20 @@ ProductState productStateFromText(const QString& text) {
   for (ProductState state : allProductStates())
     if (name == QLatin1String(kNames[int(state)])) return state;
   throw DecodeError(QStringLiteral("\"%1\" is not a product state").arg(text));
+}
+
+bool readProductState(JsonPullReader& in, ProductState& out) {
+  std::string_view text;
+  if (!in.rawText(text)) return false;
+  constexpr std::string_view kPrefix = "ProductState.";
+  if (text.substr(0, kPrefix.size()) == kPrefix) text.remove_prefix(kPrefix.size());
+  for (ProductState state : allProductStates()) {
+    if (text == kNames[int(state)]) {
+      out = state;
+      return true;
+    }
+  }
+  return in.fail();
 }
 
 }  // namespace zd

@@ -122,4 +122,76 @@ std::shared_ptr<TrackModel> TrackModel::fromMap(const Json& map) {
   return m;
 }
 
+std::shared_ptr<TrackModel> TrackModel::read(JsonPullReader& in) {
+  static constexpr JsonKeys<27> k("trackId", "trackTitle", "trackOriginalTitle", "trackNumber", "trackArtist",
+                                  "trackPerformer", "trackComposer", "trackGenre", "copyright", "trackDisc",
+                                  "trackVersion", "trackWork", "extension", "releaseDate", "trackData", "token", "size",
+                                  "selectedFormat", "downloadUrl", "downloadDate", "downloadFolder", "downloadFilename",
+                                  "currentState", "samplingRate", "bitDepth", "outputFolder", "isrc");
+  auto m = std::make_shared<TrackModel>();
+  std::optional<qint64> trackNumber;
+  const bool ok = in.object(k, k.mask({"trackId", "trackTitle", "trackData", "currentState"}), [&](int key) {
+    switch (key) {
+      case k["trackId"]:
+        return in.text(m->trackId);
+      case k["trackTitle"]:
+        return in.text(m->trackTitle);
+      case k["trackOriginalTitle"]:
+        return in.text(m->trackOriginalTitle);
+      case k["trackNumber"]:
+        return in.integer(trackNumber);
+      case k["trackArtist"]:
+        return in.sharedText(m->trackArtist);
+      case k["trackPerformer"]:
+        return in.sharedText(m->trackPerformer);
+      case k["trackComposer"]:
+        return in.sharedText(m->trackComposer);
+      case k["trackGenre"]:
+        return in.sharedText(m->trackGenre);
+      case k["copyright"]:
+        return in.sharedText(m->copyright);
+      case k["trackDisc"]:
+        return in.integer(m->trackDisc);
+      case k["trackVersion"]:
+        return in.text(m->trackVersion);
+      case k["trackWork"]:
+        return in.text(m->trackWork);
+      case k["extension"]:
+        return in.sharedText(m->extension);
+      case k["releaseDate"]:
+        return in.sharedText(m->releaseDate);
+      case k["trackData"]:
+        return Track::read(in, m->trackData);
+      case k["token"]:
+        return in.text(m->token);
+      case k["size"]:
+        return in.text(m->size);
+      case k["selectedFormat"]:
+        return in.sharedText(m->selectedFormat);
+      case k["downloadUrl"]:
+        return in.text(m->downloadUrl);
+      case k["downloadDate"]:
+        return in.integer(m->downloadDate);
+      case k["downloadFolder"]:
+        return in.sharedText(m->downloadFolder);
+      case k["downloadFilename"]:
+        return in.text(m->downloadFilename);
+      case k["currentState"]:
+        return readProductState(in, m->currentState);
+      case k["samplingRate"]:
+        return in.integer(m->samplingRate);
+      case k["bitDepth"]:
+        return in.integer(m->bitDepth);
+      case k["outputFolder"]:
+        return in.sharedText(m->outputFolder);
+      case k["isrc"]:
+        return in.text(m->isrc);
+    }
+    return false;
+  });
+  if (!ok) return nullptr;
+  m->trackNumber = trackNumber.value_or(0);
+  return m;
+}
+
 }  // namespace zd

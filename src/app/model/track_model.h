@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 #include "model/product_state.h"
 #include "services/model/purchase.h"
 #include "services/model/track.h"
@@ -71,6 +72,8 @@ class TrackModel {
   QString toJson() const;
   // Throws DecodeError when a required key is missing or a value has the wrong kind.
   static std::shared_ptr<TrackModel> fromMap(const Json& map);
+  // The same from stored text, without a document tree (see JsonPullReader); null when it cannot.
+  static std::shared_ptr<TrackModel> read(JsonPullReader& in);
 };
 
 using TrackModelPtr = std::shared_ptr<TrackModel>;

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/json_literal_decoder.h"
 
 #include <QTest>
 
@@ -85,6 +86,47 @@ class TestJsonText : public QObject {
         "{\"a\":[1,-2,18446744073709551615,1.5,2.0,1e300,true,false,null],"
         "\"b\":{\"c\":\"d\\\"e\",\"\":{}},\"f\":[],\"g\":\"\\u0001\"}");
     QCOMPARE(dumpJson(doc), doc.dump());
+  }
+
+  // A literal cut anywhere into pieces decodes as it does whole; what follows
+  // its closing quote is left.
+  void decoderTakesAnyCut() {
+    const std::string content =
+        "plain \\\"q\\\" \\\\ \\/ \\b\\f\\n\\r\\t \\u00e9\\u00E9 \\ud83c\\udfb5 Kl\xC3\xA4nge \xE6\x9C\x88";
+    const std::string literal = content + "\"after";
+    std::string whole;
+    std::size_t pos = 0;
+    QVERIFY(readJsonString("\"" + literal, pos, whole));
+    for (std::size_t cut = 0; cut <= content.size() + 1; ++cut) {
+      JsonLiteralDecoder decoder;
+      std::string out;
+      QVERIFY(decoder.feed(std::string_view(literal).substr(0, cut), out));
+      std::size_t consumed = decoder.consumed();
+      if (!decoder.finished()) {
+        QVERIFY(decoder.feed(std::string_view(literal).substr(cut), out));
+        consumed = cut + decoder.consumed();
+      }
+      QVERIFY(decoder.finished());
+      QCOMPARE(out, whole);
+      QCOMPARE(consumed, content.size() + 1);
+    }
+    JsonLiteralDecoder byteByByte;
+    std::string out;
+    for (std::size_t i = 0; i < literal.size() && !byteByByte.finished(); ++i)
+      QVERIFY(byteByByte.feed(std::string_view(literal).substr(i, 1), out));
+    QCOMPARE(out, whole);
+  }
+
+  void decoderRefusesInvalidLiterals() {
+    for (const std::string bad : {"a\\xb\"", "a\nb\"", "\\ud800\\u0041\"", "\\udc00\"", "\\u12g4\""}) {
+      JsonLiteralDecoder whole;
+      std::string out;
+      QVERIFY2(!whole.feed(bad, out), bad.c_str());
+      JsonLiteralDecoder pieces;
+      bool ok = true;
+      for (std::size_t i = 0; i < bad.size() && ok; ++i) ok = pieces.feed(std::string_view(bad).substr(i, 1), out);
+      QVERIFY2(!ok, bad.c_str());
+    }
   }
 
   void lonelySurrogateInQString() {

@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstring>
+
 using namespace zd;
 namespace fx = zd::test::fixtures;
 
@@ -431,6 +433,80 @@ class TestProductModel : public QObject {
     if (change == QLatin1String("isExpanded=")) QVERIFY(!a->isExpanded);
     if (change == QLatin1String("tracks.trackNumber=")) QCOMPARE(a->tracks[0]->trackNumber, 0);
     if (change.startsWith(QLatin1String("currentState"))) QCOMPARE(a->currentState, ProductState::finished);
+  }
+
+  // Albums of the stored list are read without a document tree when their
+  // text has the written form; anything the pull reader is not sure of goes
+  // to the tree reader. Whatever the pull reader reads, the tree reader reads
+  // the same.
+  void pullReaderAgreesWithTree_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("pulled");
+    auto album = fullAlbum();
+    album->title = QString::fromUtf8("\"Live\" \\ AC/DC \u00e9\u6708 \U0001F3B5\t\x01");
+    const QByteArray good = album->toJson().toUtf8();
+    auto with = [&good](const char* from, const char* to) {
+      QByteArray text = good;
+      const qsizetype at = text.indexOf(from);
+      return at < 0 ? QByteArray("not found: ") + from : text.replace(at, qsizetype(std::strlen(from)), to);
+    };
+    QTest::newRow("written form") << good << true;
+    QTest::newRow("white space") << QByteArray(good).replace(",\"", ",\n \"").replace("\":", "\" :\t") << true;
+    QTest::newRow("other escapes") << with("\"/music/x\"", "\"\\/music\\/x \\u00E9\\ud83c\\udfb5\"") << true;
+    QTest::newRow("state without prefix") << with("\"ProductState.inprogress\"", "\"inprogress\"") << true;
+    QTest::newRow("goodies null") << QByteArray(
+                                         "{\"id\":\"a\",\"title\":\"t\",\"cdCount\":1,\"tracks\":[],\"goodies\":null,"
+                                         "\"albumData\":{\"image\":{},\"artists\":[],\"genre\":{\"path\":[]},"
+                                         "\"goodies\":[]},\"currentState\":\"ProductState.idle\"}")
+                                  << true;
+    QTest::newRow("negative zero") << with("\"cdCount\":2", "\"cdCount\":-0") << true;
+    QTest::newRow("largest integer") << with("\"downloadDate\":1700000000999", "\"downloadDate\":9223372036854775807")
+                                     << true;
+    QTest::newRow("integer beyond 64 bits")
+        << with("\"downloadDate\":1700000000999", "\"downloadDate\":9223372036854775808") << false;
+    QTest::newRow("fraction") << with("\"cdCount\":2", "\"cdCount\":2.0") << false;
+    QTest::newRow("exponent") << with("\"cdCount\":2", "\"cdCount\":2e0") << false;
+    QTest::newRow("leading zero") << with("\"cdCount\":2", "\"cdCount\":02") << false;
+    QTest::newRow("unknown key") << with("{\"id\":", "{\"extra\":[1,{\"a\":null}],\"id\":") << false;
+    QTest::newRow("repeated key") << with("\"cdCount\":2", "\"cdCount\":2,\"cdCount\":3") << false;
+    QTest::newRow("escaped key") << with("{\"id\":", "{\"\\u0069d\":") << false;
+    QTest::newRow("state prefix twice") << with("\"ProductState.inprogress\"",
+                                                "\"ProductState.ProductState.inprogress\"")
+                                        << false;
+    QTest::newRow("text where a number belongs") << with("\"cdCount\":2", "\"cdCount\":\"2\"") << false;
+    QTest::newRow("null where a text is required") << with("{\"id\":\"", "{\"id\":null,\"x\":\"") << false;
+    QTest::newRow("invalid utf-8") << with("AC/DC",
+                                           "AC\xC3\x28"
+                                           "DC")
+                                   << false;
+    QTest::newRow("bad escape") << with("AC/DC", "AC\\xDC") << false;
+    QTest::newRow("lone surrogate") << with("AC/DC", "AC\\ud800DC") << false;
+    QTest::newRow("trailing text") << good + "x" << false;
+    QTest::newRow("truncated") << good.left(good.size() - 1) << false;
+  }
+  void pullReaderAgreesWithTree() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, pulled);
+    QVERIFY2(!text.startsWith("not found"), text.constData());
+    const std::string_view view(text.constData(), std::size_t(text.size()));
+    JsonPullReader in(view);
+    const auto fast = AlbumModel::read(in);
+    QCOMPARE(fast && in.atEnd(), pulled);
+    std::shared_ptr<AlbumModel> tree;
+    try {
+      tree = AlbumModel::fromMap(parseJson(view));
+    } catch (const DecodeError&) {
+    }
+    if (pulled) {
+      QVERIFY(tree);
+      QCOMPARE(fast->toJsonUtf8(), tree->toJsonUtf8());
+    }
+    // fromJson gives the tree reader's album, or its error.
+    if (tree) {
+      QCOMPARE(AlbumModel::fromJson(view)->toJsonUtf8(), tree->toJsonUtf8());
+    } else {
+      QVERIFY_THROWS_EXCEPTION(DecodeError, AlbumModel::fromJson(view));
+    }
   }
 
   void fromJsonRejectsBadText_data() {

@@ -40,7 +40,8 @@ class TestKeyValueStore : public QObject {
     }  // destruction flushes the removal
     KeyValueStore again(QStringLiteral("downloader"), dir.path());
     again.load();
-    QCOMPARE(again.read(QStringLiteral("history")), std::optional<QString>(QString::fromUtf8("caf\u00e9 \"quoted\"\n")));
+    QCOMPARE(again.read(QStringLiteral("history")),
+             std::optional<QString>(QString::fromUtf8("caf\u00e9 \"quoted\"\n")));
     QCOMPARE(again.read(QStringLiteral("settings")), std::nullopt);
   }
 
@@ -68,6 +69,10 @@ class TestKeyValueStore : public QObject {
     QTest::newRow("truncated") << QByteArray("{\"settings\":\"{\\\"a\\\"");
     QTest::newRow("not an object") << QByteArray("[1,2,3]");
     QTest::newRow("value not a text") << QByteArray("{\"settings\":{\"a\":1}}");
+    QTest::newRow("bad escape in a large value")
+        << QByteArray("{\"history\":\"") + QByteArray(100000, 'a') + QByteArray("\\x\"}");
+    QTest::newRow("invalid utf-8 in a large value")
+        << QByteArray("{\"history\":\"") + QByteArray(100000, 'a') + QByteArray("\xC3\x28\"}");
   }
   void unreadableFileIsKeptAside() {
     QFETCH(QByteArray, content);
@@ -83,6 +88,51 @@ class TestKeyValueStore : public QObject {
     QFile kept(dir.filePath(aside.first()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), content);  // the user's data is not destroyed
+  }
+
+  // A large value stays in the loaded file until it changes: read whole or
+  // in pieces, kept aside, and written back as it was when another value changes.
+  void largeValueReadFromTheFile() {
+    QTemporaryDir dir;
+    QString large;
+    for (int i = 0; i < 4000; ++i) large += QString::fromUtf8("Kl\u00e4nge \"%1\" \\ \u6708 \U0001F3B5\n").arg(i);
+    {
+      KeyValueStore store(QStringLiteral("downloader"), dir.path());
+      store.write(QStringLiteral("history"), large);
+      store.write(QStringLiteral("settings"), QStringLiteral("{}"));
+    }
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    store.load();
+    QCOMPARE(store.read(QStringLiteral("history")), std::optional<QString>(large));
+    QByteArray pieces;
+    int count = 0;
+    QVERIFY(store.readPieces(QStringLiteral("history"), [&](std::string_view piece) {
+      pieces.append(piece.data(), qsizetype(piece.size()));
+      return ++count > 0;
+    }));
+    QVERIFY(count > 1);
+    QCOMPARE(QString::fromUtf8(pieces), large);
+    QVERIFY(!store.readPieces(QStringLiteral("history"), [](std::string_view) { return false; }));
+    QVERIFY(!store.readPieces(QStringLiteral("none"), [](std::string_view) { return true; }));
+
+    store.write(QStringLiteral("settings"), QStringLiteral("{\"a\":1}"));
+    store.flush();
+    KeyValueStore again(QStringLiteral("downloader"), dir.path());
+    again.load();
+    QCOMPARE(again.read(QStringLiteral("history")), std::optional<QString>(large));
+    const QString aside = again.keepAside(QStringLiteral("history"));
+    QCOMPARE(again.read(QStringLiteral("history")), std::nullopt);
+    QCOMPARE(again.read(aside), std::optional<QString>(large));
+    QCOMPARE(again.keys().size(), 2);
+
+    store.write(QStringLiteral("history"), QStringLiteral("short"));
+    QCOMPARE(store.read(QStringLiteral("history")), std::optional<QString>(QStringLiteral("short")));
+    pieces.clear();
+    QVERIFY(store.readPieces(QStringLiteral("history"), [&](std::string_view piece) {
+      pieces.append(piece.data(), qsizetype(piece.size()));
+      return true;
+    }));
+    QCOMPARE(pieces, QByteArray("short"));
   }
 
   void valueKeptAsideStaysStored() {

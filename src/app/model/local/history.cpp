@@ -6,20 +6,21 @@ namespace {
 
 constexpr std::string_view kPrefix = R"({"albums":)";
 
-// The texts of a JSON array that holds only strings, in the compact form this
-// class writes. Anything else gives nothing, and the caller uses the full parser.
-std::optional<std::vector<std::string>> readCompactStringArray(std::string_view text) {
-  std::vector<std::string> out;
-  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+// Hands each text of a JSON array that holds only strings, in the compact
+// form this class writes, to `read`, one at a time. False when the array is
+// not in that form; the caller then uses the full parser.
+template <typename Read>
+bool readCompactStringArray(std::string_view text, Read&& read) {
+  if (text.size() < 2 || text.front() != '[' || text.back() != ']') return false;
+  if (text.size() == 2) return true;
   std::size_t pos = 1;
-  if (text.size() == 2) return out;
+  std::string element;
   while (true) {
-    std::string element;
-    if (!readJsonString(text, pos, element)) return std::nullopt;
-    out.push_back(std::move(element));
-    if (pos >= text.size()) return std::nullopt;
-    if (text[pos] == ']') return pos + 1 == text.size() ? std::optional(std::move(out)) : std::nullopt;
-    if (text[pos] != ',') return std::nullopt;
+    if (!readJsonString(text, pos, element)) return false;
+    read(std::string_view(element));
+    if (pos >= text.size()) return false;
+    if (text[pos] == ']') return pos + 1 == text.size();
+    if (text[pos] != ',') return false;
     ++pos;
   }
 }
@@ -44,18 +45,17 @@ History History::fromAlbums(const AlbumList& list) {
 AlbumList History::toAlbums() const {
   AlbumList list;
   if (!albums) return list;
-  std::optional<std::vector<std::string>> texts = readCompactStringArray(*albums);
-  if (!texts) {
-    const Json array = parseJson(std::string_view(*albums));
-    if (!array.is_array()) throw DecodeError(QStringLiteral("The stored album list is not an array"));
-    texts.emplace();
-    for (const Json& text : array) {
-      if (!text.is_string()) throw DecodeError(QStringLiteral("An entry of the stored album list is not a text"));
-      texts->push_back(text.get<std::string>());
-    }
+  if (readCompactStringArray(*albums, [&list](std::string_view text) { list.append(AlbumModel::fromJson(text)); })) {
+    return list;
   }
-  list.reserve(qsizetype(texts->size()));
-  for (const std::string& text : *texts) list.append(AlbumModel::fromJson(std::string_view(text)));
+  list.clear();
+  const Json array = parseJson(std::string_view(*albums));
+  if (!array.is_array()) throw DecodeError(QStringLiteral("The stored album list is not an array"));
+  list.reserve(qsizetype(array.size()));
+  for (const Json& text : array) {
+    if (!text.is_string()) throw DecodeError(QStringLiteral("An entry of the stored album list is not a text"));
+    list.append(AlbumModel::fromJson(std::string_view(text.get_ref<const std::string&>())));
+  }
   return list;
 }
 

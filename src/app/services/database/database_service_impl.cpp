@@ -4,6 +4,7 @@
 #include "core/key_value_store.h"
 #include "core/logger.h"
 #include "model/local/history.h"
+#include "model/local/history_reader.h"
 #include "platform/folder_paths.h"
 #include "platform/package_info.h"
 #include "platform/plugin_registry.h"
@@ -126,16 +127,23 @@ QCoro::Task<> DatabaseServiceImpl::saveSettings() {
 }
 
 QCoro::Task<AlbumList> DatabaseServiceImpl::getHistory() {
-  const auto stored = m_store->read(kHistoryKey);
+  // Album by album as the store decodes its file, without a copy of the
+  // whole text; a text in another form is read whole.
+  HistoryReader reader;
+  if (m_store->readPieces(kHistoryKey, [&reader](std::string_view piece) { return reader.feed(piece); }) &&
+      reader.finished()) {
+    co_return reader.takeAlbums();
+  }
+  const auto stored = m_store->readUtf8(kHistoryKey);
   if (!stored) co_return AlbumList{};
-  const QByteArray text = stored->toUtf8();
-  co_return History::fromJson(std::string_view(text.constData(), std::size_t(text.size()))).toAlbums();
+  co_return History::fromJson(std::string_view(stored->constData(), std::size_t(stored->size()))).toAlbums();
 }
 
 QCoro::Task<> DatabaseServiceImpl::saveHistory(AlbumList albums) {
   // Encoded when the store writes, so that a burst of saves encodes the latest list once.
-  m_store->writeDeferred(kHistoryKey,
-                         [albums = std::move(albums)]() { return toQString(History::fromAlbums(albums).toJson()); });
+  m_store->writeDeferredUtf8(kHistoryKey, [albums = std::move(albums)]() {
+    return QByteArray::fromStdString(History::fromAlbums(albums).toJson());
+  });
   co_return;
 }
 

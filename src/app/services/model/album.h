@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 #include "services/model/composer.h"
 #include "services/model/genre.h"
 #include "services/model/goodie.h"
@@ -28,6 +29,8 @@ struct Album {
   QList<Goodie> goodies;
 
   static Album fromJson(const Json& json);
+  // The same from stored text, without a document tree (see JsonPullReader).
+  static bool read(JsonPullReader& in, Album& out);
   void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Album&, const Album&) = default;

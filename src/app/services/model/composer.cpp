@@ -7,6 +7,11 @@ Composer Composer::fromJson(const Json& json) {
   return Composer{r.optText("name")};
 }
 
+bool Composer::read(JsonPullReader& in, Composer& out) {
+  static constexpr JsonKeys<1> k("name");
+  return in.object(k, 0, [&](int) { return in.sharedText(out.name); });
+}
+
 void Composer::writeJson(std::string& out) const {
   JsonObjectWriter w(out);
   w.value("name", name);

@@ -14,6 +14,23 @@ Genre Genre::fromJson(const Json& json) {
   return g;
 }
 
+bool Genre::read(JsonPullReader& in, Genre& out) {
+  static constexpr JsonKeys<4> k("id", "name", "slug", "path");
+  return in.object(k, k.mask({"path"}), [&](int key) {
+    switch (key) {
+      case k["id"]:
+        return in.integer(out.id);
+      case k["name"]:
+        return in.sharedText(out.name);
+      case k["slug"]:
+        return in.sharedText(out.slug);
+      case k["path"]:
+        return in.list(out.path, [&](qint64& id) { return in.integer(id); });
+    }
+    return false;
+  });
+}
+
 void Genre::writeJson(std::string& out) const {
   JsonObjectWriter w(out);
   w.value("id", id);

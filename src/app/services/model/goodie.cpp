@@ -14,6 +14,27 @@ Goodie Goodie::fromJson(const Json& json) {
   return g;
 }
 
+bool Goodie::read(JsonPullReader& in, Goodie& out) {
+  static constexpr JsonKeys<6> k("id", "file_format_id", "name", "description", "url", "original_url");
+  return in.object(k, 0, [&](int key) {
+    switch (key) {
+      case k["id"]:
+        return in.integer(out.id);
+      case k["file_format_id"]:
+        return in.integer(out.fileFormatId);
+      case k["name"]:
+        return in.text(out.name);
+      case k["description"]:
+        return in.text(out.description);
+      case k["url"]:
+        return in.text(out.url);
+      case k["original_url"]:
+        return in.text(out.originalUrl);
+    }
+    return false;
+  });
+}
+
 void Goodie::writeJson(std::string& out) const {
   JsonObjectWriter w(out);
   w.value("id", id);

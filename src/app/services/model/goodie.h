@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ struct Goodie {
   std::optional<QString> originalUrl;
 
   static Goodie fromJson(const Json& json);
+  // The same from stored text, without a document tree (see JsonPullReader).
+  static bool read(JsonPullReader& in, Goodie& out);
   void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const Goodie&, const Goodie&) = default;

@@ -7,6 +7,23 @@ Image Image::fromJson(const Json& json) {
   return Image{r.optText("large"), r.optText("small"), r.optText("thumbnail"), r.optText("original")};
 }
 
+bool Image::read(JsonPullReader& in, Image& out) {
+  static constexpr JsonKeys<4> k("large", "small", "thumbnail", "original");
+  return in.object(k, 0, [&](int key) {
+    switch (key) {
+      case k["large"]:
+        return in.text(out.large);
+      case k["small"]:
+        return in.text(out.small);
+      case k["thumbnail"]:
+        return in.text(out.thumbnail);
+      case k["original"]:
+        return in.text(out.original);
+    }
+    return false;
+  });
+}
+
 void Image::writeJson(std::string& out) const {
   JsonObjectWriter w(out);
   w.value("large", large);

@@ -21,6 +21,42 @@ Track Track::fromJson(const Json& json) {
   return t;
 }
 
+bool Track::read(JsonPullReader& in, Track& out) {
+  static constexpr JsonKeys<13> k("id", "isrc", "title", "version", "work", "track_disc", "track_position", "album",
+                                  "composer", "performer", "copyright", "genre", "uits");
+  return in.object(k, k.mask({"album", "composer", "performer"}), [&](int key) {
+    switch (key) {
+      case k["id"]:
+        return in.integer(out.id);
+      case k["isrc"]:
+        return in.text(out.isrc);
+      case k["title"]:
+        return in.text(out.title);
+      case k["version"]:
+        return in.text(out.version);
+      case k["work"]:
+        return in.text(out.work);
+      case k["track_disc"]:
+        return in.integer(out.trackDisc);
+      case k["track_position"]:
+        return in.integer(out.trackPosition);
+      case k["album"]:
+        return TrackAlbum::read(in, out.album);
+      case k["composer"]:
+        return Composer::read(in, out.composer);
+      case k["performer"]:
+        return Composer::read(in, out.performer);
+      case k["copyright"]:
+        return in.sharedText(out.copyright);
+      case k["genre"]:
+        return Genre::read(in, out.genre.emplace());
+      case k["uits"]:
+        return in.text(out.uits);
+    }
+    return false;
+  });
+}
+
 void Track::writeJson(std::string& out) const {
   JsonObjectWriter w(out);
   w.value("id", id);

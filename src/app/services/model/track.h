@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 #include "services/model/composer.h"
 #include "services/model/genre.h"
 #include "services/model/track_album.h"
@@ -29,6 +30,8 @@ struct Track {
   std::optional<QString> uits;
 
   static Track fromJson(const Json& json);
+  // The same from stored text, without a document tree (see JsonPullReader).
+  static bool read(JsonPullReader& in, Track& out);
   // A track without a genre is written without the "genre" key.
   void writeJson(std::string& out) const;
   Json toJson() const;

@@ -7,6 +7,11 @@ TrackAlbum TrackAlbum::fromJson(const Json& json) {
   return TrackAlbum{r.optText("id"), r.optInt("zembra_id")};
 }
 
+bool TrackAlbum::read(JsonPullReader& in, TrackAlbum& out) {
+  static constexpr JsonKeys<2> k("id", "zembra_id");
+  return in.object(k, 0, [&](int key) { return key == k["id"] ? in.sharedText(out.id) : in.integer(out.zembraId); });
+}
+
 void TrackAlbum::writeJson(std::string& out) const {
   JsonObjectWriter w(out);
   w.value("id", id);

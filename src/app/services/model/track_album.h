@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_pull_reader.h"
 
 #include <QString>
 
@@ -14,6 +15,8 @@ struct TrackAlbum {
   std::optional<qint64> zembraId;
 
   static TrackAlbum fromJson(const Json& json);
+  // The same from stored text, without a document tree (see JsonPullReader).
+  static bool read(JsonPullReader& in, TrackAlbum& out);
   void writeJson(std::string& out) const;
   Json toJson() const;
   friend bool operator==(const TrackAlbum&, const TrackAlbum&) = default;
