@@ -170,7 +170,7 @@ QCoro::Task<> runAndQuit(int albums, int tracks, int rounds) {
 // Writes the list as the program's stored data into a profile's
 // application-support folder, for the benchmarks that start the program: the
 // albums finished, but for the last ten, which wait to be downloaded; every
-// n-th album expanded when n is above 0.
+// n-th album expanded when n is above 0; the settings of a returning user.
 int writeStore(const QString& folder, int albums, int tracks, int expandedEvery) {
   AlbumList list = makeList(albums, tracks);
   for (qsizetype i = 0; i < list.size(); ++i) {
@@ -183,6 +183,7 @@ int writeStore(const QString& folder, int albums, int tracks, int expandedEvery)
   KeyValueStore store(QStringLiteral("downloader"), folder);
   store.load();
   DatabaseServiceImpl database(nullptr, &store);
+  fireAndForget(database.getSettings());  // first launch: the defaults, stored
   fireAndForget(database.saveHistory(list));
   store.flush();
   std::printf("wrote %s\n", qPrintable(store.filePath()));

@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "core/startup_trace.h"
 #include "core/ui/qml_setup.h"
+#include "my_app.h"
 #include "platform/folder_paths.h"
 #include "platform/link_handler.h"
 #include "platform/package_info.h"
@@ -18,7 +19,6 @@
 #include "platform/window_manager.h"
 #include "platform/window_size_limits.h"
 #include "services/download/download_service.h"
-#include "my_app.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -67,8 +67,9 @@ bool prepareFolder(const QString& path) {
     record.level = Level::severe;
     record.loggerName = QStringLiteral("Main");
     record.time = QDateTime::currentDateTime();
-    record.message = QStringLiteral("The application-support folder %1 cannot be created or written; "
-                                    "settings, history and log will not be saved.")
+    record.message = QStringLiteral(
+                         "The application-support folder %1 cannot be created or written; "
+                         "settings, history and log will not be saved.")
                          .arg(path);
     consoleWriter(record);
   }
@@ -112,7 +113,8 @@ void ZmbListener::onUrlReceived(const QString& url) {
   Registry* registry = appRegistry();
   if (!registry || !registry->isRegistered<DownloadService>()) {
     // Too early: the token stays pending and the start-up check resolves it.
-    getLogger(QStringLiteral("Main")).warning(QStringLiteral("Link received before the services are ready; it will be resolved at start-up"));
+    getLogger(QStringLiteral("Main"))
+        .warning(QStringLiteral("Link received before the services are ready; it will be resolved at start-up"));
     return;
   }
   try {
@@ -165,6 +167,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
 
   // 5. Key-value store, loaded before anything reads it.
   auto* store = new KeyValueStore(QStringLiteral("downloader"), globals().appSupportPath, QCoreApplication::instance());
+  startupMark("store-load-start");
   store->load();
   KeyValueStore::setApp(store);
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, store, &KeyValueStore::flush);

@@ -37,7 +37,70 @@ QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 }  // namespace
 
+OpenFile::~OpenFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+bool OpenFile::read(FileSpan span, char* out) const {
+  // Read at an offset of the open file: unlike a mapping, a file shortened
+  // by someone else meanwhile gives a short read, not a crash.
+  while (span.size > 0) {
+    const ssize_t n = ::pread(fd, out, std::size_t(span.size), off_t(span.offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    span.offset += n;
+    span.size -= n;
+  }
+  return true;
+}
+
+qint64 StoreContent::size() const {
+  qint64 total = text.size();
+  for (const Insert& insert : inserts) total += insert.span.size;
+  return total;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* p, qint64 left) {
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool StoreContent::writeTo(int fd) const {
+  constexpr qint64 kChunk = 1 << 20;
+  std::vector<char> buffer;
+  qsizetype written = 0;
+  for (const Insert& insert : inserts) {
+    if (!writeAll(fd, text.constData() + written, insert.at - written)) return false;
+    written = insert.at;
+    buffer.resize(std::size_t(std::min(kChunk, insert.span.size)));
+    for (qint64 at = 0; at < insert.span.size; at += kChunk) {
+      const FileSpan piece{insert.span.offset + at, std::min(kChunk, insert.span.size - at)};
+      if (!source || !source->read(piece, buffer.data())) {
+        errno = EIO;
+        return false;
+      }
+      if (!writeAll(fd, buffer.data(), piece.size)) return false;
+    }
+  }
+  return writeAll(fd, text.constData() + written, text.size() - written);
+}
+
 bool atomicWriteFile(const QString& path, const QByteArray& data, QString* error) {
+  return atomicWriteFile(path, StoreContent{data, {}, {}}, error);
+}
+
+bool atomicWriteFile(const QString& path, const StoreContent& content, QString* error) {
   const QByteArray target = QFile::encodeName(path);
   const QByteArray temp = target + ".tmp-" + QByteArray::number(qint64(::getpid()));
   auto fail = [&](const QString& what) {
@@ -46,19 +109,11 @@ bool atomicWriteFile(const QString& path, const QByteArray& data, QString* error
   };
   const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return fail(QStringLiteral("cannot create ") + QString::fromLocal8Bit(temp));
-  const char* p = data.constData();
-  qsizetype left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const bool r = fail(QStringLiteral("cannot write ") + QString::fromLocal8Bit(temp));
-      ::close(fd);
-      ::unlink(temp.constData());
-      return r;
-    }
-    p += n;
-    left -= n;
+  if (!content.writeTo(fd)) {
+    const bool r = fail(QStringLiteral("cannot write ") + QString::fromLocal8Bit(temp));
+    ::close(fd);
+    ::unlink(temp.constData());
+    return r;
   }
   if (::fsync(fd) != 0) {
     const bool r = fail(QStringLiteral("cannot flush ") + QString::fromLocal8Bit(temp));
@@ -118,7 +173,8 @@ void KeyValueStore::load() {
     const bool read = loadWritten(text, mapped != nullptr) || loadAnyJson(text, problem);
     if (mapped) file->unmap(mapped);
     if (read) {
-      if (!m_fileValues.isEmpty()) m_file = std::move(file);
+      if (!m_fileValues.isEmpty())
+        m_file = std::make_shared<const OpenFile>(::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0));
       return;
     }
   }
@@ -181,21 +237,7 @@ void KeyValueStore::releaseFile() {
   m_file.reset();
 }
 
-bool KeyValueStore::readFile(FileSpan span, char* out) const {
-  // Read at an offset of the open file: unlike a mapping, a file shortened
-  // by someone else meanwhile gives a short read, not a crash.
-  if (!m_file) return false;
-  const int fd = m_file->handle();
-  while (span.size > 0) {
-    const ssize_t n = ::pread(fd, out, std::size_t(span.size), off_t(span.offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    span.offset += n;
-    span.size -= n;
-  }
-  return true;
-}
+bool KeyValueStore::readFile(FileSpan span, char* out) const { return m_file && m_file->read(span, out); }
 
 std::optional<QByteArray> KeyValueStore::readFileValue(FileSpan literal) const {
   std::string text(std::size_t(literal.size), '\0');
@@ -299,47 +341,41 @@ void KeyValueStore::schedule() {
   if (!m_writing && !m_timer.isActive()) m_timer.start();
 }
 
-QByteArray KeyValueStore::encode() {
+StoreContent KeyValueStore::encode() {
   // Deferred values are produced now, once for the whole burst.
   for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it) m_values.insert(it.key(), it.value()());
   m_deferred.clear();
   // Written as text directly: the history value can be tens of megabytes.
-  // Values still in the loaded file are copied as the literals they are.
+  // Values still in the loaded file are copied from it as the literals they
+  // are, by the writer.
   QStringList keys = m_values.keys() + m_fileValues.keys();
   keys.sort();
+  StoreContent content;
+  content.source = m_file;
   std::string text = "{";
   for (const QString& key : keys) {
-    if (auto file = m_fileValues.constFind(key); file != m_fileValues.cend()) {
-      const std::size_t start = text.size();
-      if (start > 1) text += ',';
-      appendJsonString(text, key);
-      text += ':';
-      const std::size_t at = text.size();
-      text.resize(at + std::size_t(file->size));
-      if (!readFile(*file, text.data() + at)) {
-        text.resize(start);
-        log().severe(QStringLiteral("A stored value could not be read again from its file; it is left out"),
-                     LogError{QStringLiteral("StorageError"), key, {}});
-      }
-      continue;
-    }
     if (text.size() > 1) text += ',';
     appendJsonString(text, key);
     text += ':';
+    if (auto file = m_fileValues.constFind(key); file != m_fileValues.cend()) {
+      content.inserts.push_back({qsizetype(text.size()), *file});
+      continue;
+    }
     const QByteArray& value = *m_values.constFind(key);
     if (!appendJsonString(text, std::string_view(value.constData(), std::size_t(value.size())))) {
       appendJsonString(text, QString::fromUtf8(value));  // not UTF-8: written with replacement characters
     }
   }
   text += '}';
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+  content.text = QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+  return content;
 }
 
 void KeyValueStore::startWrite() {
   if (m_writing || m_savedGeneration == m_generation) return;
   m_writing = true;
   const quint64 generation = m_generation;
-  const QByteArray data = encode();
+  const StoreContent data = encode();
   const QString path = m_path;
   QPointer<KeyValueStore> self(this);
   QThreadPool::globalInstance()->start([self, path, data, generation]() {
@@ -378,7 +414,7 @@ void KeyValueStore::flush() {
   }
   if (m_savedGeneration == m_generation) return;
   const quint64 generation = m_generation;
-  const QByteArray data = encode();
+  const StoreContent data = encode();
   QString error;
   const bool ok = QDir().mkpath(QFileInfo(m_path).absolutePath()) && atomicWriteFile(m_path, data, &error);
   if (ok) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QFile>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -12,8 +11,40 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace zd {
+
+// Bytes of a file: where they start and how many.
+struct FileSpan {
+  qint64 offset = 0;
+  qint64 size = 0;
+};
+
+// A file opened for reading, closed with its last owner.
+struct OpenFile {
+  int fd = -1;
+  explicit OpenFile(int descriptor) : fd(descriptor) {}
+  ~OpenFile();
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  // Reads the bytes at their place; false when they are no longer there.
+  bool read(FileSpan span, char* out) const;
+};
+
+// What a write puts in the file: the text, with pieces of another file (the
+// loaded one) inserted at the given places of it, copied by the writer.
+struct StoreContent {
+  struct Insert {
+    qsizetype at = 0;  // in text, in increasing order
+    FileSpan span;
+  };
+  QByteArray text;
+  std::vector<Insert> inserts;
+  std::shared_ptr<const OpenFile> source;
+  qint64 size() const;
+  bool writeTo(int fd) const;
+};
 
 // Text values by key, one file per container in a folder. Loaded once when
 // opened; changes are written in the background shortly after they happen
@@ -69,7 +100,7 @@ class KeyValueStore : public QObject {
   void schedule();
   void startWrite();
   void onWriteDone(quint64 generation, bool ok, const QString& error);
-  QByteArray encode();
+  StoreContent encode();
   // The stored content in the form encode() writes; false on any other form.
   bool loadWritten(std::string_view text, bool leaveInFile);
   // Any JSON object of texts; false with the problem otherwise.
@@ -77,10 +108,6 @@ class KeyValueStore : public QObject {
   // Lets the loaded file go, with the values left in it.
   void releaseFile();
   void forget(const QString& key);
-  struct FileSpan {
-    qint64 offset = 0;
-    qint64 size = 0;
-  };
   // Reads bytes of the loaded file; false when they are no longer there.
   bool readFile(FileSpan span, char* out) const;
   // A value left in the loaded file, as UTF-8 (nothing when it cannot be read).
@@ -94,7 +121,7 @@ class KeyValueStore : public QObject {
   // included, stand in it. The file stays open while they are there: writes
   // replace it by renaming, so the open file keeps the loaded content.
   QHash<QString, FileSpan> m_fileValues;
-  std::unique_ptr<QFile> m_file;
+  std::shared_ptr<const OpenFile> m_file;
   QTimer m_timer;
   quint64 m_generation = 0;       // bumped by every change
   quint64 m_savedGeneration = 0;  // last generation known to be on disk
@@ -106,5 +133,6 @@ class KeyValueStore : public QObject {
 // Writes data to path atomically: a temporary file beside it, flushed to
 // disk, then renamed over it. Owner-only permissions.
 bool atomicWriteFile(const QString& path, const QByteArray& data, QString* error = nullptr);
+bool atomicWriteFile(const QString& path, const StoreContent& content, QString* error = nullptr);
 
 }  // namespace zd

@@ -16,5 +16,9 @@ void startupMark(const char* name);
 // ZEMBRA_STARTUP_TRACE_EXIT set, the first frame of that route also ends the
 // program.
 void traceFirstFrame(QQuickItem* page, const QString& route);
+// Marks "first-rows <route>" at the first frame in which a list of the page
+// shows rows; with ZEMBRA_STARTUP_TRACE_EXIT set to "<route> rows", that
+// frame ends the program.
+void traceFirstRows(QQuickItem* page, const QString& route);
 
 }  // namespace zd

@@ -135,6 +135,29 @@ class TestKeyValueStore : public QObject {
     QCOMPARE(pieces, QByteArray("short"));
   }
 
+  // The loaded file cut short by someone else: the value left in it is lost,
+  // but nothing crashes and no torn file replaces the stored one.
+  void loadedFileCutShort() {
+    QTemporaryDir dir;
+    {
+      KeyValueStore store(QStringLiteral("downloader"), dir.path());
+      store.write(QStringLiteral("history"), QString(200000, QLatin1Char('h')));
+    }
+    zd::test::LogCapture logs;
+    KeyValueStore store(QStringLiteral("downloader"), dir.path());
+    store.load();
+    QFile cut(store.filePath());
+    QVERIFY(cut.open(QIODevice::ReadWrite));
+    QVERIFY(cut.resize(10));
+    cut.close();
+    QCOMPARE(store.read(QStringLiteral("history")), std::nullopt);
+    QVERIFY(!store.readPieces(QStringLiteral("history"), [](std::string_view) { return true; }));
+    store.write(QStringLiteral("settings"), QStringLiteral("{}"));
+    store.flush();
+    QCOMPARE(logs.withMessage(QStringLiteral("Could not save stored data")).size(), 1);
+    QCOMPARE(cut.size(), 10);
+  }
+
   void valueKeptAsideStaysStored() {
     QTemporaryDir dir;
     KeyValueStore store(QStringLiteral("downloader"), dir.path());

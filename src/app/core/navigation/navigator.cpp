@@ -55,6 +55,7 @@ void RouteEntry::shown(QQuickItem* page) {
   if (m_started || m_detached) return;
   m_started = true;
   traceFirstFrame(page, m_name);
+  traceFirstRows(page, m_name);
   for (const Owned& owned : m_controllers) {
     if (auto* c = qobject_cast<BaseController*>(owned.controller.get())) {
       c->attachView(page);

@@ -22,7 +22,10 @@ Item {
                                           && tile.albumState !== "error" && tile.albumState !== "canceled"
 
     objectName: "queueAlbum_" + tile.albumId
-    height: Math.round(body.implicitHeight * tile.reveal)
+    // At least the title row's height from the start: a column has its height
+    // only once it is laid out, and the list, which makes lines until they
+    // fill the view, would make every line while they measure nothing.
+    height: Math.round(Math.max(body.implicitHeight, titleRow.height + 1) * tile.reveal)
     clip: tile.reveal < 1
 
     Accessible.role: Accessible.ListItem
@@ -43,6 +46,7 @@ Item {
         width: tile.width
 
         Item {
+            id: titleRow
             width: parent.width
             height: 97
 

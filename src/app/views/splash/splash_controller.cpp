@@ -111,6 +111,7 @@ QCoro::Task<> SplashController::startupCheck() {
   QPointer<SplashController> self(this);
   setRunning(true);
   const bool ok = co_await startService().startupCheck();
+  startupMark("restore-end");
   if (!self) co_return;
   if (!ok) {
     co_await dialogs().showConnectionError();
@@ -123,6 +124,7 @@ QCoro::Task<> SplashController::startupCheck() {
     globals().userAgent = userAgentFor(pkg->packageInfo().version, pkg->osName(), pkg->osVersion());
   }
   setRunning(false);
+  startupMark("go-home");
   if (goHome) goHome();
 }
 
