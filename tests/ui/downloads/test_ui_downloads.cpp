@@ -23,6 +23,17 @@ using namespace zd::test;
 using namespace std::chrono_literals;
 using PS = ProductState;
 
+// Counts the queue lines that the list lets go.
+class DroppedLines : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::DeferredDelete && object->objectName().startsWith(QLatin1String("queueAlbum_")))
+      ++count;
+    return false;
+  }
+};
+
 class TestUiDownloads : public QObject {
   Q_OBJECT
   QTemporaryDir m_fixtures;
@@ -310,6 +321,28 @@ class TestUiDownloads : public QObject {
     QVERIFY(ui().click(QStringLiteral("sortButton")));
     QTRY_COMPARE(service().downloadList()[0]->title, QStringLiteral("Album 3"));
     QTRY_VERIFY(inAlbum(a2, QStringLiteral("queueTrack_2001")));
+  }
+
+  // A long queue: the list makes lines for what it shows, not for every album
+  // (lines without a height at first would make it make all of them, and
+  // drop all but the shown ones at once).
+  void longQueueMakesOnlyShownLines() {
+    AlbumList albums = f->albums(300, 1);
+    albums[1]->isExpanded = true;
+    service().setDownloadList(albums);
+    service().refreshListCount();
+    // The queue page is made anew each time it is chosen.
+    home->menuChanged(1);
+    QVERIFY(ui().waitUntil([&] { return !ui().item(QStringLiteral("downloadsView")); }));
+    QTest::qWait(100);
+    DroppedLines dropped;
+    qApp->installEventFilter(&dropped);
+    home->menuChanged(0);
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + albums[0]->id));
+    QTRY_VERIFY(inAlbum(albums[1]->id, QStringLiteral("queueTrack_") + albums[1]->tracks[0]->trackId));
+    QTest::qWait(100);
+    qApp->removeEventFilter(&dropped);
+    QVERIFY2(dropped.count < 5, qPrintable(QString::number(dropped.count)));
   }
 };
 
