@@ -8,6 +8,9 @@ Item {
     objectName: "myApp"
 
     required property MyAppState appState
+    // The stock controls (the folder chooser's) draw with the window's palette.
+    readonly property QtObject hostWindow: root.Window.window
+    onHostWindowChanged: ThemeManager.followTheme(root.hostWindow)
 
     RouteStack {
         objectName: "appRoutes"

@@ -14,6 +14,7 @@
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_dialogs.h"
+#include "core/ui/qml_folder_picker.h"
 #include "core/ui/qml_setup.h"
 #include "core/ui/toasts.h"
 #include "my_app.h"
@@ -258,6 +259,15 @@ int main(int argc, char** argv) {
     save(names[i]);
     for (DialogRequest* request : dialogs.openDialogs()) request->answer(false);
     if (!dialogs.openDialogs().isEmpty()) dialogs.openDialogs().first()->answer(true);
+    settle(300);
+  }
+
+  // The folder chooser (Qt's own, in the window), as BROWSE opens it.
+  {
+    QmlFolderPicker* picker = state->folderPicker();
+    auto pick = picker->pick(qtTrId("home_pref_folder"), QDir::homePath());
+    save(QStringLiteral("folder-picker"));
+    picker->reject();
     settle(300);
   }
   view.setSource(QUrl());

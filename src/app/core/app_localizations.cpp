@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QJSEngine>
+#include <QLibraryInfo>
 #include <QQmlEngine>
 
 namespace zd {
@@ -74,6 +75,20 @@ void AppLocalizations::setLocale(const QString& languageCode, const QString& cou
 void AppLocalizations::install(const AppLocalizationsCatalogue& catalogue) {
   for (const auto& translator : m_translators) QCoreApplication::removeTranslator(translator.get());
   m_translators.clear();
+  // Qt's own texts (the buttons and labels of its dialogs, the folder
+  // chooser's among them) in the same language, from Qt's installed
+  // catalogues; without them those stay in English.
+  if (m_locale.language != QLatin1String("en")) {
+    auto qtTexts = std::make_unique<QTranslator>();
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTexts->load(m_locale.toLocale(), QStringLiteral("qt"), QStringLiteral("_"), folder)) {
+      QCoreApplication::installTranslator(qtTexts.get());
+      m_translators.push_back(std::move(qtTexts));
+    } else {
+      log().info(QStringLiteral("Qt's own texts for %1 are not installed in %2; its dialogs stay in English")
+                     .arg(m_locale.name(), folder));
+    }
+  }
   // The most recently installed catalogue is searched first: the language's,
   // then its variant's.
   for (const QString& file : catalogue.files()) {

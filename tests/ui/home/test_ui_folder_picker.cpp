@@ -3,10 +3,14 @@
 
 #include "ui_harness.h"
 
+#include "core/app_localizations.h"
 #include "core/async.h"
+#include "core/theme/theme_manager.h"
 #include "core/ui/qml_folder_picker.h"
 #include "coro_test.h"
 
+#include <QQuickItem>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +31,51 @@ class TestUiFolderPicker : public QObject {
 
   QObject* dialog() { return ui->object(QStringLiteral("folderPickerDialog")); }
 
+  // The first shown item under the window's root that satisfies the test.
+  QQuickItem* findItem(const std::function<bool(QQuickItem*)>& test) {
+    QList<QQuickItem*> pending{ui->view().contentItem()};
+    while (!pending.isEmpty()) {
+      QQuickItem* item = pending.takeFirst();
+      if (item->isVisible() && test(item)) return item;
+      pending += item->childItems();
+    }
+    return nullptr;
+  }
+
+  // Qt's own chooser speaks the interface's language and wears the theme:
+  // its buttons in German, its ground, list and path bar in the dark palette.
+  void checkLanguageAndTheme() {
+    AppLocalizations::instance().setLocale(QStringLiteral("de"), QStringLiteral("DE"));
+    theme().setTheme(ThemeMode::dark);
+    const auto restore = qScopeGuard([] {
+      AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
+      theme().setTheme(ThemeMode::light);
+    });
+    std::optional<std::optional<QString>> result;
+    fireAndForget(pickInto(picker.get(), dir.path(), &result), QStringLiteral("test"));
+    QTRY_VERIFY(dialog() && dialog()->property("visible").toBool());
+    QTRY_VERIFY(findItem([](QQuickItem* item) { return item->property("text").toString() == "Abbrechen"; }));
+
+    const QColor ground = theme().color(AppColor::scaffoldBackground);
+    auto* palette = ui->view().property("palette").value<QObject*>();
+    QVERIFY(palette);
+    QCOMPARE(palette->property("window").value<QColor>(), ground);
+    QQuickItem* bar = findItem([](QQuickItem* item) {
+      return item->metaObject()->indexOfProperty("upButton") >= 0 && item->metaObject()->indexOfProperty("textField") >= 0;
+    });
+    QVERIFY(bar);
+    auto* barGround = bar->property("background").value<QObject*>();
+    QVERIFY(barGround);
+    QCOMPARE(barGround->property("color").value<QColor>(), theme().color(AppColor::txtBoxBg));
+
+    // Back to light: the window's palette follows.
+    theme().setTheme(ThemeMode::light);
+    QCOMPARE(palette->property("window").value<QColor>(), theme().color(AppColor::scaffoldBackground));
+    QCOMPARE(barGround->property("color").value<QColor>(), theme().color(AppColor::txtBoxBg));
+    ui->press(Qt::Key_Escape);
+    QTRY_VERIFY(result.has_value());
+  }
+
  private Q_SLOTS:
   void init() {
     failOnWarnings();
@@ -45,6 +94,7 @@ class TestUiFolderPicker : public QObject {
 
   // One test: the dialog module's style is set once per process.
   void pickAndCancel() {
+    checkLanguageAndTheme();
     QDir(dir.path()).mkdir(QStringLiteral("Music"));
     const QString music = dir.path() + QStringLiteral("/Music");
     std::optional<std::optional<QString>> result;

@@ -284,6 +284,31 @@ class TestLocalization : public QObject {
     qunsetenv("ZEMBRA_STORE_WEB_URL");
   }
 
+  // Qt's own texts (its dialogs' buttons, the folder chooser's among them)
+  // follow the interface's language, and go back to English with it.
+  void qtOwnTextsFollowTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("de") << "de" << "DE" << QString::fromUtf8("Öffnen") << "Abbrechen";
+    QTest::newRow("ja") << "ja" << "JP" << QString::fromUtf8("開く") << QString::fromUtf8("キャンセル");
+    QTest::newRow("fr-CA") << "fr" << "CA" << "Ouvrir" << "Annuler";
+    QTest::newRow("pt") << "pt" << "" << "Abrir" << "Cancelar";
+    QTest::newRow("en") << "en" << "US" << "Open" << "Cancel";
+  }
+  void qtOwnTextsFollowTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, country);
+    QFETCH(QString, open);
+    QFETCH(QString, cancel);
+    // From another language first, so that the switch back to English counts.
+    AppLocalizations::instance().setLocale(language == "de" ? "it" : "de", QString());
+    AppLocalizations::instance().setLocale(language, country);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), open);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+  }
+
   // A switch changes a text bound in QML and a text handed from C++ at once,
   // before any event is processed.
   void switchRefreshesQmlAndCppTexts() {

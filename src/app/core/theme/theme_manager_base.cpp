@@ -4,7 +4,10 @@
 #include "platform/system_colors.h"
 
 #include <QGuiApplication>
+#include <QMetaEnum>
+#include <QPalette>
 #include <QPointer>
+#include <QQuickWindow>
 
 namespace zd {
 
@@ -51,6 +54,11 @@ void ThemeManagerBase::refresh() {
   if (!paletteChanged && !darkChanged) return;
   if (m_applyToApplication && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     applyToApplication(getTheme());
+  if (!m_windows.isEmpty()) {
+    m_windows.removeAll(nullptr);
+    const QPalette palette = getTheme().palette;
+    for (const QPointer<QQuickWindow>& window : std::as_const(m_windows)) applyToWindow(window, palette);
+  }
   for (auto it = m_textStyles.cbegin(); it != m_textStyles.cend(); ++it)
     m_textStylesObject->at(it.key())->setStyle(it.value());
   Q_EMIT m_colorsObject->changed();
@@ -65,6 +73,33 @@ void ThemeManagerBase::applyToApplication(const AppTheme& theme) {
     font.setFamilies({theme.fontFamily});
     font.setPixelSize(kDefaultFontPixelSize);
     QGuiApplication::setFont(font);
+  }
+}
+
+void ThemeManagerBase::followTheme(QQuickWindow* window) {
+  if (!window || m_windows.contains(window)) return;
+  m_windows.removeAll(nullptr);
+  m_windows.append(window);
+  applyToWindow(window, getTheme().palette);
+}
+
+void ThemeManagerBase::applyToWindow(QQuickWindow* window, const QPalette& palette) {
+  // The window's palette object has a colour property per role ("window",
+  // "buttonText", ...), for every group at once, and one group object per
+  // state ("disabled", ...).
+  auto* colors = window->property("palette").value<QObject*>();
+  if (!colors) return;
+  auto* disabled = colors->property("disabled").value<QObject*>();
+  const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+  for (int i = 0; i < roles.keyCount(); ++i) {
+    const auto role = QPalette::ColorRole(roles.value(i));
+    if (role >= QPalette::NColorRoles || role == QPalette::NoRole) continue;
+    QByteArray name(roles.key(i));
+    name[0] = char(QChar::toLower(uchar(name[0])));
+    // Old aliases of roles ("background") have no property of their own.
+    if (colors->metaObject()->indexOfProperty(name.constData()) < 0) continue;
+    colors->setProperty(name.constData(), palette.color(QPalette::Active, role));
+    if (disabled) disabled->setProperty(name.constData(), palette.color(QPalette::Disabled, role));
   }
 }
 

@@ -11,7 +11,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 
 #include <functional>
 
@@ -68,6 +71,11 @@ class ThemeManagerBase : public QObject {
   // Whether refresh hands the theme to the running application (palette of
   // the stock controls). On by default when there is a GUI application.
   void setApplyToApplication(bool apply) { m_applyToApplication = apply; }
+  // The window's stock controls (the folder chooser's among them) take their
+  // colours from the window's palette, which does not follow the
+  // application's: the window gets the theme's palette now and at every
+  // change of it.
+  Q_INVOKABLE void followTheme(QQuickWindow* window);
 
   ThemeColors* colorsObject() const { return m_colorsObject; }
   ThemeTextStyles* textStylesObject() const { return m_textStylesObject; }
@@ -92,6 +100,7 @@ class ThemeManagerBase : public QObject {
   Mode qmlThemeMode() const { return toQmlMode(m_themeMode); }
   void setQmlThemeMode(Mode mode) { setTheme(fromQmlMode(mode)); }
   static void applyToApplication(const AppTheme& theme);
+  static void applyToWindow(QQuickWindow* window, const QPalette& palette);
   bool systemPrefersDark();
   void watchSystemColors(platform::SystemColors* colors);
   void onSystemAppearanceChanged();
@@ -104,6 +113,7 @@ class ThemeManagerBase : public QObject {
   SystemAppearance m_systemAppearance;
   platform::SystemColors* m_watched = nullptr;
   bool m_applyToApplication = true;
+  QList<QPointer<QQuickWindow>> m_windows;
   ThemeColors* m_colorsObject;
   ThemeTextStyles* m_textStylesObject;
 };
