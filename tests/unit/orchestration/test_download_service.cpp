@@ -438,6 +438,26 @@ class TestDownloadService : public QObject {
     QVERIFY(!service().concurrencyLowered());
   }
 
+  // A limit the user chooses while the limit is lowered applies at once and
+  // stays once the lowering ends (it used to fall back to the older one).
+  void limitChosenWhileLoweredStays() {
+    runTask(service().updateConcurrentDl(3));
+    auto first = makeAlbum(h->music(), 1);
+    auto second = makeAlbum(h->music(), 1);
+    second->selectedFormat = second->format = "MP3";
+    service().appendToDownloadList({first, second});
+    runTask(service().downloadProducts());
+    QVERIFY(service().concurrencyLowered());
+
+    runTask(service().updateConcurrentDl(5));
+    QCOMPARE(manager().maxConcurrentDownloads(), 5);
+    for (const auto& a : service().downloadList()) a->currentState = PS::finished;
+    service().refreshListCount();
+    QVERIFY(!service().concurrencyLowered());
+    QCOMPARE(service().simultaneousDownloads(), 5);
+    QCOMPARE(manager().maxConcurrentDownloads(), 5);
+  }
+
   void listOperations() {
     auto a = makeAlbum(h->music(), 1, 1), b = makeAlbum(h->music(), 1, 2), c = makeAlbum(h->music(), 1, 3);
     a->title = "b";

@@ -67,8 +67,7 @@ QCoro::Task<> DownloadServiceImpl::downloadProducts() {
     if (sameAlbum > 1) {
       // The same store album twice shares folders and file names: one file at a time.
       if (!m_concurrencyLowered) m_savedConcurrentDownloads = m_simultaneousDownloads;
-      co_await updateConcurrentDl(1);
-      if (!self) co_return;
+      applyConcurrency(1);
       m_concurrencyLowered = true;
     }
     co_await downloadProduct(album);

@@ -143,7 +143,7 @@ void DownloadServiceImpl::refreshListCount() {
     Q_EMIT countsChanged();
   }
   if (m_counts.inProgress == 0 && m_concurrencyLowered) {
-    fireAndForget(updateConcurrentDl(m_savedConcurrentDownloads), QStringLiteral("DownloadService.refreshListCount"));
+    applyConcurrency(m_savedConcurrentDownloads);
     m_concurrencyLowered = false;
   }
   _updateActiveWork();
@@ -168,9 +168,16 @@ void DownloadServiceImpl::_updateActiveWork() {
 // --- queue controls ---
 
 QCoro::Task<> DownloadServiceImpl::updateConcurrentDl(int limit) {
+  // A limit chosen while the limit is lowered for an album queued twice is
+  // the one to go back to afterwards, not the one in force before it.
+  if (m_concurrencyLowered) m_savedConcurrentDownloads = limit;
+  applyConcurrency(limit);
+  co_return;
+}
+
+void DownloadServiceImpl::applyConcurrency(int limit) {
   m_manager->setMaxConcurrentDownloads(limit);
   setSimultaneous(limit);
-  co_return;
 }
 
 QCoro::Task<> DownloadServiceImpl::pauseAllDownloads() {

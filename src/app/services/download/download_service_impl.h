@@ -107,6 +107,9 @@ class DownloadServiceImpl : public DownloadService {
   void setLoading(bool loading);
   void setPaused(bool paused);
   void setSimultaneous(int n);
+  // The manager's limit and `simultaneousDownloads`, without touching the
+  // limit to restore.
+  void applyConcurrency(int limit);
   void setRetriesWaiting(int n);
   QSet<QString> _takenTrackNames(const AlbumModel& album, const TrackModel& except) const;
 
