@@ -143,15 +143,6 @@ bool JsonPullReader::text(QString& out) {
   return true;
 }
 
-bool JsonPullReader::text(std::optional<QString>& out) {
-  if (null()) {
-    out.reset();
-    return true;
-  }
-  out.emplace();
-  return text(*out);
-}
-
 bool JsonPullReader::sharedText(QString& out) {
   const std::size_t start = m_pos;
   std::string_view raw;
@@ -170,15 +161,6 @@ bool JsonPullReader::sharedText(QString& out) {
   }
   out = slot.text;
   return true;
-}
-
-bool JsonPullReader::sharedText(std::optional<QString>& out) {
-  if (null()) {
-    out.reset();
-    return true;
-  }
-  out.emplace();
-  return sharedText(*out);
 }
 
 bool JsonPullReader::utf8(QByteArray& out) {
@@ -208,15 +190,6 @@ bool JsonPullReader::integer(qint64& out) {
   return true;
 }
 
-bool JsonPullReader::integer(std::optional<qint64>& out) {
-  if (null()) {
-    out.reset();
-    return true;
-  }
-  out.emplace();
-  return integer(*out);
-}
-
 bool JsonPullReader::boolean(bool& out) {
   if (!m_ok || !skipSpace()) return fail();
   const std::string_view rest = m_text.substr(m_pos);
@@ -231,15 +204,6 @@ bool JsonPullReader::boolean(bool& out) {
     return true;
   }
   return fail();
-}
-
-bool JsonPullReader::boolean(std::optional<bool>& out) {
-  if (null()) {
-    out.reset();
-    return true;
-  }
-  out.emplace();
-  return boolean(*out);
 }
 
 bool JsonPullReader::null() {

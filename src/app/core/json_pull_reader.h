@@ -111,11 +111,11 @@ class JsonPullReader {
 
   // Values. Only the optional forms take a null.
   bool text(QString& out);
-  bool text(std::optional<QString>& out);
+  bool text(std::optional<QString>& out) { return orNull<QString>(out, &JsonPullReader::text); }
   // A text that recurs from record to record (a folder, a genre): equal texts
   // read by one reader share one QString, which spares memory and allocations.
   bool sharedText(QString& out);
-  bool sharedText(std::optional<QString>& out);
+  bool sharedText(std::optional<QString>& out) { return orNull<QString>(out, &JsonPullReader::sharedText); }
   // A text without escapes, as it stands in the input.
   bool rawText(std::string_view& out);
   // A text as UTF-8, escapes resolved.
@@ -123,9 +123,9 @@ class JsonPullReader {
   // A text's literal as it stands in the input, quotes included (checked).
   bool literal(std::string_view& out);
   bool integer(qint64& out);
-  bool integer(std::optional<qint64>& out);
+  bool integer(std::optional<qint64>& out) { return orNull<qint64>(out, &JsonPullReader::integer); }
   bool boolean(bool& out);
-  bool boolean(std::optional<bool>& out);
+  bool boolean(std::optional<bool>& out) { return orNull<bool>(out, &JsonPullReader::boolean); }
   // Consumes a null when one is next.
   bool null();
 
@@ -133,6 +133,16 @@ class JsonPullReader {
   // Moves past white space; false at the end of the text.
   bool skipSpace();
   bool expect(char c);
+  // A null, or the value that `read` takes.
+  template <typename T>
+  bool orNull(std::optional<T>& out, bool (JsonPullReader::*read)(T&)) {
+    if (null()) {
+      out.reset();
+      return true;
+    }
+    out.emplace();
+    return (this->*read)(*out);
+  }
   // Checks the text literal at the current position (control characters,
   // UTF-8, escapes) and finds its end. `escaped` tells whether it holds escapes.
   bool scanText(std::string_view& raw, bool& escaped);
