@@ -52,12 +52,12 @@ void ThemeManagerBase::refresh() {
   m_isDark = dark;
 
   if (!paletteChanged && !darkChanged) return;
-  if (m_applyToApplication && qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    applyToApplication(getTheme());
-  if (!m_windows.isEmpty()) {
-    m_windows.removeAll(nullptr);
-    const QPalette palette = getTheme().palette;
-    for (const QPointer<QQuickWindow>& window : std::as_const(m_windows)) applyToWindow(window, palette);
+  m_windows.removeAll(nullptr);
+  const bool toApplication = m_applyToApplication && qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (toApplication || !m_windows.isEmpty()) {
+    const AppTheme theme = getTheme();
+    if (toApplication) applyToApplication(theme);
+    for (const QPointer<QQuickWindow>& window : std::as_const(m_windows)) applyToWindow(window, theme.palette);
   }
   for (auto it = m_textStyles.cbegin(); it != m_textStyles.cend(); ++it)
     m_textStylesObject->at(it.key())->setStyle(it.value());
