@@ -5,16 +5,22 @@
 // list is moved) to the moment its picture is shown, so it holds the
 // delegates made, the polish, the synchronisation and the drawing.
 //
-//   bench_queue_scroll [--rounds 3] [--step 40]
+//   bench_queue_scroll [--rounds 3] [--step 40] [--download URL [--parallel 5]]
 //
 // Prints, per round and list (queue collapsed, queue with every tenth album
-// opened, bare list), the frame count, the median, the 95th percentile and
-// the longest frame in milliseconds, then the ratio of the 95th percentiles.
+// opened, bare list), the frame count, the median, the 95th percentile, the
+// longest frame in milliseconds and the frames of 50 ms or more, then the
+// ratio of the 95th percentiles. With --download, the download service's own
+// manager fetches URL over and over, `--parallel` at a time, for as long as
+// the program runs (bench/screens/run-scroll-downloading.sh serves a large
+// file from nginx on 127.0.0.1 for it).
 
+#include "core/download_manager/download_manager.h"
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_setup.h"
 #include "services/download/download_service.h"
+#include "services/download/download_service_impl.h"
 #include "services/download/purchase_intake.h"
 #include "services/services_bindings.h"
 #include "store_fixtures.h"
@@ -24,6 +30,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
@@ -43,6 +51,7 @@ namespace {
 struct Figures {
   size_t frames = 0;
   double median = 0, p95 = 0, longest = 0;
+  size_t over50 = 0;
 };
 
 Figures figuresOf(std::vector<double> times) {
@@ -53,6 +62,7 @@ Figures figuresOf(std::vector<double> times) {
   f.median = times[times.size() / 2];
   f.p95 = times[std::min(times.size() - 1, size_t(double(times.size()) * 0.95))];
   f.longest = times.back();
+  f.over50 = size_t(std::count_if(times.begin(), times.end(), [](double t) { return t >= 50; }));
   return f;
 }
 
@@ -107,7 +117,11 @@ int main(int argc, char** argv) {
                                         QStringLiteral("3"));
   const QCommandLineOption stepOption(QStringLiteral("step"), QStringLiteral("Pixels a frame."), QStringLiteral("px"),
                                       QStringLiteral("40"));
-  parser.addOptions({roundsOption, stepOption});
+  const QCommandLineOption downloadOption(QStringLiteral("download"), QStringLiteral("A file to download meanwhile."),
+                                          QStringLiteral("url"));
+  const QCommandLineOption parallelOption(QStringLiteral("parallel"), QStringLiteral("Downloads at a time."),
+                                          QStringLiteral("n"), QStringLiteral("5"));
+  parser.addOptions({roundsOption, stepOption, downloadOption, parallelOption});
   parser.process(app);
   const int rounds = std::max(1, parser.value(roundsOption).toInt());
   const double step = std::max(1.0, parser.value(stepOption).toDouble());
@@ -142,6 +156,32 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Downloads that never end: each finished file is deleted and fetched again.
+  qint64 downloadedBytes = 0;
+  QElapsedTimer downloadClock;
+  if (parser.isSet(downloadOption)) {
+    auto& manager = dynamic_cast<DownloadServiceImpl&>(download).downloadManager();
+    const int parallel = std::max(1, parser.value(parallelOption).toInt());
+    manager.setMaxConcurrentDownloads(parallel);
+    const QString folder = profile.filePath(QStringLiteral("downloads"));
+    QDir().mkpath(folder);
+    manager.taskStream().listen(&app, [&app, &manager, &downloadedBytes](const DownloadManager::TaskPtr& task) {
+      const DownloadJob job = task->job();
+      QObject::connect(task.get(), &DownloadTask::stateChanged, &app,
+                       [&manager, &downloadedBytes, job](DownloadState s) {
+                         if (s != DownloadState::finished && s != DownloadState::failed) return;
+                         if (s == DownloadState::finished) downloadedBytes += QFileInfo(job.savePath).size();
+                         QFile::remove(job.savePath);
+                         manager.addJob(job);
+                       });
+    });
+    for (int i = 0; i < parallel; ++i) {
+      manager.addJob(DownloadJob{parser.value(downloadOption), QStringLiteral("%1/file%2.bin").arg(folder).arg(i),
+                                 DownloadType::goodie, nullptr, QString::number(i)});
+    }
+    downloadClock.start();
+  }
+
   // Made before the window, so that it goes after it.
   DownloadsController controller(registry);
   QQuickView view;
@@ -172,7 +212,7 @@ int main(int argc, char** argv) {
     })",
                    QUrl());
 
-  std::printf("round,list,frames,median_ms,p95_ms,longest_ms\n");
+  std::printf("round,list,frames,median_ms,p95_ms,longest_ms,frames_over_50ms\n");
   std::vector<double> ratiosCollapsed, ratiosOpened;
   for (int round = 0; round < rounds; ++round) {
     // The queue, all lines closed, then every tenth album opened.
@@ -203,7 +243,7 @@ int main(int argc, char** argv) {
 
     for (const auto& [name, f] : {std::pair{"queue collapsed", collapsed}, std::pair{"queue every tenth open", opened},
                                   std::pair{"bare ListView", peer}})
-      std::printf("%d,%s,%zu,%.2f,%.2f,%.2f\n", round, name, f.frames, f.median, f.p95, f.longest);
+      std::printf("%d,%s,%zu,%.2f,%.2f,%.2f,%zu\n", round, name, f.frames, f.median, f.p95, f.longest, f.over50);
     ratiosCollapsed.push_back(collapsed.p95 / peer.p95);
     ratiosOpened.push_back(opened.p95 / peer.p95);
     std::fflush(stdout);
@@ -212,5 +252,10 @@ int main(int argc, char** argv) {
   std::sort(ratiosOpened.begin(), ratiosOpened.end());
   std::printf("median p95 ratio queue/bare: collapsed %.2f, every tenth open %.2f\n",
               ratiosCollapsed[ratiosCollapsed.size() / 2], ratiosOpened[ratiosOpened.size() / 2]);
+  if (downloadClock.isValid()) {
+    std::printf("downloaded meanwhile: %.2f GiB in %.1f s (%.2f GiB/s)\n", double(downloadedBytes) / (1 << 30),
+                double(downloadClock.elapsed()) / 1000.0,
+                double(downloadedBytes) / (1 << 30) / (double(downloadClock.elapsed()) / 1000.0));
+  }
   return 0;
 }

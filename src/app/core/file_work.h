@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QCoroFuture>
-#include <QCoroTask>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <type_traits>
 #include <utility>
 
 class QThreadPool;
@@ -17,18 +15,19 @@ namespace zd {
 QThreadPool& fileWorkPool();
 
 // Runs `work` (a callable taking no arguments; it must not touch objects of
-// the caller's thread) on the file-work pool; the awaiting coroutine resumes
-// on its own thread with the result. Expected failures are values: a throw
-// escaping `work` reaches the awaiting coroutine as an exception.
+// the caller's thread) on the file-work pool. `co_await` the returned future:
+// the coroutine resumes on its own thread with the result. Expected failures
+// are values: a throw escaping `work` reaches the awaiting coroutine as an
+// exception.
+//
+// Keep the future in a named variable and await that:
+//     auto making = runFileWork([path] { return QDir().mkpath(path); });
+//     const bool made = co_await making;
+// g++ 12 can destroy a lambda made inside a co_await expression a second
+// time later in the coroutine (seen as freed strings under valgrind).
 template <typename F>
-auto runFileWork(F work) -> QCoro::Task<std::invoke_result_t<F>> {
-  using R = std::invoke_result_t<F>;
-  auto future = QtConcurrent::run(&fileWorkPool(), std::move(work));
-  if constexpr (std::is_void_v<R>) {
-    co_await future;
-  } else {
-    co_return co_await future;
-  }
+auto runFileWork(F work) {
+  return QtConcurrent::run(&fileWorkPool(), std::move(work));
 }
 
 }  // namespace zd

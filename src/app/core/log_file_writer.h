@@ -4,18 +4,23 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
+
+class QThread;
 
 namespace zd {
 
-// Rotating writer of the log file. Records are collected in memory and written
-// to the file shortly after they arrive (or at once when much is pending), so
-// that logging never costs a disk write on the event loop per record. flush()
-// writes everything out; it runs when the application quits.
+// Rotating writer of the log file. Records are collected in memory and handed
+// to a thread of the writer's own shortly after they arrive (or at once when
+// much is pending), which appends them to the file, closes it when idle and
+// rotates it: logging never waits for the disk on the caller's thread.
+// flush() waits until everything handed over is on disk; it runs when the
+// application quits.
 class LogFileWriter : public QObject {
   Q_OBJECT
  public:
@@ -34,24 +39,23 @@ class LogFileWriter : public QObject {
 
   void write(const LogRecord& record);
   void flush();
-  bool isOpen() const { return m_file.isOpen(); }
+  bool isOpen() const { return m_open.load(); }
   const QString& path() const { return m_path; }
 
  private:
-  void append(const QByteArray& line);
-  bool ensureOpen();
-  void close();
-  void maybeRotate();
-  void rotate();
+  class Disk;
+
+  void handOver();
+  void checkRotation();
 
   QString m_path;
   Options m_options;
-  QFile m_file;
   QByteArray m_pending;
   QTimer m_writeTimer;
-  QTimer m_closeTimer;
   QElapsedTimer m_sinceRotationCheck;
-  bool m_openFailed = false;
+  std::atomic<bool> m_open = false;
+  std::unique_ptr<Disk> m_disk;
+  std::unique_ptr<QThread> m_thread;
 };
 
 }  // namespace zd

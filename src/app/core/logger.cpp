@@ -1,7 +1,11 @@
 #include "core/logger.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QMutex>
+#include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -87,7 +91,7 @@ QString formatRecord(const LogRecord& r) {
 namespace {
 
 struct Root {
-  Level level = Level::info;
+  std::atomic<Level> level = Level::info;
   std::map<int, LogListener> listeners;
   int nextId = 1;
   int depth = 0;
@@ -98,10 +102,37 @@ Root& root() {
   return r;
 }
 
+// Listeners run on the main thread only: a record made on another thread
+// (the transfer engine's, a file-work thread) is handed to it, stamped with
+// the time it was made.
+bool offMainThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() != app->thread();
+}
+
+void stamp(LogRecord& record, const QString& name) {
+  const auto now = std::chrono::system_clock::now();
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+  record.loggerName = name;
+  record.time = QDateTime::fromMSecsSinceEpoch(micros / 1000);
+  record.microsecond = micros % 1000000;
+}
+
+void deliver(const LogRecord& record) {
+  Root& r = root();
+  // A listener that logs (for example a failing writer) must not recurse forever.
+  if (r.depth > 2) return;
+  ++r.depth;
+  // Copy: a listener may add or remove listeners.
+  const auto listeners = r.listeners;
+  for (const auto& [id, listener] : listeners) listener(record);
+  --r.depth;
+}
+
 }  // namespace
 
 void Logger::log(Level level, const QString& message, std::optional<LogError> error, const QString& stackTrace) const {
-  if (static_cast<int>(level) < static_cast<int>(root().level)) return;
+  if (static_cast<int>(level) < static_cast<int>(root().level.load())) return;
   LogRecord record;
   record.level = level;
   record.message = message;
@@ -111,23 +142,19 @@ void Logger::log(Level level, const QString& message, std::optional<LogError> er
 }
 
 void Logger::publish(LogRecord record) const {
-  Root& r = root();
-  if (static_cast<int>(record.level) < static_cast<int>(r.level)) return;
-  // A listener that logs (for example a failing writer) must not recurse forever.
-  if (r.depth > 2) return;
-  const auto now = std::chrono::system_clock::now();
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
-  record.loggerName = m_name;
-  record.time = QDateTime::fromMSecsSinceEpoch(micros / 1000);
-  record.microsecond = micros % 1000000;
-  ++r.depth;
-  // Copy: a listener may add or remove listeners.
-  const auto listeners = r.listeners;
-  for (const auto& [id, listener] : listeners) listener(record);
-  --r.depth;
+  if (static_cast<int>(record.level) < static_cast<int>(root().level.load())) return;
+  stamp(record, m_name);
+  if (offMainThread()) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [record = std::move(record)]() { deliver(record); }, Qt::QueuedConnection);
+    return;
+  }
+  deliver(record);
 }
 
 Logger& getLogger(const QString& name) {
+  static QMutex mutex;
+  const QMutexLocker lock(&mutex);
   static QHash<QString, std::shared_ptr<Logger>> loggers;
   auto it = loggers.find(name);
   if (it == loggers.end()) it = loggers.insert(name, std::make_shared<Logger>(name));
@@ -136,7 +163,7 @@ Logger& getLogger(const QString& name) {
 
 namespace rootLogger {
 void setLevel(Level level) { root().level = level; }
-Level level() { return root().level; }
+Level level() { return root().level.load(); }
 int addListener(LogListener listener) {
   Root& r = root();
   const int id = r.nextId++;

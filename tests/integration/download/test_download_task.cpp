@@ -1,4 +1,5 @@
-// A download task against a real HTTP server on 127.0.0.1 that misbehaves on demand.
+// A download task against a real HTTP server on 127.0.0.1 that misbehaves on
+// demand, its transfer on a thread of its own as in the application.
 
 #include "coro_test.h"
 #include "download_test_helpers.h"
@@ -15,6 +16,7 @@
 #include <QSslKey>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace zd;
 using namespace zd::test;
@@ -34,6 +36,7 @@ class TestDownloadTask : public QObject {
 
  private:
   QTemporaryDir m_dir;
+  QThread* m_thread = nullptr;
   FileServer* m_server = nullptr;
   QString m_savePath;
   int m_case = 0;
@@ -51,6 +54,15 @@ class TestDownloadTask : public QObject {
   }
 
  private Q_SLOTS:
+  void initTestCase() {
+    m_thread = new QThread(this);
+    m_thread->start();
+  }
+  void cleanupTestCase() {
+    m_thread->quit();
+    QVERIFY(m_thread->wait(10000));
+  }
+
   void init() {
     QVERIFY(m_dir.isValid());
     m_server = new FileServer(this);
@@ -109,7 +121,7 @@ class TestDownloadTask : public QObject {
     const QByteArray content = FileServer::makeContent(size);
     m_server->addFile(QStringLiteral("/file.bin"), content, faults);
     m_server->addRedirect(QStringLiteral("/moved"), QStringLiteral("/file.bin"));
-    auto task = DownloadTask::create(job(path));
+    auto task = DownloadTask::create(job(path), m_thread);
     if (partialSize >= 0) {
       QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
       writeAll(task->partialPath(), partialIsPrefix ? content.left(partialSize) : QByteArray(partialSize, 'x'));
@@ -200,7 +212,7 @@ class TestDownloadTask : public QObject {
     const QByteArray content = FileServer::makeContent(20000);
     m_server->addFile(QStringLiteral("/file.bin"), content, faults);
     m_server->addRedirect(QStringLiteral("/loop"), QStringLiteral("/loop"));
-    auto task = DownloadTask::create(job(path));
+    auto task = DownloadTask::create(job(path), m_thread);
     task->setStallTimeout(300ms);
     if (partialSize >= 0) {
       QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
@@ -251,7 +263,7 @@ class TestDownloadTask : public QObject {
   void failingAddresses() {
     QFETCH(QString, url);
     auto failing =
-        DownloadTask::create(DownloadJob{url, m_savePath, DownloadType::track, nullptr, QStringLiteral("1")});
+        DownloadTask::create(DownloadJob{url, m_savePath, DownloadType::track, nullptr, QStringLiteral("1")}, m_thread);
     failing->setStallTimeout(5s);
     StateRecorder states;
     states.attach(*failing);
@@ -264,7 +276,7 @@ class TestDownloadTask : public QObject {
 
     const QByteArray content = FileServer::makeContent(20000);
     m_server->addFile(QStringLiteral("/file.bin"), content);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     runTask(task->start());
     settle();
     QVERIFY(readAll(m_savePath) == content);
@@ -276,7 +288,7 @@ class TestDownloadTask : public QObject {
     FileServer::Faults drop;
     drop.dropAfter = 12345;
     m_server->addFile(QStringLiteral("/file.bin"), content, drop);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     StateRecorder recorder;
     recorder.attach(*task);
     runTask(task->start());
@@ -290,14 +302,15 @@ class TestDownloadTask : public QObject {
              QByteArray("bytes=12345-50000"));
   }
 
-  // A server that ignores the range appends the whole file: the task reports
-  // finished with a file longer than announced (the manager catches that).
+  // A server that ignores the range appends the whole file: the finished file
+  // is longer than announced, so the task deletes it and says so (the manager
+  // then queues the job again).
   void rangeIgnored() {
     const QByteArray content = FileServer::makeContent(5000);
     FileServer::Faults f;
     f.ignoreRange = true;
     m_server->addFile(QStringLiteral("/file.bin"), content, f);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
     writeAll(task->partialPath(), content.left(1000));
     StateRecorder recorder;
@@ -305,7 +318,9 @@ class TestDownloadTask : public QObject {
     runTask(task->start());
     settle();
     QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading inQueue finished"));
-    QCOMPARE(QFileInfo(m_savePath).size(), 6000);
+    QVERIFY(task->finishedWithWrongSize());
+    QVERIFY(!QFileInfo::exists(m_savePath));
+    QVERIFY(!QFileInfo::exists(task->partialPath()));
     QCOMPARE(task->totalSize(), std::optional<qint64>(5000));
   }
 
@@ -314,7 +329,7 @@ class TestDownloadTask : public QObject {
     drip.dripBytes = 2000;
     drip.dripIntervalMs = 20;
     m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(400000), drip);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     StateRecorder recorder;
     recorder.attach(*task);
     LogCapture logs;
@@ -328,9 +343,9 @@ class TestDownloadTask : public QObject {
     QCOMPARE(task->stateEvents().pendingCount(), std::size_t(0));
     task->cancel();
     QVERIFY(task->cancelRequested());
-    // Reported at once, before the request has stopped; the partial file goes at once too.
+    // Reported at once, before the request has stopped; the transfer deletes the partial file.
     QCOMPARE(task->stateEvents().pendingCount(), std::size_t(1));
-    QVERIFY(!QFileInfo::exists(task->partialPath()));
+    QTRY_VERIFY(!QFileInfo::exists(task->partialPath()));
 
     QVERIFY(waitUntil([&]() { return ended; }));
     settle();
@@ -353,7 +368,7 @@ class TestDownloadTask : public QObject {
     drip.dripBytes = 4000;
     drip.dripIntervalMs = 10;
     m_server->addFile(QStringLiteral("/file.bin"), content, drip);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     StateRecorder recorder;
     recorder.attach(*task);
     fireAndForget(task->start());
@@ -389,7 +404,7 @@ class TestDownloadTask : public QObject {
     FileServer::Faults f;
     f.stallAfter = 1000;
     m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(10000), f);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     QCOMPARE(task->stallTimeout(), 60000ms);
     task->setStallTimeout(400ms);
     StateRecorder recorder;
@@ -411,7 +426,7 @@ class TestDownloadTask : public QObject {
     drip.dripBytes = 1000;
     drip.dripIntervalMs = 50;  // 1.5 s in all, each gap far below the limit
     m_server->addFile(QStringLiteral("/file.bin"), content, drip);
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     task->setStallTimeout(400ms);
     StateRecorder recorder;
     recorder.attach(*task);
@@ -427,7 +442,7 @@ class TestDownloadTask : public QObject {
     m_server->addFile(QStringLiteral("/file.bin"), content);
     QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
     writeAll(m_savePath, "old file");
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     runTask(task->start());
     QVERIFY(readAll(m_savePath) == content);
   }
@@ -478,7 +493,7 @@ class TestDownloadTask : public QObject {
       config.addCaCertificate(certificate);
       QSslConfiguration::setDefaultConfiguration(config);
     }
-    auto task = DownloadTask::create(job());
+    auto task = DownloadTask::create(job(), m_thread);
     StateRecorder recorder;
     recorder.attach(*task);
     LogCapture logs;
@@ -509,9 +524,10 @@ class TestDownloadTask : public QObject {
       ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
     } unmount{mountPoint};
     m_server->addFile(QStringLiteral("/big.bin"), FileServer::makeContent(512 * 1024));
-    auto task = DownloadTask::create(DownloadJob{m_server->url(QStringLiteral("/big.bin")),
-                                                 mountPoint + QStringLiteral("/big.bin"), DownloadType::goodie,
-                                                 nullptr, QStringLiteral("8")});
+    auto task = DownloadTask::create(
+        DownloadJob{m_server->url(QStringLiteral("/big.bin")), mountPoint + QStringLiteral("/big.bin"),
+                    DownloadType::goodie, nullptr, QStringLiteral("8")},
+        m_thread);
     StateRecorder recorder;
     recorder.attach(*task);
     LogCapture logs;
@@ -530,9 +546,10 @@ class TestDownloadTask : public QObject {
     m_server->addFile(QStringLiteral("/file.bin"), content);
     const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
     writeAll(blocker, "a file where a folder should be");
-    auto task = DownloadTask::create(DownloadJob{m_server->url(QStringLiteral("/file.bin")),
-                                                 blocker + QStringLiteral("/x/track.flac"), DownloadType::goodie,
-                                                 nullptr, QStringLiteral("7")});
+    auto task = DownloadTask::create(
+        DownloadJob{m_server->url(QStringLiteral("/file.bin")), blocker + QStringLiteral("/x/track.flac"),
+                    DownloadType::goodie, nullptr, QStringLiteral("7")},
+        m_thread);
     StateRecorder recorder;
     recorder.attach(*task);
     LogCapture logs;

@@ -1,10 +1,25 @@
 #include "core/async.h"
+#include "core/file_copy.h"
+#include "core/file_work.h"
+#include "core/logger.h"
 
 #include "coro_test.h"
 
 #include <QCoroTimer>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
 
 class TestAsync : public QObject {
   Q_OBJECT
@@ -25,15 +40,90 @@ class TestAsync : public QObject {
       co_await QCoro::sleepFor(std::chrono::milliseconds(10));
       done = true;
     }(finished));
-    zd::fireAndForget([]() -> QCoro::Task<int> {
-      co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-      throw std::runtime_error("boom");
-      co_return 1;
-    }(), QStringLiteral("worker"));
+    zd::fireAndForget(
+        []() -> QCoro::Task<int> {
+          co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+          throw std::runtime_error("boom");
+          co_return 1;
+        }(),
+        QStringLiteral("worker"));
     QVERIFY(!finished);
     QVERIFY(zd::test::waitUntil([&] { return finished && !reported.isEmpty(); }));
     QCOMPARE(reported, QStringList{"worker: boom"});
     zd::setUnhandledErrorHandler({});
+  }
+
+  // File work runs on a thread of the pool while the event loop goes on,
+  // and the coroutine carries on on its own thread with the result.
+  void fileWorkRunsOffTheCallersThread() {
+    QThread* const caller = QThread::currentThread();
+    QThread* worker = nullptr;
+    QThread* resumedOn = nullptr;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+    const int result = zd::test::runTask([&]() -> QCoro::Task<int> {
+      auto work = zd::runFileWork([&worker]() {
+        worker = QThread::currentThread();
+        QThread::msleep(100);  // a slow disk
+        return 42;
+      });
+      const int value = co_await work;
+      resumedOn = QThread::currentThread();
+      co_return value;
+    }());
+    QCOMPARE(result, 42);
+    QVERIFY(worker && worker != caller);
+    QCOMPARE(resumedOn, caller);
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+  }
+
+  // A copy replaces its target through a new file renamed into place and
+  // leaves nothing behind when it fails.
+  void copyReplacesThroughANewFile() {
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("a.flac"));
+    const QString to = dir.filePath(QStringLiteral("b.flac"));
+    QByteArray content(3 * 1024 * 1024 + 5, 'x');
+    for (int i = 0; i < content.size(); i += 4096) content[i] = char(i / 4096);
+    QFile source(from);
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write(content) == content.size());
+    source.close();
+    QFile old(to);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    old.close();
+
+    const QString error = zd::copyIntoPlace(from, to);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(readAll(to) == content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.flac", "b.flac"}));
+
+    QVERIFY(zd::copyIntoPlace(dir.filePath(QStringLiteral("missing")), to).contains(QStringLiteral("missing")));
+    QVERIFY(!zd::copyIntoPlace(from, dir.filePath(QStringLiteral("no/such/folder/c.flac"))).isEmpty());
+    QVERIFY(readAll(to) == content);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.flac", "b.flac"}));
+  }
+
+  // A record logged on another thread reaches the listeners on the main
+  // thread, in order, stamped with the time it was made.
+  void logRecordsFromOtherThreadsReachTheMainThread() {
+    QList<QPair<QString, QThread*>> seen;
+    const int id = zd::rootLogger::addListener([&](const zd::LogRecord& r) {
+      seen.append({r.message, QThread::currentThread()});
+    });
+    QThread* thread = QThread::create([] {
+      for (int i = 0; i < 3; ++i) zd::getLogger(QStringLiteral("Worker")).info(QStringLiteral("line %1").arg(i));
+    });
+    thread->start();
+    QVERIFY(thread->wait(5000));
+    delete thread;
+    QTRY_COMPARE(seen.size(), 3);
+    zd::rootLogger::removeListener(id);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(seen[i].first, QStringLiteral("line %1").arg(i));
+      QCOMPARE(seen[i].second, QThread::currentThread());
+    }
   }
 };
 

@@ -44,12 +44,15 @@ class TestLogger : public QObject {
     QTest::addColumn<bool>("withError");
     QTest::addColumn<QString>("trace");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << 800 << false << "" << "2023-06-01 14:03:27.123456 INFO Test - hello";
-    QTest::newRow("finest") << 300 << false << "" << "2023-06-01 14:03:27.123456 FINEST Test - hello";
+    QTest::newRow("plain") << 800 << false << ""
+                           << "2023-06-01 14:03:27.123456 INFO Test - hello";
+    QTest::newRow("finest") << 300 << false << ""
+                            << "2023-06-01 14:03:27.123456 FINEST Test - hello";
     QTest::newRow("error line") << 1000 << true << ""
                                 << "2023-06-01 14:03:27.123456 SEVERE Test - hello\n### HttpError: status 500";
-    QTest::newRow("error and trace") << 1200 << true << "#0 main\n#1 start"
-                                     << "2023-06-01 14:03:27.123456 SHOUT Test - hello\n### HttpError: status 500\n#0 main\n#1 start";
+    QTest::newRow("error and trace")
+        << 1200 << true << "#0 main\n#1 start"
+        << "2023-06-01 14:03:27.123456 SHOUT Test - hello\n### HttpError: status 500\n#0 main\n#1 start";
   }
   void format() {
     QFETCH(int, level);
@@ -63,8 +66,8 @@ class TestLogger : public QObject {
   }
 
   void levelNumbers() {
-    const QList<QPair<Level, int>> levels{{Level::finest, 300}, {Level::finer, 400},   {Level::fine, 500},
-                                          {Level::config, 700}, {Level::info, 800},    {Level::warning, 900},
+    const QList<QPair<Level, int>> levels{{Level::finest, 300},  {Level::finer, 400}, {Level::fine, 500},
+                                          {Level::config, 700},  {Level::info, 800},  {Level::warning, 900},
                                           {Level::severe, 1000}, {Level::shout, 1200}};
     for (const auto& [level, number] : levels) QCOMPARE(static_cast<int>(level), number);
   }
@@ -78,12 +81,14 @@ class TestLogger : public QObject {
     const QString file = paths->applicationSupport() + QStringLiteral("/logs.txt");
     getLogger(QStringLiteral("DownloadTask")).finest(QStringLiteral("progress 10%"));
     getLogger(QStringLiteral("DatabaseService"))
-        .severe(QStringLiteral("Settings load error"), LogError{QStringLiteral("DecodeError"), QStringLiteral("bad"), {}});
+        .severe(QStringLiteral("Settings load error"),
+                LogError{QStringLiteral("DecodeError"), QStringLiteral("bad"), {}});
     QVERIFY2(!readAll(file).contains(QStringLiteral("progress 10%")), "written synchronously on the event loop");
     QVERIFY(test::waitUntil([&] { return readAll(file).contains(QStringLiteral("Settings load error")); }));
     const QStringList lines = readAll(file).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QVERIFY(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} FINEST DownloadTask - progress 10%$)"))
+    QVERIFY(QRegularExpression(
+                QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} FINEST DownloadTask - progress 10%$)"))
                 .match(lines[0])
                 .hasMatch());
     QVERIFY(lines[1].endsWith(QStringLiteral(" SEVERE DatabaseService - Settings load error")));
@@ -128,7 +133,8 @@ class TestLogger : public QObject {
     QVERIFY(log.contains(QStringLiteral(" WARNING Qt - burst 4\n")));
     QVERIFY(!log.contains(QStringLiteral("burst 5")));
     QVERIFY(!log.contains(QStringLiteral("burst 13")));
-    QVERIFY(log.contains(QStringLiteral(" WARNING Qt - 9 messages of Qt were left out of the log (too many at once)\n")));
+    QVERIFY(
+        log.contains(QStringLiteral(" WARNING Qt - 9 messages of Qt were left out of the log (too many at once)\n")));
     QVERIFY(log.contains(QStringLiteral(" WARNING Qt - after the burst")));
     removeQtMessageHandler();
     rootLogger::clearListeners();
@@ -147,6 +153,7 @@ class TestLogger : public QObject {
       old3.write("oldest\n");
     }
     LogFileWriter writer(path, options);
+    writer.flush();
     // Rotation happens after the record that crossed the threshold was
     // written: logs.txt.1 must then hold exactly the previous content.
     QStringList rotatedContents;
@@ -155,6 +162,7 @@ class TestLogger : public QObject {
       const QString before = readAll(path);
       const LogRecord r = record(QStringLiteral("line %1").arg(line++));
       writer.write(r);
+      writer.flush();
       const QString now = readAll(path);
       if (now.startsWith(before)) continue;  // no rotation
       QCOMPARE(readAll(path + ".1"), before + formatRecord(r) + QLatin1Char('\n'));
@@ -181,6 +189,7 @@ class TestLogger : public QObject {
     QVERIFY(!QFile::exists(path + ".1"));
     // A new writer checks at creation.
     LogFileWriter second(path, options);
+    second.flush();
     QVERIFY(QFile::exists(path + ".1"));
     QVERIFY(readAll(path).contains(QStringLiteral("Rotated log.")));
   }

@@ -32,6 +32,12 @@ AlbumModelPtr makeAlbum(const QString& base, int tracks = 2, qint64 number = 1,
   return intake::buildAlbums({Token::fromJson(token)}, "FLAC", base).first();
 }
 
+// A file with these bytes; false when it cannot be written.
+bool createFile(const QString& path, const QByteArray& data = {}) {
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
 QStringList jobKinds(const QList<DownloadJob>& jobs) {
   QStringList out;
   for (const auto& j : jobs) out << nameOf(j.type);
@@ -240,7 +246,7 @@ class TestDownloadService : public QObject {
     runTask(service().downloadProducts());
     // An output left by an interrupted run.
     const QString earlier = *album->tracks.first()->outputFullPath();
-    QFile(earlier).open(QIODevice::WriteOnly);
+    QVERIFY(createFile(earlier));
     follow(*lastTrackJob())->setState(DownloadState::finished);
     QVERIFY(waitUntil([&] { return h->fakeConvert->jobs.size() == 1; }));
     // A copy would keep it: the fresh download replaces it.
@@ -256,18 +262,27 @@ class TestDownloadService : public QObject {
     QVERIFY(waitUntil([&] { return album->currentState == PS::inprogress; }));
   }
 
+  // The download folder goes once the album is complete, with the files the
+  // download put there; a file of the user's keeps it.
+  void convertedTracksFinishTheAlbum_data() {
+    QTest::addColumn<bool>("userFile");
+    QTest::newRow("downloaded files only") << false;
+    QTest::newRow("a file of the user's") << true;
+  }
   void convertedTracksFinishTheAlbum() {
+    QFETCH(bool, userFile);
     auto album = queueAlbum(2);
     const QString original = *album->downloadFolder;
-    QDir().mkpath(original);
-    QFile(original + "/folder.jpg").open(QIODevice::WriteOnly);
+    QVERIFY(QDir().mkpath(original));
+    QVERIFY(createFile(original + "/folder.jpg"));
+    QVERIFY(createFile(original + "/cover.jpg"));
+    QVERIFY(createFile(*album->tracks[0]->downloadFullPath()));
+    QVERIFY(createFile(*album->tracks[1]->downloadFullPath() + ".partial"));
+    if (userFile) QVERIFY(createFile(original + "/notes.txt", "mine"));
     for (int i = 0; i < 2; ++i) {
       const TrackModelPtr t = album->tracks[i];
       const QString output = *t->outputFullPath();
-      QFile f(output);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray(1000 + i, 'x'));
-      f.close();
+      QVERIFY(createFile(output, QByteArray(1000 + i, 'x')));
       auto job = std::make_shared<ConvertJob>();
       job->album = album;
       job->track = t;
@@ -278,7 +293,8 @@ class TestDownloadService : public QObject {
     }
     QVERIFY(waitUntil([&] { return album->currentState == PS::finished; }));
     QCOMPARE(album->size, "2001");
-    QVERIFY(!QFileInfo::exists(original));
+    QCOMPARE(QDir(original).entryList(QDir::Files | QDir::Hidden), userFile ? QStringList{"notes.txt"} : QStringList{});
+    QCOMPARE(QFileInfo::exists(original), userFile);
     QCOMPARE(h->fakeAnalytics->stepsOf("1001"),
              (QStringList{"Adding MetaData/Done", "Converting/Done", "Finish/Done"}));
     const auto& call = h->fakeTags->calls.first();
@@ -310,7 +326,7 @@ class TestDownloadService : public QObject {
     auto album = queueAlbum(2);
     // No output: the downloaded file is deleted and the track fails.
     const TrackModelPtr first = album->tracks[0];
-    QFile(*first->downloadFullPath()).open(QIODevice::WriteOnly);
+    QVERIFY(createFile(*first->downloadFullPath()));
     auto job = std::make_shared<ConvertJob>();
     job->album = album;
     job->track = first;
@@ -323,7 +339,7 @@ class TestDownloadService : public QObject {
     // Missing tag values.
     const TrackModelPtr second = album->tracks[1];
     album->artist.reset();
-    QFile(*second->outputFullPath()).open(QIODevice::WriteOnly);
+    QVERIFY(createFile(*second->outputFullPath()));
     auto job2 = std::make_shared<ConvertJob>();
     job2->album = album;
     job2->track = second;
@@ -346,13 +362,15 @@ class TestDownloadService : public QObject {
     auto album = queueAlbum(1);
     const DownloadJob large = manager().jobQueue()[1];
     QCOMPARE(large.type, DownloadType::largeCover);
-    QFile f(large.savePath);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("jpeg");
-    f.close();
+    QVERIFY(createFile(large.savePath, "jpeg"));
     follow(large)->setState(DownloadState::finished);
-    QTest::qWait(50);
-    QCOMPARE(QFileInfo::exists(*album->originalCoverPath()), coverDownload);
+    if (coverDownload) {
+      QTRY_VERIFY(QFileInfo::exists(*album->originalCoverPath()));
+      QCOMPARE(QFileInfo(*album->originalCoverPath()).size(), 4);
+    } else {
+      // Nothing is done with the state when covers are off: settled at once.
+      QVERIFY(!QFileInfo::exists(*album->originalCoverPath()));
+    }
   }
 
   // The free space that counts is the destination's volume's; only when no
@@ -386,17 +404,18 @@ class TestDownloadService : public QObject {
   // is made (its parents are not).
   void isDirectoryWritable() {
     QTemporaryDir dir;
-    QVERIFY(DownloadService::isDirectoryWritable(dir.path()));
+    QVERIFY(runTask(DownloadService::isDirectoryWritable(dir.path())));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     const QString fresh = dir.filePath(QStringLiteral("fresh"));
-    QVERIFY(DownloadService::isDirectoryWritable(fresh));
+    QVERIFY(runTask(DownloadService::isDirectoryWritable(fresh)));
     QVERIFY(QFileInfo(fresh).isDir());
-    QVERIFY(!DownloadService::isDirectoryWritable(dir.filePath(QStringLiteral("a/b"))));
-    QVERIFY(!DownloadService::isDirectoryWritable(QStringLiteral("/proc")));  // exists, refuses files even to root
+    QVERIFY(!runTask(DownloadService::isDirectoryWritable(dir.filePath(QStringLiteral("a/b")))));
+    QVERIFY(
+        !runTask(DownloadService::isDirectoryWritable(QStringLiteral("/proc"))));  // exists, refuses files even to root
     const QString locked = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(locked));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (::geteuid() != 0) QVERIFY(!DownloadService::isDirectoryWritable(locked));  // root writes anywhere
+    if (::geteuid() != 0) QVERIFY(!runTask(DownloadService::isDirectoryWritable(locked)));  // root writes anywhere
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 

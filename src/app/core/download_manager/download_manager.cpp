@@ -3,23 +3,58 @@
 #include "core/async.h"
 #include "core/logger.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QPointer>
 
 namespace zd {
 
-DownloadManager::DownloadManager(QObject* parent) : QObject(parent) {}
+DownloadManager::DownloadManager(QObject* parent) : QObject(parent), m_thread(new QThread()) {
+  m_thread->setObjectName(QStringLiteral("Transfers"));
+  m_thread->start();
+  // While the event loop still runs: once the application object is gone,
+  // no queued call reaches the transfer thread any more.
+  if (auto* app = QCoreApplication::instance()) {
+    connect(app, &QCoreApplication::aboutToQuit, this, &DownloadManager::stopTransfers);
+  }
+}
 
-DownloadManager::~DownloadManager() {
+DownloadManager::~DownloadManager() { stopTransfers(); }
+
+void DownloadManager::stopTransfers() {
+  if (!m_thread) return;
   // Stop the transfers but keep their partial files; nobody hears their states any more.
   const auto tasks = m_activeTasks;
   for (const auto& task : tasks) {
     task->stateEvents().listen({});
     if (task->isRunning()) task->pause();
   }
+  if (m_network) m_network->deleteLater();  // deleted when the thread ends
+  m_network = nullptr;
+  if (QCoreApplication::instance()) {
+    // The thread ends once it has handled what was sent to it before: the
+    // pauses above, which write out and close the partial files.
+    auto* stopper = new QObject();
+    stopper->moveToThread(m_thread);
+    QMetaObject::invokeMethod(
+        stopper,
+        [stopper]() {
+          delete stopper;
+          QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+  } else {
+    m_thread->quit();
+  }
+  if (m_thread->wait(std::chrono::seconds(10))) {
+    delete m_thread;
+  } else {
+    // A write that never returns (a share gone away): the process ends
+    // around it rather than waiting for ever.
+    getLogger(QStringLiteral("DownloadTask")).warning(QStringLiteral("The transfer thread did not stop"));
+  }
+  m_thread = nullptr;
 }
 
 void DownloadManager::addJob(DownloadJob job) {
@@ -47,18 +82,20 @@ DownloadManager::TaskPtr DownloadManager::getTask(const QString& id) const {
 }
 
 void DownloadManager::_startNextTasks() {
-  if (m_jobQueue.isEmpty() || m_allPaused) return;
+  // Stopped (the application quits): what is queued stays queued.
+  if (m_jobQueue.isEmpty() || m_allPaused || !m_thread) return;
   const qsizetype free = m_maxConcurrentDownloads - m_activeTasks.size();
   for (qsizetype i = 0; i < free && !m_jobQueue.isEmpty(); ++i) _startTask(m_jobQueue.takeFirst());
 }
 
 void DownloadManager::_startTask(DownloadJob job) {
-  auto task = DownloadTask::create(std::move(job));
+  auto task = DownloadTask::create(std::move(job), m_thread);
   task->setStallTimeout(m_stallTimeout);
   if (m_shared) {
     if (!m_network) {
-      m_network = new QNetworkAccessManager(this);
+      m_network = new QNetworkAccessManager();
       m_network->setProxy(QNetworkProxy::NoProxy);
+      m_network->moveToThread(m_thread);
     }
     task->setNetwork(m_network);
   }
@@ -75,20 +112,11 @@ void DownloadManager::_startTask(DownloadJob job) {
 
 void DownloadManager::onTaskState(const TaskPtr& task, DownloadState state) {
   if (m_allPaused) return;
-  if (state == DownloadState::finished && task->totalSize()) {
-    const QFileInfo file(task->job().savePath);
-    if (file.exists() && file.size() != *task->totalSize()) {
-      // Never hand on a file of the wrong size: download it again.
-      getLogger(QStringLiteral("DownloadTask"))
-          .fine(QStringLiteral("File size %1 differs from the expected %2, downloading again: %3")
-                    .arg(file.size())
-                    .arg(*task->totalSize())
-                    .arg(task->job().savePath));
-      QFile::remove(task->job().savePath);
-      removeActive(task.get());
-      addJob(task->job());
-      return;
-    }
+  if (state == DownloadState::finished && task->finishedWithWrongSize()) {
+    // Never hand on a file of the wrong size (the transfer has deleted it): download it again.
+    removeActive(task.get());
+    addJob(task->job());
+    return;
   }
   task->setState(state);
   if (state == DownloadState::finished || state == DownloadState::failed || state == DownloadState::canceled) {

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QThread>
 
 #include <chrono>
 #include <memory>
@@ -15,6 +16,12 @@ namespace zd {
 // Runs every file download of the application: a first-in first-out queue of
 // jobs, at most maxConcurrentDownloads tasks at once, each started task
 // published on taskStream, each task's reported states copied into its state.
+//
+// The manager and its tasks live on the thread that made the manager (the
+// GUI thread): the queue is bookkeeping that the download service reads as
+// it goes. Each task's transfer (network, partial file, writes, size check)
+// lives on the manager's transfer thread, so that a slow disk or network
+// never holds up the window.
 class DownloadManager : public QObject {
   Q_OBJECT
  public:
@@ -45,6 +52,8 @@ class DownloadManager : public QObject {
 
   // Handed to every task started from now on.
   void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
+  QThread* transferThread() const { return m_thread; }
+
   // For the download benchmark only: every task on one network client of the
   // manager. Each attempt has its own client otherwise, which was measured to
   // cost less CPU and time for large files (one network thread per client).
@@ -54,6 +63,9 @@ class DownloadManager : public QObject {
   void idleChanged();
 
  private:
+  // Pauses what runs and ends the transfer thread; at quit, or at the latest
+  // when the manager goes.
+  void stopTransfers();
   void _checkIdle();
   void _startNextTasks();
   void _startTask(DownloadJob job);
@@ -68,7 +80,8 @@ class DownloadManager : public QObject {
   bool m_wasIdle = true;
   std::chrono::milliseconds m_stallTimeout = DownloadTask::kDefaultStallTimeout;
   bool m_shared = false;
-  QNetworkAccessManager* m_network = nullptr;
+  QNetworkAccessManager* m_network = nullptr;  // lives on the transfer thread
+  QThread* m_thread;  // none once stopped
 };
 
 }  // namespace zd

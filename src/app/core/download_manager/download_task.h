@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/download_manager/cancel_token.h"
 #include "core/download_manager/download_job.h"
 #include "core/download_manager/event_stream.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -15,14 +13,21 @@
 #include <memory>
 #include <optional>
 
-class QNetworkReply;
-class QFile;
+class QThread;
 
 namespace zd {
+
+class FileTransfer;
 
 // Downloads one file to its final path through a ".partial" file beside it,
 // resuming with a range request when a partial file is already there. Reports
 // its life on stateEvents; never decides what happens next.
+//
+// The task lives on the thread that made it (the GUI thread in the
+// application) and holds what the rest of the application reads: the job,
+// the states, the byte counts. The bytes themselves, the partial file and
+// every file operation belong to its FileTransfer on the transfer thread;
+// the two speak only through queued calls and signals.
 //
 // Tasks are always held through the shared pointer of create(): a running
 // attempt keeps its task alive until the attempt has ended.
@@ -30,10 +35,10 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kDefaultStallTimeout{60000};
-  static constexpr qint64 kReadBufferSize = 256 * 1024;
-  static constexpr int kMaxRedirects = 5;
 
-  static std::shared_ptr<DownloadTask> create(DownloadJob job);
+  // The transfer runs on `transferThread`; without one, on the task's own
+  // thread (the same queued conversation, for tests and tools).
+  static std::shared_ptr<DownloadTask> create(DownloadJob job, QThread* transferThread = nullptr);
   ~DownloadTask() override;
 
   const DownloadJob& job() const { return m_job; }
@@ -56,8 +61,11 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
   bool pauseRequested() const { return m_pauseRequested; }
   bool cancelRequested() const { return m_cancelRequested; }
   bool isRunning() const { return m_attemptRunning; }
+  // The last finished file had another size than announced and was deleted.
+  bool finishedWithWrongSize() const { return m_wrongSize; }
 
-  // The client for the requests of later attempts; without one, each attempt makes its own.
+  // A client living on the transfer thread for the requests of later
+  // attempts; without one, each attempt makes its own.
   void setNetwork(QNetworkAccessManager* network) { m_network = network; }
 
   // An attempt that receives no byte for this long fails like a network error.
@@ -73,40 +81,36 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
  Q_SIGNALS:
   void stateChanged(zd::DownloadState state);
   // Progress of the running attempt: the fraction, and the byte counts
-  // through bytesReceived and bytesExpected. Also told when the size is unknown.
+  // through bytesReceived and bytesExpected. Also told when the size is
+  // unknown. A few times a second at most.
   void progressChanged(double progress);
   void attemptEnded();
 
  private:
-  explicit DownloadTask(DownloadJob job);
+  DownloadTask(DownloadJob job, QThread* transferThread);
 
-  struct Request;
-  enum class Outcome { completed, canceled, httpError, otherError };
-
-  void report(DownloadState state);
-  void setProgress(double progress, const std::function<void(double)>& onProgress);
-  QCoro::Task<> runAttempt(std::function<void(double)> onProgress);
-  QCoro::Task<std::optional<qint64>> headContentLength(QNetworkAccessManager& network, Outcome& outcome,
-                                                       QString& error);
-  QCoro::Task<Outcome> transfer(QNetworkAccessManager& network, std::optional<qint64> resumeFrom, QString& error,
-                                const std::function<void(double)>& onProgress);
-  QCoro::Task<> handleFailure(Outcome outcome, const QString& error, const CancelToken& token);
-  bool finishFile(QString& error);
-  QCoro::Task<> _deleteFile(QString path);
+  void report(DownloadState state) { m_stateEvents.add(state); }
+  void onProgressed(qint64 received, qint64 expected, double fraction);
+  void onAttemptEnded();
+  // Runs `call` on the transfer, on its thread.
+  void toTransfer(std::function<void(FileTransfer&)> call);
 
   DownloadJob m_job;
+  std::shared_ptr<FileTransfer> m_transfer;
   DownloadState m_state = DownloadState::inQueue;
   EventStream<DownloadState> m_stateEvents;
+  std::function<void(double)> m_onProgress;
   double m_progress = 0;
   std::optional<qint64> m_totalSize;
   qint64 m_bytesReceived = 0;
   std::optional<qint64> m_bytesExpected;
   bool m_pauseRequested = false;
   bool m_cancelRequested = false;
-  std::shared_ptr<CancelToken> m_cancelToken;
   bool m_attemptRunning = false;
+  bool m_wrongSize = false;
+  int m_interruptions = 0;  // pauses and cancellations so far
   std::chrono::milliseconds m_stallTimeout = kDefaultStallTimeout;
-  QPointer<QNetworkAccessManager> m_network;
+  QNetworkAccessManager* m_network = nullptr;
 };
 
 }  // namespace zd

@@ -1,5 +1,6 @@
 #include "core/naming/output_folders.h"
 
+#include "core/file_work.h"
 #include "core/logger.h"
 
 #include <QDir>
@@ -12,6 +13,11 @@ namespace zd {
 namespace {
 
 Logger& log() { return getLogger(QStringLiteral("DownloadService")); }
+
+// The destination may be a slow stick or a share: made off the GUI thread.
+auto makeFolder(const QString& path) {
+  return runFileWork([path]() { return QDir().mkpath(path); });
+}
 
 QString safeRelative(QString evaluated) {
   while (evaluated.startsWith(QLatin1Char('/'))) evaluated.remove(0, 1);
@@ -47,7 +53,9 @@ QCoro::Task<QString> getDestinationFolderPath(std::optional<QString> directorySt
     if (!baseFolder || baseFolder->isEmpty()) throw FolderError("the album has no base folder");
     const QString path =
         joinPath(*baseFolder, relativeOutputFolder(*directoryStructure, album, track ? &*track : nullptr));
-    if (!QDir().mkpath(path)) throw FolderError(("cannot create the folder " + path).toStdString());
+    auto making = makeFolder(path);
+    const bool made = co_await making;
+    if (!made) throw FolderError(("cannot create the folder " + path).toStdString());
     co_return path;
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("Could not prepare the output folder"), LogError::from(e));
@@ -59,7 +67,9 @@ QCoro::Task<QString> getDownloadFolderPath(std::optional<QString> directoryStruc
                                            NamingAlbum album) {
   const QString outputFolder = co_await getDestinationFolderPath(directoryStructure, baseFolder, album);
   const QString path = joinPath(outputFolder, QStringLiteral("original"));
-  if (!QDir().mkpath(path)) {
+  auto making = makeFolder(path);
+  const bool made = co_await making;
+  if (!made) {
     FolderError error(("cannot create the folder " + path).toStdString());
     log().severe(QStringLiteral("Could not prepare the download folder"), LogError::from(error));
     throw error;

@@ -1,13 +1,14 @@
 // Covers and goodies of DownloadServiceImpl: which files are queued, from
 // which address, under which path.
 
+#include "core/file_work.h"
 #include "core/logger.h"
 #include "core/naming/naming.h"
 #include "services/download/download_service_impl.h"
 #include "services/download/file_names.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QPointer>
 
 namespace zd {
 
@@ -27,7 +28,10 @@ QCoro::Task<> DownloadServiceImpl::downloadGoodies(AlbumModelPtr album) {
   if (album->goodies.isEmpty() || !goodiesDownloadOn()) co_return;
   const std::optional<QString> folder = album->goodiesFolder();
   if (!folder) co_return;
-  if (!QFileInfo(*folder).isDir()) QDir().mkpath(*folder);
+  QPointer<DownloadServiceImpl> self(this);
+  auto making = runFileWork([path = *folder]() { QDir().mkpath(path); });
+  co_await making;
+  if (!self) co_return;
 
   QSet<QString> taken;
   for (const GoodieModelPtr& goodie : album->goodies) {

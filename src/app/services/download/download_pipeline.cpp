@@ -3,6 +3,8 @@
 // and the album state derived from all of it.
 
 #include "core/async.h"
+#include "core/file_copy.h"
+#include "core/file_work.h"
 #include "core/logger.h"
 #include "core/naming/model_naming.h"
 #include "core/ui/dialogs.h"
@@ -30,6 +32,28 @@ std::optional<QString> directoryTemplate(const std::shared_ptr<Settings>& s) {
 
 bool isTerminal(DownloadState s) {
   return s == DownloadState::finished || s == DownloadState::failed || s == DownloadState::canceled;
+}
+
+qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
+
+// The files an album's download leaves in its download folder: the covers
+// as downloaded and the tracks before conversion, with their partial files.
+QStringList downloadedFiles(const AlbumModel& album) {
+  QStringList files;
+  for (const auto& path : {album.coverTmpPath(), album.originalCoverTmpPath()}) {
+    if (path) files << *path;
+  }
+  for (const auto& track : album.tracks) {
+    if (const auto path = track->downloadFullPath()) files << *path << *path + QStringLiteral(".partial");
+  }
+  return files;
+}
+
+// Deletes those files, then the folder if nothing else is left in it: what
+// the user put there stays.
+void removeDownloadedFiles(const QString& folder, const QStringList& files) {
+  for (const QString& file : files) QFile::remove(file);
+  QDir().rmdir(folder);
 }
 }  // namespace
 
@@ -80,7 +104,9 @@ QCoro::Task<> DownloadServiceImpl::downloadProduct(AlbumModelPtr album) {
   album->downloadFolder = co_await getDownloadFolderPath(dirs, *album);
   album->outputFolder = co_await getDestinationFolderPath(dirs, *album);
   if (!self) co_return;
-  const bool full = co_await isDriveFull(album->downloadFolder.value_or(album->outputFolder.value_or(QString())));
+  // A named value, not a temporary: g++ 12 mishandles temporaries that live across a suspension.
+  const QString destination = album->downloadFolder.value_or(album->outputFolder.value_or(QString()));
+  const bool full = co_await isDriveFull(destination);
   if (!self) co_return;
   if (full) {
     dialogs().showDiskSpaceError();
@@ -153,7 +179,6 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
   }
   target->downloadFilename = distinct;
   target->downloadDate = now;
-  QDir().mkpath(downloadFolder);
 
   DownloadJob job;
   job.url = *target->downloadUrl;
@@ -204,11 +229,17 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
       co_await _onTrackState(job, mapped);
       break;
     case DownloadType::goodie: {
+      std::optional<qint64> size;
+      if (mapped == ProductState::downloaded) {
+        auto measuring = runFileWork([path = job.savePath]() { return fileSize(path); });
+        size = co_await measuring;
+        if (!self) co_return;
+      }
       for (const auto& goodie : album->goodies) {
         if (!goodie->id || QString::number(*goodie->id) != job.id) continue;
         ProductState s = mapped;
-        if (mapped == ProductState::downloaded) {
-          goodie->size = QString::number(QFileInfo(job.savePath).size());
+        if (size) {
+          goodie->size = QString::number(*size);
           s = ProductState::finished;
         }
         goodie->currentState = s;
@@ -220,8 +251,12 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
     case DownloadType::largeCover: {
       if (!coverDownloadOn()) co_return;
       const std::optional<QString> target = album->originalCoverPath();
-      if (state == DownloadState::finished && target && QFileInfo::exists(job.savePath) && !QFileInfo::exists(*target))
-        QFile::copy(job.savePath, *target);
+      if (state == DownloadState::finished && target) {
+        auto copying = runFileWork([from = job.savePath, to = *target]() {
+          if (QFileInfo::exists(from) && !QFileInfo::exists(to)) copyIntoPlace(from, to);
+        });
+        co_await copying;
+      }
       break;
     }
     case DownloadType::cover:
@@ -248,10 +283,11 @@ QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState m
     if (!decision.needsConversion) {
       // The copy keeps a file already in place; one left by an interrupted
       // run may be cut short or half tagged, so the fresh download replaces it.
-      const std::optional<QString> output = track->outputFullPath();
-      if (output && QFileInfo::exists(*output)) {
-        m_log.fine(QStringLiteral("Replacing the earlier output ") + *output);
-        QFile::remove(*output);
+      if (const std::optional<QString> output = track->outputFullPath()) {
+        auto removing = runFileWork([path = *output]() { return QFileInfo::exists(path) && QFile::remove(path); });
+        const bool removed = co_await removing;
+        if (!self) co_return;
+        if (removed) m_log.fine(QStringLiteral("Replacing the earlier output ") + *output);
       }
     }
     _startRefreshAlbumState(album);
@@ -329,9 +365,19 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
   if (!job || !job->album || !job->track) co_return;
   const AlbumModelPtr album = job->album;
   const TrackModelPtr track = job->track;
-  if (!job->outputPath || !QFileInfo::exists(*job->outputPath)) {
+  bool converted = false;
+  if (job->outputPath) {
+    auto checking = runFileWork([path = *job->outputPath]() { return QFileInfo::exists(path); });
+    converted = co_await checking;
+    if (!self) co_return;
+  }
+  if (!converted) {
     _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Failed"));
-    if (const auto downloaded = track->downloadFullPath()) QFile::remove(*downloaded);
+    if (const auto downloaded = track->downloadFullPath()) {
+      auto deleting = runFileWork([path = *downloaded]() { QFile::remove(path); });
+      co_await deleting;
+      if (!self) co_return;
+    }
     track->currentState = ProductState::error;
   } else {
     const QString outputPath = *job->outputPath;
@@ -340,7 +386,10 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
     const bool tagged = co_await writeTags(album, track, outputPath);
     if (!self) co_return;
     if (tagged) {
-      track->size = QString::number(QFileInfo(outputPath).size());
+      auto measuringOutput = runFileWork([outputPath]() { return fileSize(outputPath); });
+      const qint64 size = co_await measuringOutput;
+      if (!self) co_return;
+      track->size = QString::number(size);
       _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
       track->currentState = ProductState::finished;
       _reportStep(*track, QStringLiteral("Finish"), QStringLiteral("Done"));
@@ -402,7 +451,13 @@ QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
       const bool shared = std::any_of(downloadList().begin(), downloadList().end(), [&](const AlbumModelPtr& a) {
         return a != album && a->downloadFolder == album->downloadFolder && a->currentState != ProductState::finished;
       });
-      if (!shared && QFileInfo(*album->downloadFolder).isDir()) QDir(*album->downloadFolder).removeRecursively();
+      if (!shared) {
+        auto cleaning = runFileWork([folder = *album->downloadFolder, files = downloadedFiles(*album)]() {
+          removeDownloadedFiles(folder, files);
+        });
+        co_await cleaning;
+        if (!self) co_return;
+      }
     }
     album->currentState = state;
     if (state == ProductState::finished) {

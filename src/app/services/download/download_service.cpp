@@ -1,5 +1,7 @@
 #include "services/download/download_service.h"
 
+#include "core/file_work.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -8,13 +10,16 @@
 
 namespace zd {
 
-bool DownloadService::isDirectoryWritable(const QString& path) {
-  if (path.isEmpty()) return false;
-  if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) return false;
-  // Permission bits do not tell the whole truth (read-only mounts, ACLs,
-  // another owner): only creating a file does.
-  QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".zembra-write-check-XXXXXX")));
-  return probe.open();
+QCoro::Task<bool> DownloadService::isDirectoryWritable(QString path) {
+  if (path.isEmpty()) co_return false;
+  auto probing = runFileWork([path]() {
+    if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) return false;
+    // Permission bits do not tell the whole truth (read-only mounts, ACLs,
+    // another owner): only creating a file does.
+    QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".zembra-write-check-XXXXXX")));
+    return probe.open();
+  });
+  co_return co_await probing;
 }
 
 const platform::Volume* DownloadService::volumeHolding(const QList<platform::Volume>& volumes, const QString& path) {

@@ -114,7 +114,7 @@ class DownloadService : public Service {
   virtual QCoro::Task<bool> isDriveFull(QString folder) = 0;
   // Creates the folder (not its parents) when it is missing, then checks that
   // a file can be created in it.
-  static bool isDirectoryWritable(const QString& path);
+  static QCoro::Task<bool> isDirectoryWritable(QString path);
   // The mounted volume that holds the path: the one with the longest root
   // that contains it; null when none does.
   static const platform::Volume* volumeHolding(const QList<platform::Volume>& volumes, const QString& path);

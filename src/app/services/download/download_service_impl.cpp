@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/config.h"
+#include "core/file_work.h"
 #include "core/logger.h"
 #include "model/local/settings.h"
 #include "platform/folder_paths.h"
@@ -265,15 +266,18 @@ QCoro::Task<> DownloadServiceImpl::resetState() {
 // --- utilities ---
 
 QCoro::Task<bool> DownloadServiceImpl::isDriveFull(QString folder) {
-  auto* folders = platform::plugin<platform::FolderPaths>();
+  const auto* folders = platform::plugin<platform::FolderPaths>();
   if (!folders) co_return false;
-  const QList<platform::Volume> volumes = folders->mountedVolumes();
-  double freeMiB = 0;
-  if (const platform::Volume* holder = folder.isEmpty() ? nullptr : volumeHolding(volumes, folder)) {
-    freeMiB = double(holder->bytesAvailable) / 1048576.0;
-  } else {
-    for (const platform::Volume& volume : volumes) freeMiB += double(volume.bytesAvailable) / 1048576.0;
-  }
+  // Reading the volumes asks every mount, a hung share included.
+  auto reading = runFileWork([folders, folder]() {
+    const QList<platform::Volume> volumes = folders->mountedVolumes();
+    if (const platform::Volume* holder = folder.isEmpty() ? nullptr : volumeHolding(volumes, folder))
+      return double(holder->bytesAvailable) / 1048576.0;
+    double sum = 0;
+    for (const platform::Volume& volume : volumes) sum += double(volume.bytesAvailable) / 1048576.0;
+    return sum;
+  });
+  const double freeMiB = co_await reading;
   if (std::isnan(freeMiB)) co_return false;
   co_return freeMiB < 400;
 }

@@ -53,7 +53,9 @@ QCoro::Task<> QueueAdmission::updateAlbumFormat(AlbumModelPtr album, QString for
 QCoro::Task<std::optional<int>> QueueAdmission::addToQueue(QString folder, std::function<void(int)> added) {
   QPointer<QueueAdmission> self(this);
   if (!m_download) co_return std::nullopt;
-  if (folder.isEmpty() || !DownloadService::isDirectoryWritable(folder)) {
+  const bool writable = co_await DownloadService::isDirectoryWritable(folder);
+  if (!self || !m_download) co_return std::nullopt;
+  if (!writable) {
     co_await dialogs().showFolderNotWritableError(folder);
     co_return std::nullopt;
   }

@@ -1,5 +1,6 @@
 #include "services/startup/startup_service_impl.h"
 
+#include "core/file_work.h"
 #include "core/globals.h"
 #include "core/key_value_store.h"
 #include "core/logger.h"
@@ -119,21 +120,24 @@ void StartupServiceImpl::_keepAside(const QString& key) {
 }
 
 QCoro::Task<> StartupServiceImpl::deletePartialFiles(QString folder) {
-  const QFileInfo info(folder);
-  if (!info.exists()) co_return;
-  try {
-    QDir dir(folder);
-    if (!info.isDir() || !info.isReadable()) throw std::runtime_error("cannot list " + folder.toStdString());
+  // The folder may be on a slow stick or a share: listed and cleaned off the GUI thread.
+  auto cleaning = runFileWork([folder]() -> QString {
+    const QFileInfo info(folder);
+    if (!info.exists()) return {};
+    if (!info.isDir() || !info.isReadable()) return QStringLiteral("cannot list ") + folder;
     // Direct entries only: subfolders are not entered.
     const QFileInfoList entries =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
       if (entry.isSymLink() || !entry.isFile() || !entry.filePath().endsWith(QStringLiteral(".partial"))) continue;
       QFile file(entry.filePath());
-      if (!file.remove()) throw std::runtime_error(file.errorString().toStdString());
+      if (!file.remove()) return file.errorString();
     }
-  } catch (const std::exception& e) {
-    m_log.severe(QStringLiteral("Remove partial file error"), LogError::from(e));
+    return {};
+  });
+  const QString error = co_await cleaning;
+  if (!error.isEmpty()) {
+    m_log.severe(QStringLiteral("Remove partial file error"), LogError::from(std::runtime_error(error.toStdString())));
   }
 }
 

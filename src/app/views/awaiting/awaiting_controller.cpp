@@ -1,6 +1,7 @@
 #include "views/awaiting/awaiting_controller.h"
 
 #include "core/async.h"
+#include "core/file_work.h"
 #include "core/logger.h"
 #include "core/registry.h"
 #include "core/ui/dialogs.h"
@@ -188,7 +189,13 @@ void AwaitingController::removeGoodie(const QString& albumId, int goodieIndex) {
 
 QCoro::Task<> AwaitingController::selectDownloadFolder() {
   QPointer<AwaitingController> self(this);
-  if (m_destinationFolder.isEmpty() || !QDir(m_destinationFolder).exists()) {
+  bool exists = false;
+  if (!m_destinationFolder.isEmpty()) {
+    auto checking = runFileWork([path = m_destinationFolder]() { return QDir(path).exists(); });
+    exists = co_await checking;
+    if (!self) co_return;
+  }
+  if (!exists) {
     if (auto* paths = platform::plugin<platform::FolderPaths>()) setDestinationFolder(paths->downloads());
   }
   auto* chooser = platform::plugin<platform::FileChooser>();
@@ -200,7 +207,9 @@ QCoro::Task<> AwaitingController::selectDownloadFolder() {
   const std::optional<QString> picked =
       co_await chooser->getDirectoryPath(qtTrId("home_pref_folder"), m_destinationFolder);
   if (!self || !picked) co_return;
-  if (DownloadService::isDirectoryWritable(*picked)) {
+  const bool writable = co_await DownloadService::isDirectoryWritable(*picked);
+  if (!self) co_return;
+  if (writable) {
     setDestinationFolder(*picked);
   } else {
     co_await dialogs().showFolderNotWritableError(*picked);

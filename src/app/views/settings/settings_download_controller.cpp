@@ -2,6 +2,7 @@
 
 #include "core/app_localizations.h"
 #include "core/async.h"
+#include "core/file_work.h"
 #include "core/ui/dialogs.h"
 #include "model/local/settings.h"
 #include "platform/file_chooser.h"
@@ -134,11 +135,17 @@ QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
   if (!chosen || chosen->isEmpty()) {
     // Cancelled: a location that still exists stays; a vanished one gives way
     // to the Downloads folder.
-    if (!m_storageLocation.isEmpty() && QFileInfo(m_storageLocation).isDir()) co_return;
+    if (!m_storageLocation.isEmpty()) {
+      auto checking = runFileWork([path = m_storageLocation]() { return QFileInfo(path).isDir(); });
+      const bool stays = co_await checking;
+      if (!self || stays) co_return;
+    }
     folder = downloadsFolder();
   } else {
     folder = QDir::cleanPath(*chosen);
-    if (!DownloadService::isDirectoryWritable(folder)) {
+    const bool writable = co_await DownloadService::isDirectoryWritable(folder);
+    if (!self) co_return;
+    if (!writable) {
       // Nothing could be downloaded there: say so and keep the current location.
       co_await dialogs().showFolderNotWritableError(folder);
       co_return;
