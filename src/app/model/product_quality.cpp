@@ -6,16 +6,9 @@ namespace zd {
 
 namespace {
 
-// The rate in kHz with at least one fractional digit: 96000 gives "96.0",
-// 44100 gives "44.1", 11025 gives "11.025".
-QString kiloHertz(qint64 hertz) {
-  QString text = QString::number(double(hertz) / 1000.0, 'g', QLocale::FloatingPointShortest);
-  if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')) && !text.contains(QLatin1String("inf")) &&
-      !text.contains(QLatin1String("nan"))) {
-    text += QStringLiteral(".0");
-  }
-  return text;
-}
+// The rate in kHz in its shortest decimal form, without a ".0" for whole
+// values: 96000 gives "96", 44100 gives "44.1", 11025 gives "11.025".
+QString kiloHertz(qint64 hertz) { return QString::number(double(hertz) / 1000.0, 'f', QLocale::FloatingPointShortest); }
 
 }  // namespace
 
@@ -24,8 +17,6 @@ QString qualityLabel(std::optional<qint64> bitDepth, std::optional<qint64> sampl
   text += shortForm ? QStringLiteral("Bit - ") : QStringLiteral("-Bit - ");
   text += samplingRate ? kiloHertz(*samplingRate) : QStringLiteral(" - ");
   text += shortForm ? QStringLiteral("kHz") : QStringLiteral(" kHz");
-  // Every ".0" goes, not only a trailing one: 11025 Hz shows as 1125.
-  text.remove(QStringLiteral(".0"));
   return text;
 }
 

@@ -52,11 +52,11 @@ class FakeFfmpegRunner : public platform::FfmpegRunner {
   QString programPath() const override { return QStringLiteral("/usr/bin/ffmpeg"); }
 };
 
-void writeFile(const QString& path, const QByteArray& content) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
+// The caller checks the result: a QVERIFY here would only leave this helper.
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& content) {
   QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(content);
+  return QDir().mkpath(QFileInfo(path).absolutePath()) && f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         f.write(content) == content.size() && f.flush();
 }
 
 QByteArray readAll(const QString& path) {
@@ -224,11 +224,11 @@ class TestConvert : public QObject {
   void bypassCopy() {
     const QString folder = m_dir.filePath("bypass");
     const ConvertSource s = source(folder, "FLAC", 16);
-    writeFile(*s.downloadFullPath, "downloaded");
+    QVERIFY(writeFile(*s.downloadFullPath, "downloaded"));
     QCOMPARE(test::runTask(m_service->convertSource(s, false)), s.outputFullPath);
     QCOMPARE(readAll(*s.outputFullPath), QByteArray("downloaded"));
     // An existing output file is left untouched and still announced.
-    writeFile(*s.outputFullPath, "already there");
+    QVERIFY(writeFile(*s.outputFullPath, "already there"));
     QCOMPARE(test::runTask(m_service->convertSource(s, false)), s.outputFullPath);
     QCOMPARE(readAll(*s.outputFullPath), QByteArray("already there"));
     QVERIFY(m_fake->runs.isEmpty());

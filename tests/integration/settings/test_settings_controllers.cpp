@@ -152,8 +152,7 @@ class TestSettingsControllers : public QObject {
     QCOMPARE(controller->selectedLanguageName(), QStringLiteral("Français (CA)"));
     QCOMPARE(qtTrId("copyright_title"), QStringLiteral("Droit de l'entreprise"));
     QCOMPARE(controller->themeChoices().at(1).toMap().value(QStringLiteral("name")).toString(),
-             qtTrId("settings_dark"));
-    QVERIFY(controller->themeChoices().at(1).toMap().value(QStringLiteral("name")).toString() != QLatin1String("Dark"));
+             QStringLiteral("Sombre"));
     controller->chooseLanguage(9);  // out of the list: nothing
     QCOMPARE(AppLocalizations::instance().currentLocale(), QStringLiteral("fr_CA"));
   }
@@ -184,8 +183,7 @@ class TestSettingsControllers : public QObject {
 
     // The headers follow the interface language.
     AppLocalizations::instance().setLocale(QStringLiteral("de"), QStringLiteral("DE"));
-    QTRY_COMPARE(texts(controller->formatEntries()).first(), QStringLiteral("[%1]").arg(qtTrId("format_lossless")));
-    QVERIFY(texts(controller->formatEntries()).first() != QLatin1String("[Lossless]"));
+    QTRY_COMPARE(texts(controller->formatEntries()).first(), QStringLiteral("[Verlustfrei]"));
   }
 
   // The browse button: a cancelled choice keeps an existing folder and

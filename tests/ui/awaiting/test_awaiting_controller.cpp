@@ -2,6 +2,7 @@
 // and the first-launch rule, the format menu, removals and their cascades,
 // the folder choice and "Add to queue".
 
+#include "core/app_localizations.h"
 #include "core/ui/toasts.h"
 #include "log_capture.h"
 #include "orchestration_harness.h"
@@ -58,6 +59,8 @@ class TestAwaitingController : public QObject {
   }
 
  private Q_SLOTS:
+  // Texts are checked in English; without a catalogue they would read as their ids.
+  void initTestCase() { AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US")); }
   void init() {
     h = std::make_unique<OrchestrationHarness>();
     chooser = std::make_unique<PluginGuard<platform::FileChooser>>(std::make_shared<FakeFileChooser>());
@@ -111,12 +114,10 @@ class TestAwaitingController : public QObject {
   void formatMenu_data() {
     QTest::addColumn<bool>("hiRes");
     QTest::addColumn<QStringList>("entries");
-    const QStringList cd{"[" + qtTrId("format_cdquality") + "]", "FLAC CD", "ALAC CD", "AIFF CD", "WAV CD"};
-    const QStringList lossy{"[" + qtTrId("format_lossy") + "]", "MP3", "AAC"};
+    const QStringList cd{"[CD Quality]", "FLAC CD", "ALAC CD", "AIFF CD", "WAV CD"};
+    const QStringList lossy{"[Lossy]", "MP3", "AAC"};
     QTest::newRow("CD album") << false << cd + lossy;
-    QTest::newRow("hi-res album") << true
-                                  << QStringList{"[" + qtTrId("format_lossless") + "]", "FLAC", "ALAC", "AIFF", "WAV"} +
-                                         cd + lossy;
+    QTest::newRow("hi-res album") << true << QStringList{"[Lossless]", "FLAC", "ALAC", "AIFF", "WAV"} + cd + lossy;
   }
   // Headers cannot be chosen; entries show the label and choose the name.
   void formatMenu() {
@@ -268,8 +269,8 @@ class TestAwaitingController : public QObject {
       QCOMPARE(a->currentState, running ? ProductState::pending : ProductState::idle);
     }
     QVERIFY(toasts().isShown());
-    QCOMPARE(toasts().message(), QStringLiteral("3 ") + qtTrId("toast_albums_added"));
-    QCOMPARE(toasts().title(), qtTrId("toast_albums_added_info"));
+    QCOMPARE(toasts().message(), QStringLiteral("3 products added"));
+    QCOMPARE(toasts().title(), QStringLiteral("Info"));
     QCOMPARE(h->fakeAnalytics->steps.size(), 6);
     QCOMPARE(h->fakeAnalytics->steps[0].step, QStringLiteral("Add2Queue"));
     const AlbumList stored = runTask(h->database->getHistory());

@@ -47,6 +47,8 @@ class TestUiDownloads : public QObject {
   UiHarness& ui() { return *f->ui; }
   DownloadServiceImpl& service() { return f->download(); }
   FakeUrlOpener& urls() { return static_cast<FakeUrlOpener&>(*opener->plugin); }
+  // The controller of the queue page shown now.
+  DownloadsController& queue() { return f->registry().find<DownloadsController>(); }
   static QString text(QQuickItem* item) { return item ? item->property("text").toString() : QStringLiteral("<none>"); }
   QQuickItem* inAlbum(const QString& albumId, const QString& name) {
     return findVisible(ui().item(QStringLiteral("queueAlbum_") + albumId), name);
@@ -133,6 +135,8 @@ class TestUiDownloads : public QObject {
     ui().load(QStringLiteral("views/home/HomeView.qml"),
               {{QStringLiteral("controller"), QVariant::fromValue(home.get())}});
     QVERIFY(ui().waitForItem(QStringLiteral("downloadsView")));
+    // Short, so that the test waits for its end instead of a second.
+    queue().busyGuard = 500ms;
   }
   void cleanup() {
     ui().grabIfFailed();
@@ -144,7 +148,7 @@ class TestUiDownloads : public QObject {
     files.reset();
   }
 
-  // Review, add, start; within a second the button does nothing; pause,
+  // Review, add, start; within the busy guard the button does nothing; pause,
   // resume; the finished album opens its folder.
   void startPauseResumeAndOpenFolder() {
     QVERIFY(ui().item(QStringLiteral("emptyQueue")));
@@ -161,23 +165,24 @@ class TestUiDownloads : public QObject {
     QVERIFY(!inAlbum(a1, QStringLiteral("albumProgress")));
 
     QVERIFY(ui().click(QStringLiteral("mainButton")));
+    // Within the guard a press does nothing (a pause would take effect at once).
+    QVERIFY(queue().isBusy());
+    QVERIFY(ui().click(QStringLiteral("mainButton")));
+    QVERIFY(!service().isPaused());
+    QTRY_VERIFY(!queue().isBusy());
+    QVERIFY(!service().isPaused());
     QTRY_COMPARE(mainButtonText(), qtTrId("btn_pause_download"));
     QTRY_COMPARE(stateShown(a1), qtTrId("state_in_progress").toUpper());
     QVERIFY(ui().waitForItem(QStringLiteral("albumProgress")));
     QVERIFY(ui().waitUntil([&] { return !text(ui().item(QStringLiteral("overallProgress"))).isEmpty(); }));
-    // Within the guard a press does nothing.
-    QVERIFY(ui().click(QStringLiteral("mainButton")));
-    QTest::qWait(100);
-    QVERIFY(!service().isPaused());
 
-    QTest::qWait(1000);
     QVERIFY(ui().click(QStringLiteral("mainButton")));
     QTRY_VERIFY(service().isPaused());
     QTRY_COMPARE(mainButtonText(), qtTrId("btn_resume_download"));
     QTRY_VERIFY(!ui().item(QStringLiteral("overallProgress")));
 
     // Resumed from the keyboard once the guard is over.
-    QTest::qWait(1000);
+    QTRY_VERIFY(!queue().isBusy());
     QQuickItem* mainButton = ui().item(QStringLiteral("mainButton"));
     mainButton->forceActiveFocus(Qt::TabFocusReason);
     ui().press(Qt::Key_Space);
@@ -247,13 +252,13 @@ class TestUiDownloads : public QObject {
     f->services->dialogs->clearQueueAnswer = answer;
     QVERIFY(ui().click(QStringLiteral("clearQueueButton")));
     QTRY_COMPARE(f->services->dialogs->clearQueueDialogs, 1);
+    // The answer is acted on as the dialog closes, so no wait is needed to
+    // see that a no left the list whole.
+    QCOMPARE(service().downloadList().size(), answer ? 0 : 2);
     if (answer) {
       QTRY_VERIFY(ui().item(QStringLiteral("emptyQueue")));
-      QVERIFY(service().downloadList().isEmpty());
       QTRY_VERIFY(!ui().item(QStringLiteral("clearQueueButton"))->isEnabled());
     } else {
-      QTest::qWait(200);
-      QCOMPARE(service().downloadList().size(), 2);
       QVERIFY(!ui().item(QStringLiteral("emptyQueue")));
     }
   }

@@ -49,20 +49,22 @@ class TestHomeController : public QObject {
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("stack");
     QTest::addColumn<bool>("freshQueue");
+    QTest::addColumn<int>("announced");  // selectedMenuChanged emissions
     const QStringList queue{QStringLiteral("/downloads")};
     const QStringList settings{QStringLiteral("/settings")};
-    QTest::newRow("queue again does nothing") << QList<int>{0} << 0 << queue << false;
-    QTest::newRow("settings replaces the queue") << QList<int>{1} << 1 << settings << false;
-    QTest::newRow("settings twice") << QList<int>{1, 1} << 1 << settings << false;
-    QTest::newRow("back to a new queue") << QList<int>{1, 0} << 0 << queue << true;
-    QTest::newRow("no such entry") << QList<int>{2} << 0 << queue << false;
-    QTest::newRow("no such entry on settings") << QList<int>{1, -1} << 1 << settings << false;
+    QTest::newRow("queue again does nothing") << QList<int>{0} << 0 << queue << false << 0;
+    QTest::newRow("settings replaces the queue") << QList<int>{1} << 1 << settings << false << 1;
+    QTest::newRow("settings twice") << QList<int>{1, 1} << 1 << settings << false << 1;
+    QTest::newRow("back to a new queue") << QList<int>{1, 0} << 0 << queue << true << 2;
+    QTest::newRow("no such entry") << QList<int>{2} << 0 << queue << false << 0;
+    QTest::newRow("no such entry on settings") << QList<int>{1, -1} << 1 << settings << false << 1;
   }
   void menuChanged() {
     QFETCH(QList<int>, choices);
     QFETCH(int, selected);
     QFETCH(QStringList, stack);
     QFETCH(bool, freshQueue);
+    QFETCH(int, announced);
     QCOMPARE(home->pages()->stack(), QStringList{QStringLiteral("/downloads")});
     QPointer<QObject> firstQueue = &h->registry.find<DownloadsController>();
     QSignalSpy changes(home.get(), &HomeController::selectedMenuChanged);
@@ -72,17 +74,17 @@ class TestHomeController : public QObject {
     if (stack.first() == QLatin1String("/downloads")) {
       // Without a view a removed route goes at the next turn of the loop.
       QTRY_COMPARE(firstQueue.isNull(), freshQueue);
-      QVERIFY(&h->registry.find<DownloadsController>() != nullptr);
+      // Lookups find the controller of the queue page shown now.
+      QObject* shown = home->pages()->current()->controller(QStringLiteral("controller"));
+      QVERIFY(shown);
+      QCOMPARE(static_cast<QObject*>(&h->registry.find<DownloadsController>()), shown);
+      if (!freshQueue) QCOMPARE(shown, firstQueue.data());
     } else {
       QTRY_VERIFY(firstQueue.isNull());
       QVERIFY(!h->registry.isRegistered<DownloadsController>());
     }
     // Only real changes are announced.
-    int expected = 0;
-    int current = 0;
-    for (int choice : choices)
-      if ((choice == 0 || choice == 1) && choice != current) ++expected, current = choice;
-    QCOMPARE(changes.size(), expected);
+    QCOMPARE(changes.size(), announced);
   }
 
   // A click on the selected entry still refreshes its observers, and nothing else.

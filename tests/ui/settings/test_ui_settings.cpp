@@ -11,8 +11,10 @@
 #include "views/settings/settings_controller.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zd;
@@ -112,9 +114,13 @@ class TestUiSettings : public QObject {
     QCOMPARE(colorOf(QStringLiteral("settingsMenuText1")), theme().color(AppColor::primary));
     QCOMPARE(text(QStringLiteral("settingsMenuText4")), QStringLiteral("About us"));
 
+    QObject* easing = ui->object(QStringLiteral("settingsScrollAnimation"));
+    QVERIFY(easing);
     QVERIFY(ui->click(QStringLiteral("settingsMenu4")));
+    QVERIFY(easing->property("running").toBool());
     QTRY_VERIFY(aboutTop() >= 0 && aboutTop() + about->height() <= scroll->height());
-    QTest::qWait(600);  // the eased scroll has ended
+    // Where the eased scroll ends, the section is still in view.
+    QTRY_VERIFY(!easing->property("running").toBool());
     QVERIFY(aboutTop() >= 0 && aboutTop() + about->height() <= scroll->height());
     QCOMPARE(colorOf(QStringLiteral("settingsMenuText4")), theme().color(AppColor::primary));
     QVERIFY(colorOf(QStringLiteral("settingsMenuText1")) != theme().color(AppColor::primary));
@@ -191,12 +197,16 @@ class TestUiSettings : public QObject {
     open();
     QQuickItem* box = ui->item(QStringLiteral("storageLocationBox"));
     QVERIFY(box);
-    QTest::mouseMove(&ui->view(), box->mapToScene(QPointF(40, box->height() / 2)).toPoint());
     QObject* tip = ui->object(QStringLiteral("storageLocationTip"));
     QVERIFY(tip);
-    QTest::qWait(400);
+    QSignalSpy opened(tip, SIGNAL(opened()));
+    QElapsedTimer rested;
+    rested.start();
+    QTest::mouseMove(&ui->view(), box->mapToScene(QPointF(40, box->height() / 2)).toPoint());
     QVERIFY(!tip->property("opened").toBool());
-    QTRY_VERIFY(tip->property("opened").toBool());
+    QVERIFY(opened.wait(5000));
+    // Timers may fire a little early; a tip shown at once would fail by far.
+    QVERIFY2(rested.elapsed() >= 900, qPrintable(QStringLiteral("shown after %1 ms").arg(rested.elapsed())));
     QCOMPARE(tip->property("text").toString(), folder);
   }
 

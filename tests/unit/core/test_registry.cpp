@@ -12,11 +12,12 @@ namespace {
 
 QStringList g_events;
 int g_initsRunning = 0;
+int g_alphasMade = 0;
 
 class Alpha : public Service {
   Q_OBJECT
  public:
-  explicit Alpha(Registry&) { g_events << QStringLiteral("create Alpha"); }
+  explicit Alpha(Registry&) : serial(++g_alphasMade) { g_events << QStringLiteral("create Alpha"); }
   ~Alpha() override { g_events << QStringLiteral("delete Alpha"); }
   QCoro::Task<> onInit() override {
     ++g_initsRunning;
@@ -25,12 +26,14 @@ class Alpha : public Service {
     g_events << QStringLiteral("init Alpha ends");
     --g_initsRunning;
   }
+  const int serial;
 };
 
 class Beta : public Service {
   Q_OBJECT
  public:
   explicit Beta(Registry& r) : alpha(r.find<Alpha>()) { g_events << QStringLiteral("create Beta"); }
+  ~Beta() override { g_events << QStringLiteral("delete Beta"); }
   QCoro::Task<> onInit() override {
     g_events << QStringLiteral("init Beta");
     co_return;
@@ -41,7 +44,10 @@ class Beta : public Service {
 class Gamma : public Service {
   Q_OBJECT
  public:
-  explicit Gamma(Registry& r) : beta(r.find<Beta>()), alpha(r.find<Alpha>()) { g_events << QStringLiteral("create Gamma"); }
+  explicit Gamma(Registry& r) : beta(r.find<Beta>()), alpha(r.find<Alpha>()) {
+    g_events << QStringLiteral("create Gamma");
+  }
+  ~Gamma() override { g_events << QStringLiteral("delete Gamma"); }
   Beta& beta;
   Alpha& alpha;
 };
@@ -67,7 +73,9 @@ class TestRegistry : public QObject {
  private Q_SLOTS:
   void init() { g_events.clear(); }
   // Let suspended initialisations finish before the next case.
-  void cleanup() { QVERIFY(zd::test::waitUntil([] { return g_initsRunning == 0; })); }
+  void cleanup() {
+    QVERIFY(zd::test::waitUntil([] { return g_initsRunning == 0; }));
+  }
 
   void createsDependenciesFirstAndStartsInitWithoutWaiting() {
     Registry r;
@@ -87,14 +95,15 @@ class TestRegistry : public QObject {
   void recreatesAfterRemoval() {
     Registry r;
     r.lazyPut<Alpha, Alpha>();
-    Alpha* first = &r.find<Alpha>();
+    const int first = r.find<Alpha>().serial;
     r.remove<Alpha>();
     QVERIFY(g_events.contains("delete Alpha"));
+    QVERIFY(!r.isCreated<Alpha>());
     QVERIFY(r.isRegistered<Alpha>());
-    Alpha* second = &r.find<Alpha>();
-    QVERIFY(second);
+    // The address may be reused by the allocator, so tell the instances apart by their serial.
+    QCOMPARE(r.find<Alpha>().serial, first + 1);
+    QVERIFY(r.isCreated<Alpha>());
     QCOMPARE(g_events.count("create Alpha"), 2);
-    Q_UNUSED(first);
   }
 
   void unregisteredLookupNamesTheType() {
@@ -117,15 +126,17 @@ class TestRegistry : public QObject {
     zd::setUnhandledErrorHandler({});
   }
 
+  // Each service goes before the ones it was made from, whatever the order of registration.
   void destroysNewestFirst() {
     {
       Registry r;
-      r.lazyPut<Alpha, Alpha>();
+      r.lazyPut<Gamma, Gamma>();
       r.lazyPut<Beta, Beta>();
-      r.find<Beta>();
+      r.lazyPut<Alpha, Alpha>();
+      r.find<Gamma>();
       g_events.clear();
     }
-    QCOMPARE(g_events, QStringList{"delete Alpha"});  // Beta (no trace) went first, then Alpha
+    QCOMPARE(g_events, (QStringList{"delete Gamma", "delete Beta", "delete Alpha"}));
   }
 };
 

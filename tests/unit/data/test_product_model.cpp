@@ -265,8 +265,12 @@ class TestProductModel : public QObject {
                            << "16Bit - 96kHz" << true;
     QTest::newRow("24/88.2") << QVariant(24) << QVariant(88200) << "24-Bit - 88.2 kHz"
                              << "24Bit - 88.2kHz" << true;
-    QTest::newRow("every .0 removed") << QVariant(16) << QVariant(11025) << "16-Bit - 1125 kHz"
-                                      << "16Bit - 1125kHz" << false;
+    QTest::newRow("zero inside the fraction kept") << QVariant(16) << QVariant(11025) << "16-Bit - 11.025 kHz"
+                                                   << "16Bit - 11.025kHz" << false;
+    QTest::newRow("zero right after the point") << QVariant(24) << QVariant(100050) << "24-Bit - 100.05 kHz"
+                                                << "24Bit - 100.05kHz" << true;
+    QTest::newRow("whole rate with a zero") << QVariant(16) << QVariant(8000) << "16-Bit - 8 kHz"
+                                            << "16Bit - 8kHz" << false;
     QTest::newRow("192 kHz") << QVariant(24) << QVariant(192000) << "24-Bit - 192 kHz"
                              << "24Bit - 192kHz" << true;
     QTest::newRow("no purchase") << QVariant() << QVariant() << "--Bit -  -  kHz"

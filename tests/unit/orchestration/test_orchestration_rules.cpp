@@ -62,13 +62,28 @@ class TestOrchestrationRules : public QObject {
   Q_OBJECT
 
  private slots:
+  // What a task's state means for its track: waiting for a slot, receiving,
+  // stopped or ended; a finished transfer still has conversion and tags ahead.
+  void stateMapping_data() {
+    QTest::addColumn<DownloadState>("reported");
+    QTest::addColumn<PS>("product");
+    QTest::addColumn<bool>("underWay");  // the queue counts it as in progress
+    QTest::addColumn<bool>("ended");     // nothing more happens without the user
+    QTest::newRow("waits for a free slot") << DownloadState::inQueue << PS::pending << true << false;
+    QTest::newRow("bytes arriving") << DownloadState::downloading << PS::downloading << true << false;
+    QTest::newRow("stopped by the user") << DownloadState::paused << PS::paused << false << false;
+    QTest::newRow("transfer failed") << DownloadState::failed << PS::error << false << true;
+    QTest::newRow("file complete, conversion ahead") << DownloadState::finished << PS::downloaded << true << false;
+    QTest::newRow("dropped by the user") << DownloadState::canceled << PS::canceled << false << true;
+  }
   void stateMapping() {
-    QCOMPARE(rules::productStateOf(DownloadState::inQueue), PS::pending);
-    QCOMPARE(rules::productStateOf(DownloadState::downloading), PS::downloading);
-    QCOMPARE(rules::productStateOf(DownloadState::paused), PS::paused);
-    QCOMPARE(rules::productStateOf(DownloadState::failed), PS::error);
-    QCOMPARE(rules::productStateOf(DownloadState::finished), PS::downloaded);
-    QCOMPARE(rules::productStateOf(DownloadState::canceled), PS::canceled);
+    QFETCH(DownloadState, reported);
+    QFETCH(PS, product);
+    QFETCH(bool, underWay);
+    QFETCH(bool, ended);
+    QCOMPARE(rules::productStateOf(reported), product);
+    QCOMPARE(rules::isUnderWay(rules::productStateOf(reported)), underWay);
+    QCOMPARE(rules::hasEnded(rules::productStateOf(reported)), ended);
   }
 
   // Every state through every rule, and the queue's controls for a queue
@@ -219,26 +234,22 @@ class TestOrchestrationRules : public QObject {
     QCOMPARE(d.logLine.value_or(QString()), logLine);
   }
 
-  // The counter rises once when a retry is scheduled and once when it starts;
-  // a failure is final from 3 on.
+  // The counter rises once when a retry is scheduled and once when it starts,
+  // so the counter a failure meets follows from the attempts before it. The
+  // sequence itself runs through the service in its own test.
   void retryArithmetic_data() {
-    QTest::addColumn<int>("startCount");
-    QTest::addColumn<int>("attempts");
-    QTest::newRow("fresh track") << 0 << 3;
-    QTest::newRow("after one retry") << 2 << 2;
-    QTest::newRow("user retry after two automatic ones") << 4 << 1;
+    QTest::addColumn<int>("retryCount");
+    QTest::addColumn<bool>("finalFailure");
+    QTest::newRow("first attempt fails") << 0 << false;
+    QTest::newRow("first automatic retry fails") << 2 << false;
+    QTest::newRow("second automatic retry fails") << 4 << true;
+    QTest::newRow("at the limit") << 3 << true;
+    QTest::newRow("user retry after two automatic ones fails") << 5 << true;
   }
   void retryArithmetic() {
-    QFETCH(int, startCount);
-    QFETCH(int, attempts);
-    int count = startCount;
-    int made = 1;
-    while (!rules::isFinalFailure(count)) {
-      count += 1;  // scheduled
-      count += 1;  // started
-      ++made;
-    }
-    QCOMPARE(made, attempts);
+    QFETCH(int, retryCount);
+    QFETCH(bool, finalFailure);
+    QCOMPARE(rules::isFinalFailure(retryCount), finalFailure);
   }
 
   void filesize_data() {

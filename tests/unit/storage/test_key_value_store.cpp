@@ -15,10 +15,10 @@
 using zd::KeyValueStore;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& data) {
+// The caller checks the result: a QVERIFY here would only leave this helper.
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& data) {
   QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(data);
+  return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush();
 }
 }  // namespace
 
@@ -77,7 +77,7 @@ class TestKeyValueStore : public QObject {
   void unreadableFileIsKeptAside() {
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("downloader.json")), content);
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("downloader.json")), content));
     zd::test::LogCapture logs;
     KeyValueStore store(QStringLiteral("downloader"), dir.path());
     store.load();
@@ -170,7 +170,7 @@ class TestKeyValueStore : public QObject {
 
   void unwritableFolderIsReportedOnce() {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("blocker")), "a file where the folder should be");
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("blocker")), "a file where the folder should be"));
     zd::test::LogCapture logs;
     KeyValueStore store(QStringLiteral("downloader"), dir.filePath(QStringLiteral("blocker/sub")));
     store.load();

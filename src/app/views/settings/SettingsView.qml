@@ -105,6 +105,7 @@ Rectangle {
 
             NumberAnimation {
                 id: scroll
+                objectName: "settingsScrollAnimation"
                 target: flick
                 property: "contentY"
                 duration: 500
