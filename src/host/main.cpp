@@ -38,6 +38,9 @@ int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
     print(stderr, QStringLiteral("Another instance of Zembra Downloader is running.\n"));
     return 4;
   }
+  if (!instance.listenError().isEmpty()) {
+    print(stderr, QStringLiteral("Links from other starts cannot reach this run: %1\n").arg(instance.listenError()));
+  }
   zd::host::registerLinuxPlugins(nullptr, nullptr);
   zd::host::onTerminationSignals([]() { zd::interruptHeadless(); });
   int status = 0;
