@@ -312,7 +312,7 @@ class TestHost : public QObject {
     QString out;
     QVERIFY(test::waitUntil([&] {
       out += QString::fromUtf8(program.process.readAll());
-      return out.contains(QStringLiteral("All services registered")) || program.process.state() != QProcess::Running;
+      return out.contains(QStringLiteral("All services registered")) || program.process.state() == QProcess::NotRunning;
     }));
     QCOMPARE(program.process.state(), QProcess::Running);
     // The window shows it in a dialog (the dialog itself is a test of its own).
@@ -363,7 +363,7 @@ class TestHost : public QObject {
     QString out;
     QVERIFY(test::waitUntil([&] {
       out += QString::fromUtf8(program.process.readAll());
-      return out.contains(QStringLiteral("All services registered")) || program.process.state() != QProcess::Running;
+      return out.contains(QStringLiteral("All services registered")) || program.process.state() == QProcess::NotRunning;
     }));
     QCOMPARE(program.process.state(), QProcess::Running);
     QCOMPARE(out.count(QStringLiteral("cannot be created or written")), 1);

@@ -2,13 +2,17 @@
 
 #include "core/network/http.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QPromise>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,13 +80,23 @@ class StepWriter : public QIODevice {
   std::function<void(QByteArray)> m_write;
 };
 
+// One worker thread for the update's file work: with one thread the steps
+// run in the order they were handed over.
+QThreadPool& fileWorker() {
+  static QPointer<QThreadPool> pool;
+  if (!pool) {
+    pool = new QThreadPool(QCoreApplication::instance());
+    pool->setMaxThreadCount(1);
+  }
+  return *pool;
+}
+
 }  // namespace
 
 UpdatePackage::UpdatePackage(QString parentFolder, QString fileName, UpdateStatement expected)
     : m_state(std::make_shared<State>()), m_expected(std::move(expected)) {
   m_state->parentFolder = std::move(parentFolder);
   m_state->fileName = std::move(fileName);
-  m_last = QtFuture::makeReadyFuture();
 }
 
 UpdatePackage::~UpdatePackage() {
@@ -95,8 +109,14 @@ UpdatePackage::~UpdatePackage() {
 }
 
 QFuture<void> UpdatePackage::then(std::function<void(State&)> step) {
-  m_last = m_last.then(QtFuture::Launch::Async, [state = m_state, step = std::move(step)]() { step(*state); });
-  return m_last;
+  auto promise = std::make_shared<QPromise<void>>();
+  QFuture<void> done = promise->future();
+  promise->start();
+  fileWorker().start([state = m_state, step = std::move(step), promise]() {
+    step(*state);
+    promise->finish();
+  });
+  return done;
 }
 
 QString UpdatePackage::path() const { return m_path; }
@@ -143,7 +163,7 @@ QCoro::Task<bool> UpdatePackage::download(QUrl url) {
                                                 : reply.errorString;
   }
   const UpdateStatement expected = m_expected;
-  then([expected, downloadError, overflowed](State& s) {
+  const QFuture<void> checked = then([expected, downloadError, overflowed](State& s) {
     if (overflowed) s.reject(QStringLiteral("the package is larger than its signed size"));
     if (!downloadError.isEmpty())
       s.fail(QStringLiteral("the update package could not be downloaded: ") + downloadError);
@@ -170,7 +190,7 @@ QCoro::Task<bool> UpdatePackage::download(QUrl url) {
     // Read-only from now on, for the installer as for everybody.
     ::fchmod(s.fd, 0400);
   });
-  co_await QFuture<void>(m_last);
+  co_await checked;
   m_path = m_state->path;
   m_folder = m_state->folder;
   m_error = m_state->error;
@@ -180,7 +200,7 @@ QCoro::Task<bool> UpdatePackage::download(QUrl url) {
 
 QCoro::Task<bool> UpdatePackage::isUnchanged() {
   auto unchanged = std::make_shared<bool>(false);
-  then([unchanged](State& s) {
+  const QFuture<void> done = then([unchanged](State& s) {
     if (!s.error.isEmpty() || s.fd < 0) return;
     struct stat opened {};
     struct stat named {};
@@ -195,7 +215,7 @@ QCoro::Task<bool> UpdatePackage::isUnchanged() {
       return s.reject(s.folder + QStringLiteral(" is no longer private"));
     *unchanged = true;
   });
-  co_await QFuture<void>(m_last);
+  co_await done;
   m_error = m_state->error;
   m_rejected = m_state->rejected;
   co_return *unchanged;
@@ -203,11 +223,11 @@ QCoro::Task<bool> UpdatePackage::isUnchanged() {
 
 QCoro::Task<> UpdatePackage::discard() {
   m_discarded = true;
-  then([](State& s) {
+  const QFuture<void> done = then([](State& s) {
     s.close();
     if (!s.folder.isEmpty()) QDir(s.folder).removeRecursively();
   });
-  co_await QFuture<void>(m_last);
+  co_await done;
 }
 
 void UpdatePackage::keep() {

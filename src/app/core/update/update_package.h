@@ -18,7 +18,7 @@ namespace zd {
 // was written through against the signed size and SHA-256. The path handed
 // to the installer names exactly that file.
 //
-// The file work runs on worker threads, one step after the other; the GUI
+// The file work runs on a worker thread, one step after the other; the GUI
 // thread only hands over the bytes and awaits the results.
 class UpdatePackage {
  public:
@@ -50,10 +50,10 @@ class UpdatePackage {
   struct State;
   QFuture<void> then(std::function<void(State&)> step);
 
-  // Touched only by the steps, which run one at a time; the GUI thread reads
-  // it through the copies below, taken after awaiting the last step.
+  // Touched only by the steps, which run one at a time in order; the GUI
+  // thread reads it through the copies below, taken after awaiting the last
+  // step handed over.
   std::shared_ptr<State> m_state;
-  QFuture<void> m_last;
   UpdateStatement m_expected;
   QString m_path;
   QString m_folder;
