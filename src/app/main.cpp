@@ -10,6 +10,7 @@
 #include "core/qt_messages.h"
 #include "core/registry.h"
 #include "core/startup_trace.h"
+#include "core/ui/dialogs.h"
 #include "core/ui/qml_setup.h"
 #include "my_app.h"
 #include "platform/folder_paths.h"
@@ -209,6 +210,14 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
       delete registry;
     });
   });
+
+  // 10. A purchase link opened later would be lost without a word: say so.
+  if (auto* links = platform::plugin<platform::LinkHandler>()) {
+    if (const QString why = links->unavailableReason(); !why.isEmpty()) {
+      getLogger(QStringLiteral("Main")).severe(QStringLiteral("Links from other starts cannot be received: ") + why);
+      dialogs().showLinksUnavailableError();
+    }
+  }
 }
 
 }  // namespace zd

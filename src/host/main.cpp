@@ -38,6 +38,9 @@ int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
     print(stderr, QStringLiteral("Another instance of Zembra Downloader is running.\n"));
     return 4;
   }
+  if (!instance.listenError().isEmpty()) {
+    print(stderr, QStringLiteral("Links from other starts cannot reach this run: %1\n").arg(instance.listenError()));
+  }
   zd::host::registerLinuxPlugins(nullptr, nullptr);
   zd::host::onTerminationSignals([]() { zd::interruptHeadless(); });
   int status = 0;
@@ -83,8 +86,10 @@ int main(int argc, char** argv) {
   // A second start hands its link to the running instance and ends.
   zd::host::SingleInstance instance;
   if (!instance.becomePrimary()) {
-    return instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first())) ? 0
-                                                                                                                  : 1;
+    if (instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first())))
+      return 0;
+    print(stderr, QStringLiteral("The running instance of Zembra Downloader could not be reached.\n"));
+    return 1;
   }
 
   zd::startupMark("single-instance");

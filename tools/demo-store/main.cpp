@@ -1,7 +1,6 @@
 // zembra-demo-store: a local Zembra store with a small sample catalogue.
 #include "core/config.h"
 #include "core/json.h"
-#include "core/semver.h"
 #include "demo_catalogue.h"
 #include "fake_store.h"
 #include "file_server.h"
@@ -14,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
 
 using namespace zd;
 
@@ -44,9 +44,9 @@ int main(int argc, char** argv) {
                                 QStringLiteral("kib"), QStringLiteral("0"));
   const QCommandLineOption offerUpdate(
       QStringLiteral("offer-update"),
-      QStringLiteral("Publish a newer version (this build's version with the patch number raised) whose installer "
-                     "is this package; its signature PACKAGE.sig (scripts/sign-update) is served beside it. Both are "
-                     "read on every request."),
+      QStringLiteral("Publish the update signed by scripts/sign-update: the manifest PACKAGE.manifest.json, "
+                     "with this store's address of the package as its installer, and the package. Both are read "
+                     "on every request."),
       QStringLiteral("package"));
   parser.addOption(cache);
   parser.addOption(bench);
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
       print(stderr, QStringLiteral("No such package: %1\n").arg(updatePackage));
       return 1;
     }
-    if (!QFileInfo(updatePackage + QStringLiteral(".sig")).isFile()) {
-      print(stderr,
-            QStringLiteral("%1.sig is missing: sign the package with scripts/sign-update\n").arg(updatePackage));
+    if (!QFileInfo(updatePackage + QStringLiteral(".manifest.json")).isFile()) {
+      print(stderr, QStringLiteral("%1.manifest.json is missing: sign the package with scripts/sign-update\n")
+                        .arg(updatePackage));
       return 1;
     }
   }
@@ -109,31 +109,53 @@ int main(int argc, char** argv) {
   // build: no update is offered.
   QString publishedVersion = config::appVersion();
   QString installer = fileBase + QStringLiteral("/updates/zembra-downloader.deb");
+  const QString signedManifest = updatePackage + QStringLiteral(".manifest.json");
   if (!updatePackage.isEmpty()) {
-    SemVer next = SemVer::parse(publishedVersion).value_or(SemVer{1, 0, 0, {}, {}});
-    next.patch += 1;
-    next.preRelease.clear();
-    next.build.clear();
-    publishedVersion = next.toString();
-    const QString name = QFileInfo(updatePackage).fileName();
-    const QString path = QStringLiteral("/updates/") + name;
+    const QString path = QStringLiteral("/updates/") + QFileInfo(updatePackage).fileName();
     installer = store.baseUrl().toString() + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
     store.handle(QStringLiteral("/updates/"),
                  [updatePackage, path](const QHttpServerRequest& request, QHttpServerResponder& responder) {
-                   const QString asked = request.url().path();
-                   QFile file(asked == path ? updatePackage : updatePackage + QStringLiteral(".sig"));
-                   if ((asked != path && asked != path + QStringLiteral(".sig")) || !file.open(QIODevice::ReadOnly)) {
+                   QFile file(updatePackage);
+                   if (request.url().path() != path || !file.open(QIODevice::ReadOnly)) {
                      responder.write(QHttpServerResponder::StatusCode::NotFound);
                      return;
                    }
                    responder.write(file.readAll(), "application/octet-stream");
                  });
   }
-  const Json manifestJson = {{"version", publishedVersion.toStdString()}, {"installer", installer.toStdString()}};
-  const QByteArray manifest = QByteArray::fromStdString(dumpJson(manifestJson));
+  // The signed manifest as sign-update wrote it, with the package's address
+  // here as its installer.
+  const auto manifest = [updatePackage, signedManifest, publishedVersion, installer]() -> std::optional<QByteArray> {
+    Json json = {{"version", publishedVersion.toStdString()}};
+    if (!updatePackage.isEmpty()) {
+      QFile file(signedManifest);
+      if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+      try {
+        json = parseJson(file.readAll());
+      } catch (const DecodeError&) {
+        return std::nullopt;
+      }
+      if (!json.is_object()) return std::nullopt;
+    }
+    json["installer"] = installer.toStdString();
+    return QByteArray::fromStdString(dumpJson(json));
+  };
+  if (!updatePackage.isEmpty()) {
+    const auto first = manifest();
+    if (!first) {
+      print(stderr, QStringLiteral("%1 is not an update manifest\n").arg(signedManifest));
+      return 1;
+    }
+    publishedVersion = toQString(parseJson(*first).value("version", std::string()));
+  }
   store.handle(QStringLiteral("/downloader/updates/check/"),
                [manifest](const QHttpServerRequest&, QHttpServerResponder& responder) {
-                 test::FakeHttpServer::writeJson(responder, manifest);
+                 const auto body = manifest();
+                 if (!body) {
+                   responder.write(QHttpServerResponder::StatusCode::NotFound);
+                   return;
+                 }
+                 test::FakeHttpServer::writeJson(responder, *body);
                });
 
   const QString origin = store.baseUrl().toString();

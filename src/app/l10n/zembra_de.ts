@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>Ordner nicht beschreibbar</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>Kauf-Links, die geöffnet werden, während Zembra Downloader läuft, erreichen die Anwendung nicht. Beenden Sie die Anwendung und starten Sie sie erneut, um sie zu empfangen.</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>Links können nicht empfangen werden</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>Eine neue Version der Anwendung ist verfügbar. Um unsere neuen Funktionen zu nutzen, klicken Sie bitte auf „OK“ und warten Sie, bis die Anwendung neu gestartet ist.</translation>

@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>Folder not writable</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>Links cannot be received</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</translation>

@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>No se puede escribir en la carpeta</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>Los enlaces de compra abiertos mientras Zembra Downloader está en marcha no llegan a la aplicación. Ciérrala y vuelve a iniciarla para recibirlos.</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>No se pueden recibir enlaces</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>Hay una nueva versión de la aplicación disponible. Para aprovechar nuestras nuevas funciones, haz clic en «OK» y espera a que la aplicación se reinicie.</translation>

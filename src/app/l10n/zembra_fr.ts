@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>Dossier non accessible en écriture</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>Les liens d'achat ouverts pendant que Zembra Downloader fonctionne ne peuvent pas lui parvenir. Veuillez quitter l'application et la relancer pour les recevoir.</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>Impossible de recevoir les liens</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>Une nouvelle version de l'application est disponible. Pour profiter de nos nouvelles fonctionnalités, veuillez cliquer sur « OK » et attendre le redémarrage de l'application.</translation>

@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>Cartella non scrivibile</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>I link di acquisto aperti mentre Zembra Downloader è in esecuzione non possono raggiungerlo. Chiudi l'applicazione e riavviala per riceverli.</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>Impossibile ricevere i link</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>È disponibile una nuova versione dell'applicazione. Per usufruire delle nuove funzionalità, fai clic su "OK" e attendi il riavvio dell'applicazione.</translation>

@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>フォルダに書き込めません</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>Zembra Downloader の実行中に開いた購入リンクはアプリに届きません。受け取るには、アプリを終了してから再起動してください。</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>リンクを受け取れません</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>新しいバージョンのアプリケーションがあります。新機能をご利用いただくには、「OK」をクリックし、アプリケーションが再起動するまでお待ちください。</translation>

@@ -119,6 +119,14 @@
         <source>Folder not writable</source>
         <translation>Não é possível gravar na pasta</translation>
     </message>
+    <message id="dialog_links_unavailable_desc">
+        <source>Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them.</source>
+        <translation>Os links de compra abertos enquanto o Zembra Downloader está em execução não chegam até ele. Feche o aplicativo e inicie-o novamente para recebê-los.</translation>
+    </message>
+    <message id="dialog_links_unavailable_title">
+        <source>Links cannot be received</source>
+        <translation>Não é possível receber links</translation>
+    </message>
     <message id="dialog_new_update_desc">
         <source>A new version of the application is available. To take advantage of our new features, please click on "OK" and wait for the application to restart.</source>
         <translation>Uma nova versão do aplicativo está disponível. Para aproveitar nossos novos recursos, clique em "OK" e aguarde a reinicialização do aplicativo.</translation>

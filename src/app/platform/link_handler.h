@@ -17,6 +17,9 @@ class LinkHandler : public PluginOf<PluginKind::linkHandler> {
   virtual int addListener(Listener listener) = 0;
   virtual void removeListener(int id) = 0;
   virtual void registerScheme(const QString& scheme) = 0;
+  // Why links opened while the application runs cannot reach it (the
+  // platform could not listen for them); empty when they can.
+  virtual QString unavailableReason() const { return {}; }
 };
 
 }  // namespace zd::platform

@@ -107,7 +107,7 @@ QList<Volume> LinuxFolderPaths::mountedVolumes() const {
 
 // --- link handler -----------------------------------------------------------
 
-LinuxLinkHandler::LinuxLinkHandler(SingleInstance* instance) {
+LinuxLinkHandler::LinuxLinkHandler(SingleInstance* instance) : m_instance(instance) {
   if (instance) {
     QObject::connect(instance, &SingleInstance::linkReceived, instance, [this](const QString& url) { deliver(url); });
   }
@@ -125,6 +125,8 @@ void LinuxLinkHandler::removeListener(int id) { m_listeners.erase(id); }
 
 // The scheme is declared by the desktop entry that the run script installs.
 void LinuxLinkHandler::registerScheme(const QString&) {}
+
+QString LinuxLinkHandler::unavailableReason() const { return m_instance ? m_instance->listenError() : QString(); }
 
 void LinuxLinkHandler::deliver(const QString& url) {
   if (m_listeners.empty()) {

@@ -78,9 +78,11 @@ class LinuxLinkHandler : public platform::LinkHandler {
   int addListener(Listener listener) override;
   void removeListener(int id) override;
   void registerScheme(const QString& scheme) override;
+  QString unavailableReason() const override;
   void deliver(const QString& url);
 
  private:
+  QPointer<SingleInstance> m_instance;
   std::map<int, Listener> m_listeners;
   QStringList m_early;  // links that arrived before any listener
   int m_nextId = 1;

@@ -4,12 +4,19 @@
 #include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zd::host {
 
@@ -17,25 +24,91 @@ namespace {
 // Message: one flag byte (1 = an argument follows), then the UTF-8 argument
 // prefixed by its length as a big-endian 32-bit number. Answer: one byte.
 constexpr char kAck = 'K';
+
+// A folder that only this user can enter: ours, and no rights for anybody else.
+bool isPrivateFolder(const QString& path, QString* why) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+    *why = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    *why = QStringLiteral("%1 is not a folder").arg(path);
+    return false;
+  }
+  if (st.st_uid != ::getuid()) {
+    *why = QStringLiteral("%1 belongs to another user").arg(path);
+    return false;
+  }
+  if ((st.st_mode & 077) != 0) {
+    *why = QStringLiteral("%1 is open to other users").arg(path);
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
-SingleInstance::SingleInstance(QString name, QObject* parent)
-    : QObject(parent), m_name(name.isEmpty() ? defaultName() : std::move(name)) {}
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)), m_ownerUid(::getuid()) {}
 
 SingleInstance::~SingleInstance() {
   if (m_server) m_server->close();
 }
 
-QString SingleInstance::defaultName() {
-  // Per user, and per profile folder so that separate profiles (and tests) do not meet.
+QString SingleInstance::runtimeFolder(QString* error) {
+  QString why;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty()) {
+    if (isPrivateFolder(runtime, &why)) return runtime;
+    if (error) *error = QStringLiteral("XDG_RUNTIME_DIR is not private: ") + why;
+    return {};
+  }
+  // No runtime folder (a session without a login manager): one of our own in
+  // the user's home, which other users cannot put anything into.
+  const QString own =
+      QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/zembra-downloader");
+  QDir().mkpath(QFileInfo(own).absolutePath());
+  const QByteArray encoded = QFile::encodeName(own);
+  if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST) {
+    if (error) *error = QStringLiteral("%1: %2").arg(own, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+  }
+  if (isPrivateFolder(own, &why)) return own;
+  if (error) *error = why;
+  return {};
+}
+
+QString SingleInstance::baseName() const {
+  // Per profile folder, so that separate profiles (and tests) do not meet.
   const QString profile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   const QByteArray hash = QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
-  return QStringLiteral("zembra-downloader-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash));
+  return QStringLiteral("zembra-downloader-") + QString::fromLatin1(hash);
+}
+
+QString SingleInstance::socketPath() const { return QDir(m_folder).filePath(baseName() + QStringLiteral(".socket")); }
+
+QString SingleInstance::lockPath() const { return QDir(m_folder).filePath(baseName() + QStringLiteral(".lock")); }
+
+bool SingleInstance::peerIsOwner(qintptr descriptor) const {
+  struct ucred cred {};
+  socklen_t length = sizeof(cred);
+  if (descriptor < 0 || ::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+  return cred.uid == m_ownerUid;
 }
 
 bool SingleInstance::becomePrimary() {
-  if (m_server) return true;
-  m_lock = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_name + QStringLiteral(".lock")));
+  if (m_server || !m_listenError.isEmpty()) return true;
+  if (m_folder.isEmpty()) {
+    QString why;
+    m_folder = runtimeFolder(&why);
+    if (m_folder.isEmpty()) {
+      // Without a private folder there is no safe place for the lock: this
+      // start runs on its own, and says so.
+      m_listenError = why;
+      return true;
+    }
+  }
+  m_lock = std::make_unique<QLockFile>(lockPath());
   m_lock->setStaleLockTime(0);  // staleness is decided by whether the owner still runs
   if (!m_lock->tryLock(0)) {
     m_lock.reset();
@@ -43,9 +116,10 @@ bool SingleInstance::becomePrimary() {
   }
   m_server = new QLocalServer(this);
   m_server->setSocketOptions(QLocalServer::UserAccessOption);
-  QLocalServer::removeServer(m_name);  // a socket left by a crash
-  if (!m_server->listen(m_name)) {
-    qWarning("Cannot listen for links from other starts: %s", qPrintable(m_server->errorString()));
+  QLocalServer::removeServer(socketPath());  // a socket left by a crash
+  if (!m_server->listen(socketPath())) {
+    m_listenError = QStringLiteral("%1: %2").arg(socketPath(), m_server->errorString());
+    return true;
   }
   connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
   return true;
@@ -54,41 +128,54 @@ bool SingleInstance::becomePrimary() {
 void SingleInstance::onNewConnection() {
   while (QLocalSocket* socket = m_server->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
-      if (socket->property("done").toBool()) return;
-      QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-      if (buffer.isEmpty()) return;
-      const bool hasArgument = buffer.at(0) == 1;
-      std::optional<QString> argument;
-      if (hasArgument) {
-        if (buffer.size() < 5) {
-          socket->setProperty("buffer", buffer);
-          return;
-        }
-        QDataStream in(buffer.mid(1, 4));
-        quint32 length = 0;
-        in >> length;
-        if (length > kMaxMessageBytes) {
-          socket->abort();
-          return;
-        }
-        if (buffer.size() < 5 + qint64(length)) {
-          socket->setProperty("buffer", buffer);
-          return;
-        }
-        argument = QString::fromUtf8(buffer.mid(5, length));
-      }
-      socket->setProperty("done", true);
-      socket->setProperty("buffer", QVariant());
-      socket->write(&kAck, 1);
-      socket->flush();
-      Q_EMIT activationRequested();
-      if (argument) Q_EMIT linkReceived(*argument);
-    });
+    if (!peerIsOwner(socket->socketDescriptor())) {
+      qWarning("A connection from another user's process was refused");
+      socket->abort();
+      socket->deleteLater();
+      Q_EMIT peerRefused();
+      continue;
+    }
+    accept(socket);
   }
 }
 
+void SingleInstance::accept(QLocalSocket* socket) {
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
+    if (socket->property("done").toBool()) return;
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    if (buffer.isEmpty()) return;
+    const bool hasArgument = buffer.at(0) == 1;
+    std::optional<QString> argument;
+    if (hasArgument) {
+      if (buffer.size() < 5) {
+        socket->setProperty("buffer", buffer);
+        return;
+      }
+      QDataStream in(buffer.mid(1, 4));
+      quint32 length = 0;
+      in >> length;
+      if (length > kMaxMessageBytes) {
+        socket->abort();
+        return;
+      }
+      if (buffer.size() < 5 + qint64(length)) {
+        socket->setProperty("buffer", buffer);
+        return;
+      }
+      argument = QString::fromUtf8(buffer.mid(5, length));
+    }
+    socket->setProperty("done", true);
+    socket->setProperty("buffer", QVariant());
+    socket->write(&kAck, 1);
+    socket->flush();
+    Q_EMIT activationRequested();
+    if (argument) Q_EMIT linkReceived(*argument);
+  });
+}
+
 bool SingleInstance::sendToPrimary(const std::optional<QString>& argument, int timeoutMs) {
+  if (m_folder.isEmpty()) m_folder = runtimeFolder();
+  if (m_folder.isEmpty()) return false;
   QByteArray message;
   message.append(argument ? char(1) : char(0));
   if (argument) {
@@ -103,15 +190,22 @@ bool SingleInstance::sendToPrimary(const std::optional<QString>& argument, int t
   // The running instance may still be starting: try to connect for a while.
   while (elapsed.elapsed() < timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(m_name);
+    socket.connectToServer(socketPath());
     if (!socket.waitForConnected(500)) {
       QThread::msleep(100);
       continue;
     }
+    // The link carries a purchase token: it goes only to our own instance.
+    if (!peerIsOwner(socket.socketDescriptor())) {
+      qWarning("The instance socket %s is held by another user's process: the link is not handed over",
+               qPrintable(socketPath()));
+      return false;
+    }
     socket.write(message);
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
     }
-    while (socket.bytesAvailable() < 1 && socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - elapsed.elapsed())))) {
+    while (socket.bytesAvailable() < 1 &&
+           socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - elapsed.elapsed())))) {
     }
     if (socket.bytesAvailable() >= 1 && socket.read(1).at(0) == kAck) return true;
     return false;

@@ -4,31 +4,53 @@
 #include <QObject>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <memory>
 #include <optional>
 
 class QLocalServer;
+class QLocalSocket;
 
 namespace zd::host {
 
 // One running instance per user (and per profile folder). The first start
 // takes a lock and listens on a local socket; a later start sends its first
 // argument there and ends. A lock or socket left behind by a crash is taken over.
+//
+// Both live in the user's private runtime folder, never in the shared
+// temporary folder, and each end checks that the other runs as the same user
+// before anything is exchanged: the link carries a purchase token.
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  // name: empty for the default per-user name.
-  explicit SingleInstance(QString name = {}, QObject* parent = nullptr);
+  // folder: where the lock and the socket go; empty for runtimeFolder().
+  explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // True when this process is now the running instance.
+  // True when this process is now the running instance. It is also true when
+  // the lock was taken but the socket could not be opened: listenError() then
+  // says why, and later starts cannot hand their links over.
   bool becomePrimary();
   // Sends the argument (or only a wake-up) to the running instance. True
-  // when the running instance confirmed it.
+  // when the running instance confirmed it. Nothing is sent to a socket held
+  // by another user.
   bool sendToPrimary(const std::optional<QString>& argument, int timeoutMs = 5000);
 
-  static QString defaultName();
-  QString serverName() const { return m_name; }
+  // Empty while links from other starts can arrive.
+  QString listenError() const { return m_listenError; }
+  QString socketPath() const;
+  QString lockPath() const;
+
+  // The per-user folder for the lock and the socket: XDG_RUNTIME_DIR when it
+  // is set and private to this user; otherwise a folder of our own (mode
+  // 0700) in the user's cache folder. Empty (with the reason) when no private
+  // folder can be had.
+  static QString runtimeFolder(QString* error = nullptr);
+
+  // The user whose starts may talk to each other: this process's user.
+  // Tests pretend to be someone else with it.
+  void setOwnerUid(uid_t uid) { m_ownerUid = uid; }
 
   // Largest message accepted from another start.
   static constexpr qint64 kMaxMessageBytes = 8 * 1024 * 1024;
@@ -38,11 +60,18 @@ class SingleInstance : public QObject {
   void linkReceived(const QString& url);
   // Another start happened (with or without argument): show the window.
   void activationRequested();
+  // A connection was refused because its process runs as another user.
+  void peerRefused();
 
  private:
   void onNewConnection();
+  void accept(QLocalSocket* socket);
+  bool peerIsOwner(qintptr descriptor) const;
+  QString baseName() const;
 
-  QString m_name;
+  QString m_folder;
+  QString m_listenError;
+  uid_t m_ownerUid;
   std::unique_ptr<QLockFile> m_lock;
   QLocalServer* m_server = nullptr;
 };

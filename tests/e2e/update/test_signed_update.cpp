@@ -1,7 +1,8 @@
 // The update check against the demo store offering a newer version: the
-// package and its signature (made by scripts/sign-update with a key pair made
-// here) are downloaded, checked against the build's public key, and the
-// package is handed to the URL opener, or refused when either was changed.
+// manifest signed by scripts/sign-update (with a key pair made here) is
+// checked against the build's public key, the package is downloaded and
+// checked against the signed size and SHA-256, and handed to the URL opener;
+// a changed package or signature, or an older version, is refused.
 #include "core/config.h"
 #include "core/logger.h"
 #include "core/registry.h"
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace zd;
 
@@ -75,8 +78,10 @@ class TestSignedUpdate : public QObject {
   Q_OBJECT
   QTemporaryDir m_dir;
   QString m_package;
+  QString m_key;
+  QString m_scripts;
   QByteArray m_packageBytes;
-  QByteArray m_signature;
+  QByteArray m_manifest;
   QProcess m_store;
   std::shared_ptr<RecordingOpener> m_opener;
   std::shared_ptr<AcceptingDialogs> m_dialogs;
@@ -85,22 +90,22 @@ class TestSignedUpdate : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    const QString scripts = qEnvironmentVariable("ZD_SOURCE_DIR") + QStringLiteral("/scripts");
-    const QString key = m_dir.filePath(QStringLiteral("update-key.pem"));
-    QVERIFY(run(QStringLiteral("openssl"), {"genpkey", "-algorithm", "ed25519", "-out", key}));
+    m_scripts = qEnvironmentVariable("ZD_SOURCE_DIR") + QStringLiteral("/scripts");
+    m_key = m_dir.filePath(QStringLiteral("update-key.pem"));
+    QVERIFY(run(QStringLiteral("openssl"), {"genpkey", "-algorithm", "ed25519", "-out", m_key}));
     const QByteArray publicKey =
-        run(scripts + QStringLiteral("/sign-update"), {QStringLiteral("--public-key"), key}).value_or("").trimmed();
+        run(m_scripts + QStringLiteral("/sign-update"), {QStringLiteral("--public-key"), m_key}).value_or("").trimmed();
     QVERIFY(!publicKey.isEmpty());
     qputenv("ZEMBRA_UPDATE_PUBLIC_KEY", publicKey);
 
     m_package = m_dir.filePath(QStringLiteral("zembra-downloader_update.deb"));
     m_packageBytes = test::FileServer::makeContent(400 * 1024);
     writeFile(m_package, m_packageBytes);
-    QVERIFY(run(scripts + QStringLiteral("/sign-update"), {key, m_package}));
-    QFile sig(m_package + QStringLiteral(".sig"));
-    QVERIFY(sig.open(QIODevice::ReadOnly));
-    m_signature = sig.readAll();
-    QCOMPARE(m_signature.size(), 64);
+    QVERIFY(run(m_scripts + QStringLiteral("/sign-update"), {m_key, m_package, nextVersion()}));
+    QFile manifest(m_package + QStringLiteral(".manifest.json"));
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    m_manifest = manifest.readAll();
+    QVERIFY(m_manifest.contains("\"signature\":\""));
 
     // The store makes its sample catalogue on its first start (ffmpeg).
     m_store.start(qEnvironmentVariable("ZD_TEST_BINARY_DIR") + QStringLiteral("/bin/zembra-demo-store"),
@@ -138,20 +143,33 @@ class TestSignedUpdate : public QObject {
 
   void update_data() {
     QTest::addColumn<QString>("changed");  // what is changed after signing
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("signed package") << QString() << true;
-    QTest::newRow("package changed") << QStringLiteral("package") << false;
-    QTest::newRow("signature changed") << QStringLiteral("signature") << false;
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("severe");  // the refusal, empty when the package is opened
+    QTest::newRow("signed package") << QString() << true << QString();
+    QTest::newRow("package changed") << QStringLiteral("package") << true
+                                     << QStringLiteral("Update package rejected: the package is not the signed one");
+    QTest::newRow("signature changed") << QStringLiteral("signature") << false
+                                       << QStringLiteral(
+                                              "Update manifest rejected: the manifest signature does not match");
+    QTest::newRow("older version") << QStringLiteral("version") << false << QString();
   }
   void update() {
     QFETCH(QString, changed);
-    QFETCH(bool, opened);
+    QFETCH(bool, offered);
+    QFETCH(QString, severe);
     QByteArray package = m_packageBytes;
-    QByteArray signature = m_signature;
+    QByteArray manifest = m_manifest;
     if (changed == QStringLiteral("package")) package[200000] = char(package[200000] ^ 0x01);
-    if (changed == QStringLiteral("signature")) signature[10] = char(signature[10] ^ 0x01);
+    if (changed == QStringLiteral("signature")) {
+      const int at = manifest.indexOf("\"signature\":\"") + 16;
+      manifest[at] = manifest[at] == 'A' ? 'B' : 'A';
+    }
     writeFile(m_package, package);
-    writeFile(m_package + QStringLiteral(".sig"), signature);
+    writeFile(m_package + QStringLiteral(".manifest.json"), manifest);
+    if (changed == QStringLiteral("version")) {
+      // Genuinely signed, for the version that is installed.
+      QVERIFY(run(m_scripts + QStringLiteral("/sign-update"), {m_key, m_package, config::appVersion()}));
+    }
 
     Registry registry;
     SplashController splash(registry);
@@ -160,28 +178,42 @@ class TestSignedUpdate : public QObject {
     test::LogCapture logs;
     test::runTask(splash.checkUpdates(), std::chrono::seconds(60));
 
-    SemVer next = *SemVer::parse(config::appVersion());
-    ++next.patch;
+    const QString published = changed == QStringLiteral("version") ? config::appVersion() : nextVersion();
     QVERIFY(!logs.withMessage(QStringLiteral("Online version found, v%1. Installed version : v%2.")
-                                  .arg(next.toString(), config::appVersion()))
+                                  .arg(published, config::appVersion()))
                  .isEmpty());
-    QCOMPARE(m_dialogs->offers, 1);
-    if (opened) {
+    QCOMPARE(m_dialogs->offers, offered ? 1 : 0);
+    if (offered && severe.isEmpty()) {
       QCOMPARE(m_opener->opened.size(), 1);
-      QCOMPARE(QFileInfo(m_opener->opened.first()).absolutePath(), temporaryFolder());
+      // In a folder of its own inside the temporary folder.
+      const QString folder = QFileInfo(m_opener->opened.first()).absolutePath();
+      QCOMPARE(QFileInfo(folder).absolutePath(), temporaryFolder());
+      struct stat st {};
+      QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+      QCOMPARE(st.st_mode & 0777, 0700u);
       QVERIFY(m_opener->openedBytes == m_packageBytes);
       QCOMPARE(exits, QList<int>{0});
       QVERIFY(logs.atLevel(Level::severe).isEmpty());
-      QVERIFY(QFile::remove(m_opener->opened.first()));
+      QVERIFY(QDir(folder).removeRecursively());
     } else {
       QVERIFY(m_opener->opened.isEmpty());
       QVERIFY(exits.isEmpty());
-      const auto severe = logs.atLevel(Level::severe);
-      QCOMPARE(severe.size(), 1);
-      QVERIFY2(severe.first().message.contains(QStringLiteral("signature")), qPrintable(severe.first().message));
-      // The refused download is not left behind.
-      QCOMPARE(QDir(temporaryFolder()).entryList(QDir::Files), QStringList{});
+      const auto refusals = logs.atLevel(Level::severe);
+      QCOMPARE(refusals.size(), severe.isEmpty() ? 0 : 1);
+      if (!severe.isEmpty())
+        QVERIFY2(refusals.first().message.startsWith(severe), qPrintable(refusals.first().message));
+      // A refused download is not left behind.
+      QCOMPARE(QDir(temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
     }
+  }
+
+ private:
+  static QString nextVersion() {
+    SemVer next = *SemVer::parse(config::appVersion());
+    ++next.patch;
+    next.preRelease.clear();
+    next.build.clear();
+    return next.toString();
   }
 };
 

@@ -9,14 +9,22 @@
 
 #include "coro_test.h"
 
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QQuickView>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zd;
 
@@ -40,7 +48,8 @@ QString logOf(const QString& home) {
 }
 
 struct Program {
-  explicit Program(const QString& home) { process.setProcessEnvironment(profileEnv(home)); }
+  explicit Program(const QString& home) : Program(profileEnv(home)) {}
+  explicit Program(const QProcessEnvironment& env) { process.setProcessEnvironment(env); }
   ~Program() {
     if (process.state() != QProcess::NotRunning) {
       process.terminate();
@@ -53,11 +62,26 @@ struct Program {
 };
 
 // Runs a second start and returns its exit code (-1 when it did not end in time).
-int secondStart(const QString& home, const QStringList& args) {
-  Program second(home);
+int secondStart(const QProcessEnvironment& env, const QStringList& args) {
+  Program second(env);
   second.start(args);
   if (!second.process.waitForFinished(8000)) return -1;
   return second.process.exitStatus() == QProcess::NormalExit ? second.process.exitCode() : -2;
+}
+int secondStart(const QString& home, const QStringList& args) { return secondStart(profileEnv(home), args); }
+
+// The files (not folders) under a folder.
+QStringList filesUnder(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  return files;
+}
+
+// A message as a later start sends it: flag, big-endian length, UTF-8 link.
+QByteArray linkMessage(const QByteArray& link) {
+  const quint32 n = quint32(link.size());
+  return QByteArray(1, 1) + char(n >> 24) + char(n >> 16) + char(n >> 8) + char(n) + link;
 }
 
 }  // namespace
@@ -101,7 +125,13 @@ class TestHost : public QObject {
     const QRect area = view.screen()->availableGeometry();
     QVERIFY2(qAbs(view.frameGeometry().center().x() - area.center().x()) <= 1 &&
                  qAbs(view.frameGeometry().center().y() - area.center().y()) <= 1,
-             qPrintable(QStringLiteral("window %1,%2 %3x%4 in area %5x%6").arg(view.frameGeometry().x()).arg(view.frameGeometry().y()).arg(view.frameGeometry().width()).arg(view.frameGeometry().height()).arg(area.width()).arg(area.height())));
+             qPrintable(QStringLiteral("window %1,%2 %3x%4 in area %5x%6")
+                            .arg(view.frameGeometry().x())
+                            .arg(view.frameGeometry().y())
+                            .arg(view.frameGeometry().width())
+                            .arg(view.frameGeometry().height())
+                            .arg(area.width())
+                            .arg(area.height())));
     getLogger(QStringLiteral("Test")).finest(QStringLiteral("after main"));
     QVERIFY(test::waitUntil([&] { return logOf(home.path()).contains(QStringLiteral("FINEST Test - after main")); }));
     rootLogger::clearListeners();
@@ -127,6 +157,7 @@ class TestHost : public QObject {
     // Links far larger than an argument can be, straight over the socket.
     const QByteArray data = home.filePath(QStringLiteral("data")).toUtf8();
     qputenv("XDG_DATA_HOME", data);
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     {
       host::SingleInstance client;
       QVERIFY(client.sendToPrimary(QStringLiteral("zmb:") + QString(1024 * 1024, QLatin1Char('z'))));
@@ -134,10 +165,173 @@ class TestHost : public QObject {
       QVERIFY(client.sendToPrimary(QString::fromUtf8(raw)));
     }
     qunsetenv("XDG_DATA_HOME");
-    QTest::qWait(300);
-    QCOMPARE(first.process.state(), QProcess::Running);
+    qunsetenv("XDG_CACHE_HOME");
     // Each link reached the running instance's listener, which started an intake for it.
-    QVERIFY(test::waitUntil([&] { return logOf(home.path()).count(QStringLiteral("FINEST DownloadService - getPurchasedFiles")) >= 6; }));
+    QVERIFY(test::waitUntil(
+        [&] { return logOf(home.path()).count(QStringLiteral("FINEST DownloadService - getPurchasedFiles")) >= 6; }));
+    QCOMPARE(first.process.state(), QProcess::Running);
+  }
+
+  // What another local user could prepare in the shared temporary folder
+  // under the names earlier versions used (a held lock, a listening socket)
+  // changes nothing: the lock and the socket are in the user's private folder.
+  void namesInTheSharedTemporaryFolderChangeNothing_data() {
+    QTest::addColumn<bool>("runtimeFolderSet");
+    QTest::newRow("XDG_RUNTIME_DIR set") << true;
+    QTest::newRow("XDG_RUNTIME_DIR unset") << false;
+  }
+  void namesInTheSharedTemporaryFolderChangeNothing() {
+    QFETCH(bool, runtimeFolderSet);
+    QTemporaryDir home;
+    QTemporaryDir shared;
+    QTemporaryDir runtime;
+    QProcessEnvironment env = profileEnv(home.path());
+    env.insert(QStringLiteral("TMPDIR"), shared.path());
+    if (runtimeFolderSet)
+      env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    else
+      env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+
+    const QString profile = home.filePath(QStringLiteral("data/Zembra/Zembra Downloader"));
+    const QString oldName =
+        QStringLiteral("zembra-downloader-%1-%2")
+            .arg(::getuid())
+            .arg(QString::fromLatin1(
+                QCryptographicHash::hash(profile.toUtf8(), QCryptographicHash::Sha1).toHex().left(12)));
+    QLockFile heldLock(QDir(shared.path()).filePath(oldName + QStringLiteral(".lock")));
+    QVERIFY(heldLock.tryLock(0));
+    QLocalServer planted;
+    QVERIFY(planted.listen(QDir(shared.path()).filePath(oldName)));
+
+    Program first(env);
+    first.start({});
+    QVERIFY(test::waitUntil([&] { return logOf(home.path()).contains(QStringLiteral("All services registered")); }));
+    QCOMPARE(secondStart(env, {QStringLiteral("zmb:handed-over")}), 0);
+    QVERIFY(test::waitUntil(
+        [&] { return logOf(home.path()).contains(QStringLiteral("FINEST DownloadService - getPurchasedFiles")); }));
+    QCOMPARE(first.process.state(), QProcess::Running);
+    QVERIFY(!planted.hasPendingConnections());
+
+    const QString folder = runtimeFolderSet ? runtime.path() : home.filePath(QStringLiteral("cache/zembra-downloader"));
+    const QStringList files = filesUnder(folder);
+    QVERIFY2(files.filter(QStringLiteral(".socket")).size() == 1 && files.filter(QStringLiteral(".lock")).size() == 1,
+             qPrintable(files.join(QLatin1Char(' '))));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+  }
+
+  // A runtime folder that other users can enter is not used.
+  void runtimeFolderOpenToOthersIsRefused() {
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::WriteOther | QFileDevice::ExeOther));
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    QString why;
+    QCOMPARE(host::SingleInstance::runtimeFolder(&why), QString());
+    QVERIFY2(why.contains(QStringLiteral("open to other users")), qPrintable(why));
+    host::SingleInstance instance;
+    QVERIFY(instance.becomePrimary());
+    QVERIFY(!instance.listenError().isEmpty());
+    QCOMPARE(filesUnder(runtime.path()), QStringList{});
+    qunsetenv("XDG_RUNTIME_DIR");
+  }
+
+  // The running instance takes links only from processes of its own user.
+  // Another user is played by telling the instance that its user is another.
+  void primaryRefusesAnotherUsersPeer_data() {
+    QTest::addColumn<bool>("sameUser");
+    QTest::newRow("same user") << true;
+    QTest::newRow("another user") << false;
+  }
+  void primaryRefusesAnotherUsersPeer() {
+    QFETCH(bool, sameUser);
+    QTemporaryDir folder;
+    host::SingleInstance primary(folder.path());
+    if (!sameUser) primary.setOwnerUid(::getuid() + 1);
+    QVERIFY(primary.becomePrimary());
+    QVERIFY(primary.listenError().isEmpty());
+    QSignalSpy links(&primary, &host::SingleInstance::linkReceived);
+    QSignalSpy refused(&primary, &host::SingleInstance::peerRefused);
+
+    QLocalSocket peer;
+    peer.connectToServer(primary.socketPath());
+    QVERIFY(peer.waitForConnected(2000));
+    peer.write(linkMessage("zmb:secret-token"));
+    QVERIFY(
+        test::waitUntil([&] { return peer.bytesAvailable() > 0 || peer.state() == QLocalSocket::UnconnectedState; }));
+    if (sameUser) {
+      QCOMPARE(peer.read(1), QByteArray("K"));
+      QTRY_COMPARE(links.size(), 1);
+      QCOMPARE(links.first().first().toString(), QStringLiteral("zmb:secret-token"));
+      QCOMPARE(refused.size(), 0);
+    } else {
+      QCOMPARE(peer.state(), QLocalSocket::UnconnectedState);
+      QCOMPARE(refused.size(), 1);
+      QCOMPARE(links.size(), 0);
+    }
+  }
+
+  // A later start hands its link only to a socket held by its own user.
+  void laterStartChecksWhoListens_data() {
+    QTest::addColumn<bool>("sameUser");
+    QTest::newRow("same user") << true;
+    QTest::newRow("another user") << false;
+  }
+  void laterStartChecksWhoListens() {
+    QFETCH(bool, sameUser);
+    QTemporaryDir folder;
+    host::SingleInstance later(folder.path());
+    if (!sameUser) later.setOwnerUid(::getuid() + 1);
+    // Whoever listens there; this one never answers.
+    QLocalServer listener;
+    QVERIFY(listener.listen(later.socketPath()));
+    QVERIFY(!later.sendToPrimary(QStringLiteral("zmb:secret-token"), 300));
+    QVERIFY(listener.waitForNewConnection(2000));
+    QLocalSocket* accepted = listener.nextPendingConnection();
+    QVERIFY(accepted);
+    QVERIFY(test::waitUntil([&] { return accepted->state() == QLocalSocket::UnconnectedState; }));
+    const QByteArray received = accepted->readAll();
+    QCOMPARE(received.contains("secret-token"), sameUser);
+  }
+
+  // Links that cannot arrive are an error the user is shown, not a note in the log.
+  void failedListenIsShown() {
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    // Longer than a local socket's address can be.
+    const QString deep = runtime.filePath(QString(120, QLatin1Char('r')));
+    QVERIFY(QDir().mkpath(deep));
+    QVERIFY(QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment env = profileEnv(home.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), deep);
+    Program program(env);
+    program.process.setProcessChannelMode(QProcess::MergedChannels);
+    program.start({});
+    QString out;
+    QVERIFY(test::waitUntil([&] {
+      out += QString::fromUtf8(program.process.readAll());
+      return out.contains(QStringLiteral("All services registered")) || program.process.state() == QProcess::NotRunning;
+    }));
+    QCOMPARE(program.process.state(), QProcess::Running);
+    // The window shows it in a dialog (the dialog itself is a test of its own).
+    QVERIFY(test::waitUntil([&] {
+      return logOf(home.path()).contains(QStringLiteral("SEVERE Main - Links from other starts cannot be received: "));
+    }));
+
+    // Without a window: on the terminal. (Another profile: the lock of the
+    // first one is held.)
+    QTemporaryDir otherHome;
+    env.insert(QStringLiteral("HOME"), otherHome.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), otherHome.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), otherHome.filePath(QStringLiteral("cache")));
+    Program headless(env);
+    headless.process.setProcessChannelMode(QProcess::MergedChannels);
+    headless.start({QStringLiteral("--headless")});
+    QVERIFY(headless.process.waitForFinished(60000));
+    QVERIFY(QString::fromUtf8(headless.process.readAll())
+                .contains(QStringLiteral("Links from other starts cannot reach this run: ")));
   }
 
   void staleLockAfterACrashDoesNotBlock() {
@@ -165,10 +359,13 @@ class TestHost : public QObject {
     Program program(home.path());
     program.process.setProcessChannelMode(QProcess::MergedChannels);
     program.start({QStringLiteral("zmb:abc123")});
-    QVERIFY(test::waitUntil([&] { return program.process.bytesAvailable() > 0 || program.process.state() != QProcess::Running; }));
-    QTest::qWait(800);
+    // The records go to the console only: it runs on until all services are there.
+    QString out;
+    QVERIFY(test::waitUntil([&] {
+      out += QString::fromUtf8(program.process.readAll());
+      return out.contains(QStringLiteral("All services registered")) || program.process.state() == QProcess::NotRunning;
+    }));
     QCOMPARE(program.process.state(), QProcess::Running);
-    const QString out = QString::fromUtf8(program.process.readAll());
     QCOMPARE(out.count(QStringLiteral("cannot be created or written")), 1);
     QVERIFY(out.contains(QStringLiteral("SEVERE")));
   }

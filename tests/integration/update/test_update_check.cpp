@@ -11,7 +11,9 @@
 #include "log_capture.h"
 #include "real_download.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
@@ -22,12 +24,17 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 using namespace zd;
 
 namespace {
 
 struct KeyPair {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free};
+  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key{EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
+                                                          EVP_PKEY_free};
   QString publicPem() const {
     std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
     PEM_write_bio_PUBKEY(bio.get(), key.get());
@@ -83,7 +90,7 @@ class FakeStartup : public StartupService {
   static inline bool result = true;
 };
 
-// The update server: manifest, package and signature.
+// The update server: the manifest and the package.
 struct UpdateServer {
   UpdateServer() {
     server.route(QStringLiteral("/downloader/updates/check/linux/updates.json"),
@@ -92,26 +99,46 @@ struct UpdateServer {
                    cacheControl = request.value("Cache-Control");
                    return QHttpServerResponse(manifest, manifestStatus);
                  });
-    server.route(QStringLiteral("/pkg/<arg>"), [this](const QString& name) {
-      if (name.endsWith(QStringLiteral(".sig"))) {
-        return signature.isEmpty() ? QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound)
-                                   : QHttpServerResponse(QByteArray("application/octet-stream"), signature);
-      }
+    server.route(QStringLiteral("/pkg/<arg>"), [this](const QString&) {
       return QHttpServerResponse(QByteArray("application/octet-stream"), package);
     });
     port = server.listen(QHostAddress::LocalHost, 0);
     qputenv("ZEMBRA_UPDATE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
   }
-  QString installer() const { return QStringLiteral("http://127.0.0.1:%1/pkg/zembra-downloader_2.0.0_amd64.deb").arg(port); }
+  QString installer() const {
+    return QStringLiteral("http://127.0.0.1:%1/pkg/zembra-downloader_2.0.0_amd64.deb").arg(port);
+  }
   QHttpServer server;
   quint16 port = 0;
   QByteArray manifest;
   QHttpServerResponse::StatusCode manifestStatus = QHttpServerResponse::StatusCode::Ok;
   QByteArray package = QByteArray(300000, 'p');
-  QByteArray signature;
   QList<QUrl> manifestRequests;
   QByteArray cacheControl;
 };
+
+// A manifest as scripts/sign-update writes it: the signature covers the
+// version together with the package's size and SHA-256. signedVersion: the
+// version that was signed, when the manifest is to claim another one.
+QByteArray signedManifest(const KeyPair& key, const QString& version, const QString& installer,
+                          const QByteArray& package, const QString& signedVersion = {}) {
+  const QByteArray sha = QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex();
+  const QByteArray statement = "zembra-downloader update\nversion " +
+                               (signedVersion.isEmpty() ? version : signedVersion).toUtf8() + "\nsize " +
+                               QByteArray::number(package.size()) + "\nsha256 " + sha + "\n";
+  return "{\"version\":\"" + version.toUtf8() + "\",\"installer\":\"" + installer.toUtf8() +
+         "\",\"size\":" + QByteArray::number(package.size()) + ",\"sha256\":\"" + sha + "\",\"signature\":\"" +
+         key.sign(statement).toBase64() + "\"}";
+}
+
+// Every file and folder under the folder.
+QStringList entriesUnder(const QString& folder) {
+  QStringList entries;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) entries << it.next();
+  return entries;
+}
 
 }  // namespace
 
@@ -124,10 +151,21 @@ class TestUpdateCheck : public QObject {
   // One server for the whole run: QHttpServer 6.4 crashes when destroyed
   // while a client's keep-alive connection is still open.
   std::unique_ptr<UpdateServer> m_server;
+  KeyPair m_publisher;
+
+  QString temporaryFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
+  // The offer for the server's package as the publisher signed it.
+  UpdateOffer offerFor(const QString& version) {
+    const Json manifest = parseJson(signedManifest(m_publisher, version, m_server->installer(), m_server->package));
+    UpdateOffer offer = readUpdateManifest(manifest);
+    readUpdateSignature(manifest, offer);
+    return offer;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
     m_server = std::make_unique<UpdateServer>();
+    qputenv("ZEMBRA_UPDATE_PUBLIC_KEY", m_publisher.publicPem().toUtf8());
     auto& plugins = platform::PluginRegistry::instance();
     plugins.registerPlugin(m_pkg);
     plugins.registerPlugin(std::make_shared<test::FakeFolderPaths>(m_dir.path()));
@@ -142,7 +180,6 @@ class TestUpdateCheck : public QObject {
     m_server->manifest.clear();
     m_server->manifestStatus = QHttpServerResponse::StatusCode::Ok;
     m_server->package = QByteArray(300000, 'p');
-    m_server->signature.clear();
     m_server->manifestRequests.clear();
     m_server->cacheControl.clear();
   }
@@ -153,17 +190,35 @@ class TestUpdateCheck : public QObject {
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("offered");
     QTest::addColumn<QString>("logLine");
-    const QByteArray inst = "\"installer\":\"http://x/pkg/a.deb\"";
-    QTest::newRow("newer") << "1.9.9" << "{\"version\":\"2.0.0\"," + inst + "}" << 200 << true
-                           << "New version found, asking user for update";
-    QTest::newRow("same") << "2.0.0" << "{\"version\":\"2.0.0\"," + inst + "}" << 200 << false
-                          << "Current version up to date, starting...";
-    QTest::newRow("beta of next") << "1.9.9" << "{\"version\":\"2.0.0-beta\"," + inst + "}" << 200 << true
+    const QString inst = QStringLiteral("http://x/pkg/a.deb");
+    const QByteArray package(1000, 'a');
+    const auto sign = [&](const QString& version, const QString& signedVersion = {}) {
+      return signedManifest(m_publisher, version, inst, package, signedVersion);
+    };
+    KeyPair stranger;
+    QTest::newRow("newer") << "1.9.9" << sign("2.0.0") << 200 << true << "New version found, asking user for update";
+    QTest::newRow("same") << "2.0.0" << sign("2.0.0") << 200 << false << "Current version up to date, starting...";
+    QTest::newRow("beta of next") << "1.9.9" << sign("2.0.0-beta") << 200 << true
                                   << "Online version found, v2.0.0-beta. Installed version : v1.9.9.";
-    QTest::newRow("minor numeric") << "1.9.0" << "{\"version\":\"1.10.0\"," + inst + "}" << 200 << true << "";
-    QTest::newRow("short form") << "2.0.0" << "{\"version\":\"2\"," + inst + "}" << 200 << false << "";
-    QTest::newRow("no installer") << "1.0.0" << QByteArray("{\"version\":\"2.0.0\"}") << 200 << false << "\"installer\" must be a text, found missing";
-    QTest::newRow("bad version") << "1.0.0" << "{\"version\":\"two\"," + inst + "}" << 200 << false << "not a version";
+    QTest::newRow("minor numeric") << "1.9.0" << sign("1.10.0") << 200 << true << "";
+    QTest::newRow("short form") << "2.0.0" << sign("2") << 200 << false << "";
+    // An older package, genuinely signed, is refused: as it is, and under a
+    // newer number that its signature does not cover.
+    QTest::newRow("older signed package")
+        << "1.9.9" << sign("1.5.0") << 200 << false << "Current version up to date, starting...";
+    QTest::newRow("older package as newer") << "1.9.9" << sign("2.0.0", "1.5.0") << 200 << false
+                                            << "Update manifest rejected: the manifest signature does not match";
+    QTest::newRow("signed by another key")
+        << "1.9.9" << signedManifest(stranger, "2.0.0", inst, package) << 200 << false
+        << "Update manifest rejected: the manifest signature does not match";
+    QTest::newRow("unsigned") << "1.9.9"
+                              << "{\"version\":\"2.0.0\",\"installer\":\"" + inst.toUtf8() + "\"}" << 200 << false
+                              << "Update manifest rejected: The update manifest: \"size\"";
+    QTest::newRow("no installer") << "1.0.0" << QByteArray("{\"version\":\"2.0.0\"}") << 200 << false
+                                  << "\"installer\" must be a text, found missing";
+    QTest::newRow("bad version") << "1.0.0"
+                                 << "{\"version\":\"two\",\"installer\":\"" + inst.toUtf8() + "\"}" << 200 << false
+                                 << "not a version";
     QTest::newRow("not json") << "1.0.0" << QByteArray("<html>") << 200 << false << "parse error";
     QTest::newRow("not found") << "1.0.0" << QByteArray() << 404 << false << "Unable to download updates.json.";
   }
@@ -187,26 +242,36 @@ class TestUpdateCheck : public QObject {
     QVERIFY(!server.manifestRequests.first().query().isEmpty());  // no cache can answer
   }
 
-  void installOnlyASignedPackage_data() {
-    QTest::addColumn<int>("signatureKind");  // 0 valid, 1 other key, 2 tampered package, 3 missing, 4 no key set
-    QTest::addColumn<bool>("opened");
-    QTest::newRow("valid") << 0 << true;
-    QTest::newRow("signed by another key") << 1 << false;
-    QTest::newRow("package changed after signing") << 2 << false;
-    QTest::newRow("signature missing") << 3 << false;
-    QTest::newRow("no key configured") << 4 << false;
+  // The package is fetched into a private folder and opened only when it is
+  // the one the manifest's signature covers.
+  void installOnlyTheSignedPackage_data() {
+    QTest::addColumn<QString>("served");  // what the server sends instead of the signed package
+    QTest::addColumn<QString>("rejection");
+    QTest::newRow("signed package") << QString() << QString();
+    QTest::newRow("changed after signing") << "changed"
+                                           << "the package is not the signed one";
+    QTest::newRow("longer") << "longer"
+                            << "the package is larger than its signed size";
+    QTest::newRow("shorter") << "shorter"
+                             << "the package has 299999 bytes, its signature says 300000";
   }
-  void installOnlyASignedPackage() {
-    QFETCH(int, signatureKind);
-    QFETCH(bool, opened);
-    KeyPair publisher;
-    KeyPair stranger;
+  void installOnlyTheSignedPackage() {
+    QFETCH(QString, served);
+    QFETCH(QString, rejection);
     UpdateServer& server = *m_server;
-    server.manifest = "{\"version\":\"2.0.0\",\"installer\":\"" + server.installer().toUtf8() + "\"}";
-    server.signature = (signatureKind == 1 ? stranger : publisher).sign(server.package);
-    if (signatureKind == 2) server.package[100] = 'X';
-    if (signatureKind == 3) server.signature.clear();
-    qputenv("ZEMBRA_UPDATE_PUBLIC_KEY", signatureKind == 4 ? QByteArray() : publisher.publicPem().toUtf8());
+    const QByteArray signedPackage = server.package;
+    server.manifest = signedManifest(m_publisher, QStringLiteral("2.0.0"), server.installer(), signedPackage);
+    if (served == QLatin1String("changed")) server.package[100] = 'X';
+    if (served == QLatin1String("longer")) server.package.append('p');
+    if (served == QLatin1String("shorter")) server.package.chop(1);
+    // Someone else's file under the fixed name of earlier versions: neither
+    // followed nor opened.
+    QVERIFY(QDir().mkpath(temporaryFolder()));
+    const QString victim = m_dir.filePath(QStringLiteral("victim"));
+    QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+    const QString planted = QDir(temporaryFolder()).filePath(QStringLiteral("downloader_update.deb"));
+    QVERIFY(QFile::link(victim, planted));
+
     m_dialogs->accept = true;
     Registry registry;
     SplashController splash(registry);
@@ -214,18 +279,76 @@ class TestUpdateCheck : public QObject {
     splash.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
     test::runTask(splash.checkUpdates());
-    const QString path = m_dir.filePath(QStringLiteral("tmp/downloader_update.deb"));
-    if (opened) {
-      QCOMPARE(m_opener->opened, QStringList{path});
+    QCOMPARE(m_dialogs->updateOffers, 1);
+    QCOMPARE(QFileInfo(victim).size(), 0);
+    if (rejection.isEmpty()) {
+      QCOMPARE(m_opener->opened.size(), 1);
+      const QFileInfo opened(m_opener->opened.first());
+      QVERIFY(opened.fileName().endsWith(QStringLiteral(".deb")));
+      QCOMPARE(QFileInfo(opened.absolutePath()).absolutePath(), temporaryFolder());
+      struct stat folder {};
+      QCOMPARE(::stat(QFile::encodeName(opened.absolutePath()).constData(), &folder), 0);
+      QCOMPARE(folder.st_mode & 0777, 0700u);
+      QFile file(opened.filePath());
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), signedPackage);
       QCOMPARE(exits, QList<int>{0});
       QVERIFY(!logs.withMessage(QStringLiteral("Starting update package")).isEmpty());
+      QVERIFY(QDir(opened.absolutePath()).removeRecursively());
     } else {
       QVERIFY(m_opener->opened.isEmpty());
       QVERIFY(exits.isEmpty());
-      QVERIFY(!QFile::exists(path));
-      QCOMPARE(logs.withMessage(QStringLiteral("Update package rejected")).size(), 1);
+      QCOMPARE(logs.withMessage(QStringLiteral("Update package rejected: ") + rejection).size(), 1);
+      QCOMPARE(entriesUnder(temporaryFolder()), QStringList{planted});
     }
-    qunsetenv("ZEMBRA_UPDATE_PUBLIC_KEY");
+    QVERIFY(QFile::remove(planted));
+  }
+
+  // The file is replaced between its check and its opening (here by the test
+  // itself; another user cannot even enter the folder): it is not opened.
+  void packageSwappedAfterTheCheckIsNotOpened() {
+    UpdateServer& server = *m_server;
+    Registry registry;
+    SplashController splash(registry);
+    QList<int> exits;
+    splash.exitApplication = [&](int status) { exits << status; };
+    QString swapped;
+    const int listener = rootLogger::addListener([&](const LogRecord& record) {
+      if (record.message != QLatin1String("Update package checked")) return;
+      const QStringList files = entriesUnder(temporaryFolder()).filter(QStringLiteral(".deb"));
+      if (files.size() != 1) return;
+      swapped = files.first();
+      QFile other(swapped + QStringLiteral(".other"));
+      if (other.open(QIODevice::WriteOnly)) other.write(QByteArray(server.package.size(), 'e'));
+      other.close();
+      ::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(swapped).constData());
+    });
+    test::LogCapture logs;
+    test::runTask(splash.installUpdate(offerFor(QStringLiteral("2.0.0"))));
+    rootLogger::removeListener(listener);
+    QVERIFY(!swapped.isEmpty());
+    QVERIFY(m_opener->opened.isEmpty());
+    QVERIFY(exits.isEmpty());
+    QCOMPARE(logs.withMessage(QStringLiteral("is no longer the checked package")).size(), 1);
+    QCOMPARE(entriesUnder(temporaryFolder()), QStringList{});
+  }
+
+  // installUpdate itself refuses a version that is not newer, whoever calls it.
+  void installRefusesAVersionNotNewer() {
+    m_pkg->info.version = QStringLiteral("2.0.0");
+    Registry registry;
+    SplashController splash(registry);
+    QList<int> exits;
+    splash.exitApplication = [&](int status) { exits << status; };
+    test::LogCapture logs;
+    test::runTask(splash.installUpdate(offerFor(QStringLiteral("2.0.0"))));
+    QVERIFY(m_opener->opened.isEmpty());
+    QVERIFY(exits.isEmpty());
+    QCOMPARE(
+        logs.withMessage(QStringLiteral("Update package rejected: version 2.0.0 is not newer than the installed 2.0.0"))
+            .size(),
+        1);
+    QVERIFY(logs.withMessage(QStringLiteral("Downloading update package")).isEmpty());
   }
 
   // Addresses that fail at once, a refused port, an unknown host: the check
@@ -262,20 +385,17 @@ class TestUpdateCheck : public QObject {
   // The controller goes away (its route was removed) while the package is on
   // its way: the install stops there, opens nothing and leaves no file.
   void controllerDestroyedWhileInstalling() {
-    KeyPair publisher;
-    m_server->signature = publisher.sign(m_server->package);
-    qputenv("ZEMBRA_UPDATE_PUBLIC_KEY", publisher.publicPem().toUtf8());
     Registry registry;
     auto splash = std::make_unique<SplashController>(registry);
     QList<int> exits;
     splash->exitApplication = [&](int status) { exits << status; };
-    auto install = splash->installUpdate(m_server->installer());
+    auto install = splash->installUpdate(offerFor(QStringLiteral("2.0.0")));
     splash.reset();
     test::runTask(std::move(install));
-    qunsetenv("ZEMBRA_UPDATE_PUBLIC_KEY");
     QVERIFY(m_opener->opened.isEmpty());
     QVERIFY(exits.isEmpty());
-    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("tmp/downloader_update.deb"))));
+    // The private folder goes in the background.
+    QVERIFY(test::waitUntil([&] { return entriesUnder(temporaryFolder()).isEmpty(); }));
   }
 
   void appVersionFallsBackTo100() {
@@ -307,7 +427,9 @@ class TestUpdateCheck : public QObject {
       QCOMPARE(splash.isRunning(), !ok);
       QCOMPARE(exits, ok ? QList<int>{} : QList<int>{69});
       QCOMPARE(m_dialogs->connectionErrors, ok ? 0 : 1);
-      if (ok) QCOMPARE(*globals().userAgent, QStringLiteral("ZembraDownloader/1.9.9 (linux, Debian GNU/Linux 12 (bookworm))"));
+      if (ok)
+        QCOMPARE(*globals().userAgent,
+                 QStringLiteral("ZembraDownloader/1.9.9 (linux, Debian GNU/Linux 12 (bookworm))"));
     }
   }
 };

@@ -25,6 +25,9 @@ QCoro::Task<bool> show(QmlDialogs& dialogs, Kind kind) {
     case DialogRequest::DiskSpace:
       dialogs.showDiskSpaceError();
       return []() -> QCoro::Task<bool> { co_return false; }();
+    case DialogRequest::LinksUnavailable:
+      dialogs.showLinksUnavailableError();
+      return []() -> QCoro::Task<bool> { co_return false; }();
     case DialogRequest::Update:
       break;
   }
@@ -80,10 +83,12 @@ class TestUiDialogs : public QObject {
     QTest::newRow("clear queue: space on cancel") << clear << "tab space" << true << false;
     QTest::newRow("clear queue: escape") << clear << "escape" << true << false;
     QTest::newRow("clear queue: outside") << clear << "outside" << true << false;
-    const int disk = DialogRequest::DiskSpace;
-    QTest::newRow("disk space: ok") << disk << "confirm" << true << false;
-    QTest::newRow("disk space: outside") << disk << "outside" << true << false;
-    QTest::newRow("disk space: escape") << disk << "escape" << true << false;
+    for (const auto& [kind, name] : QList<std::pair<Kind, const char*>>{
+             {DialogRequest::DiskSpace, "disk space"}, {DialogRequest::LinksUnavailable, "links unavailable"}}) {
+      QTest::addRow("%s: ok", name) << int(kind) << "confirm" << true << false;
+      QTest::addRow("%s: outside", name) << int(kind) << "outside" << true << false;
+      QTest::addRow("%s: escape", name) << int(kind) << "escape" << true << false;
+    }
     const int update = DialogRequest::Update;
     QTest::newRow("update: cancel") << update << "cancel" << true << false;
     QTest::newRow("update: outside") << update << "outside" << true << false;
@@ -121,6 +126,20 @@ class TestUiDialogs : public QObject {
       QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
       QCOMPARE(test::runTask(std::move(shown), std::chrono::seconds(3)), true);
     }
+  }
+
+  void linksDialogSaysWhatToDo() {
+    dialogs->showLinksUnavailableError();
+    QQuickItem* title = ui->waitForItem(QStringLiteral("dialogTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->property("text").toString(), QStringLiteral("Links cannot be received"));
+    QVERIFY(ui->item(QStringLiteral("dialogMessage"))
+                ->property("text")
+                .toString()
+                .contains(QStringLiteral("start it again")));
+    QVERIFY(ui->item(QStringLiteral("dialogIcon"))->isVisible());
+    QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
+    QTRY_VERIFY(dialogs->openDialogs().isEmpty());
   }
 
   void folderDialogNamesTheFolder() {

@@ -24,6 +24,9 @@ class Dialogs {
   virtual QCoro::Task<bool> showClearQueueDialog() = 0;
   // Not enough disk space for a download; not waited for.
   virtual void showDiskSpaceError() = 0;
+  // Links opened while the application runs cannot reach it; not waited for.
+  // Dialogs that have no screen of their own (test doubles) may ignore it.
+  virtual void showLinksUnavailableError() {}
   // Offers a newer version. install runs when the user accepts: when it
   // returns the dialog closes; an error escaping it is reported as unhandled
   // and the dialog stays open (Cancel still works). Completes when closed.

@@ -13,7 +13,7 @@ DialogRequest::DialogRequest(Kind kind, QString folder, QObject* parent)
     : QObject(parent), m_kind(kind), m_folder(std::move(folder)) {}
 
 bool DialogRequest::closesOnOutsideClick() const {
-  return m_kind == ClearQueue || m_kind == DiskSpace || m_kind == Update;
+  return m_kind == ClearQueue || m_kind == DiskSpace || m_kind == Update || m_kind == LinksUnavailable;
 }
 
 void DialogRequest::answer(bool confirmed) {
@@ -105,6 +105,14 @@ void QmlDialogs::showDiskSpaceError() {
     return;
   }
   open(DialogRequest::DiskSpace);
+}
+
+void QmlDialogs::showLinksUnavailableError() {
+  if (!m_layer) {
+    m_terminal->showLinksUnavailableError();
+    return;
+  }
+  open(DialogRequest::LinksUnavailable);
 }
 
 QCoro::Task<> QmlDialogs::showUpdateDialog(std::function<QCoro::Task<>()> install) {

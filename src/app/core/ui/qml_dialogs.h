@@ -26,7 +26,7 @@ class DialogRequest : public QObject {
   Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
   Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
  public:
-  enum Kind { DownloadingError, ConnectionError, FolderNotWritable, ClearQueue, DiskSpace, Update };
+  enum Kind { DownloadingError, ConnectionError, FolderNotWritable, ClearQueue, DiskSpace, Update, LinksUnavailable };
   Q_ENUM(Kind)
 
   explicit DialogRequest(Kind kind, QString folder = {}, QObject* parent = nullptr);
@@ -75,6 +75,7 @@ class QmlDialogs : public QObject, public Dialogs {
   QCoro::Task<bool> showFolderNotWritableError(QString folder) override;
   QCoro::Task<bool> showClearQueueDialog() override;
   void showDiskSpaceError() override;
+  void showLinksUnavailableError() override;
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) override;
 
   // The window's dialog layer listens from now on.

@@ -58,6 +58,14 @@ void TerminalDialogs::showDiskSpaceError() {
   print(title, qtTrId("notenoughdiskspace"));
 }
 
+void TerminalDialogs::showLinksUnavailableError() {
+  //% "Links cannot be received"
+  const QString title = qtTrId("dialog_links_unavailable_title");
+  //% "Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to
+  //receive them."
+  print(title, qtTrId("dialog_links_unavailable_desc"));
+}
+
 QCoro::Task<> TerminalDialogs::showUpdateDialog(std::function<QCoro::Task<>()>) {
   //% "New update available !"
   const QString title = qtTrId("dialog_new_update_title");

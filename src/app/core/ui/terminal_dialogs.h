@@ -19,6 +19,7 @@ class TerminalDialogs : public Dialogs {
   QCoro::Task<bool> showFolderNotWritableError(QString folder) override;
   QCoro::Task<bool> showClearQueueDialog() override;
   void showDiskSpaceError() override;
+  void showLinksUnavailableError() override;
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) override;
 
  private:

@@ -7,6 +7,7 @@
 #include "core/registry.h"
 #include "core/startup_trace.h"
 #include "core/ui/dialogs.h"
+#include "core/update/update_package.h"
 #include "core/update/update_signature.h"
 #include "platform/folder_paths.h"
 #include "platform/package_info.h"
@@ -144,8 +145,8 @@ QCoro::Task<> SplashController::checkUpdates() {
     log().fine(QStringLiteral("No update address is set: the update check is off"));
     co_return;
   }
-  QString installer;
-  SemVer published;
+  UpdateOffer offer;
+  Json manifest;
   try {
     QUrl url(origin + manifestPath(platformName()));
     url.setQuery(QString::number(QDateTime::currentMSecsSinceEpoch()));
@@ -157,13 +158,8 @@ QCoro::Task<> SplashController::checkUpdates() {
       log().warning(QStringLiteral("Unable to download updates.json."));
       co_return;
     }
-    const Json manifest = parseJson(reply.body);
-    const JsonObjectReader fields(manifest, "The update manifest");
-    const QString versionText = fields.text("version");
-    installer = fields.text("installer");
-    auto parsed = SemVer::parse(versionText);
-    if (!parsed) throw UpdateError("not a version: " + versionText.toStdString());
-    published = *parsed;
+    manifest = parseJson(reply.body);
+    offer = readUpdateManifest(manifest);
   } catch (const std::exception& e) {
     log().severe(QString::fromUtf8(e.what()));
     co_return;
@@ -172,74 +168,69 @@ QCoro::Task<> SplashController::checkUpdates() {
   globals().currentVersion = co_await getAppVersion();
   const SemVer installed = globals().currentVersion;
   log().finest(QStringLiteral("Online version found, v%1. Installed version : v%2.")
-                   .arg(published.toString(), installed.toString()));
-  if (published > installed) {
-    log().finest(QStringLiteral("New version found, asking user for update"));
-    const QString installerUrl = installer;
-    // A named local: g++ 12 destroys lambda temporaries inside co_await twice.
-    std::function<QCoro::Task<>()> install = [self, installerUrl]() -> QCoro::Task<> {
-      return self ? self->installUpdate(installerUrl) : []() -> QCoro::Task<> { co_return; }();
-    };
-    co_await dialogs().showUpdateDialog(std::move(install));
-  } else {
+                   .arg(offer.version.toString(), installed.toString()));
+  if (!(offer.version > installed)) {
     log().finest(QStringLiteral("Current version up to date, starting..."));
+    co_return;
   }
+  // The version is taken only as the publisher signed it, together with the
+  // package: an older package cannot come back under a newer number.
+  try {
+    const QByteArray signature = readUpdateSignature(manifest, offer);
+    QString why;
+    if (!verifyUpdateStatement(offer.statement, signature, config::updatePublicKey(), &why))
+      throw UpdateError(why.toStdString());
+  } catch (const std::exception& e) {
+    log().severe(QStringLiteral("Update manifest rejected: ") + QString::fromUtf8(e.what()));
+    co_return;
+  }
+  log().finest(QStringLiteral("New version found, asking user for update"));
+  // A named local: g++ 12 destroys lambda temporaries inside co_await twice.
+  std::function<QCoro::Task<>()> install = [self, offer]() -> QCoro::Task<> {
+    return self ? self->installUpdate(offer) : []() -> QCoro::Task<> { co_return; }();
+  };
+  co_await dialogs().showUpdateDialog(std::move(install));
 }
 
-QCoro::Task<> SplashController::installUpdate(QString installerUrl) {
+QCoro::Task<> SplashController::installUpdate(UpdateOffer offer) {
   // The dialog may outlive the splash: every step after a wait checks that
   // the controller is still there.
   QPointer<SplashController> self(this);
+  const SemVer installed = co_await getAppVersion();
+  if (!(offer.version > installed)) {
+    log().severe(QStringLiteral("Update package rejected: version %1 is not newer than the installed %2")
+                     .arg(offer.version.toString(), installed.toString()));
+    co_return;
+  }
   log().finest(QStringLiteral("Downloading update package"));
-  const QUrl url(installerUrl);
   QString temp = QDir::tempPath();
   if (auto* paths = platform::plugin<platform::FolderPaths>()) temp = paths->temporary();
-  QDir().mkpath(temp);
-  const QString path = QDir(temp).filePath(packageFileName(url));
-  QFile::remove(path);
-
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw UpdateError("cannot write " + path.toStdString());
-    http::Options options;
-    options.into = &file;
-    const http::Response reply = co_await http::get(QNetworkRequest(url), options);
-    if (!reply.succeeded() || reply.status != 200) {
-      file.close();
-      QFile::remove(path);
-      const QString why = !reply.writeError.isEmpty() ? reply.writeError
-                          : reply.hasStatus()         ? QStringLiteral("HTTP %1").arg(reply.status)
-                                                      : reply.errorString;
-      throw UpdateError("the update package could not be downloaded: " + why.toStdString());
-    }
-    if (!file.flush()) throw UpdateError("cannot write " + path.toStdString());
-  }
-  if (!self) {
-    QFile::remove(path);
+  UpdatePackage package(temp, packageFileName(QUrl(offer.installer)), offer.statement);
+  const bool downloaded = co_await package.download(QUrl(offer.installer));
+  if (!self) co_return;
+  if (!downloaded) {
+    co_await package.discard();
+    if (!package.rejected()) throw UpdateError(package.error().toStdString());
+    log().severe(QStringLiteral("Update package rejected: ") + package.error());
     co_return;
   }
-
-  // Only a package signed with the publisher's key is ever opened.
-  const QUrl signatureUrl(installerUrl + QStringLiteral(".sig"));
-  const http::Response signature = co_await http::get(QNetworkRequest(signatureUrl));
-  if (!self) {
-    QFile::remove(path);
-    co_return;
-  }
-  QString why;
-  const bool valid = signature.succeeded() && signature.status == 200 &&
-                     verifyUpdateSignature(path, signature.body, config::updatePublicKey(), &why);
-  if (!valid) {
-    QFile::remove(path);
-    log().severe(QStringLiteral("Update package rejected: ") +
-                 (why.isEmpty() ? QStringLiteral("its signature could not be downloaded") : why));
+  log().finest(QStringLiteral("Update package checked"));
+  // Opened only while its name still leads to the file that was checked.
+  const bool unchanged = co_await package.isUnchanged();
+  if (!self) co_return;
+  if (!unchanged) {
+    co_await package.discard();
+    log().severe(QStringLiteral("Update package rejected: ") + package.error());
     co_return;
   }
 
   log().finest(QStringLiteral("Starting update package"));
   auto* opener = platform::plugin<platform::UrlOpener>();
-  if (!opener || !opener->openUrl(QUrl::fromLocalFile(path)))
+  if (!opener || !opener->openUrl(QUrl::fromLocalFile(package.path()))) {
+    co_await package.discard();
     throw UpdateError("the update package could not be opened");
+  }
+  package.keep();
   if (exitApplication) exitApplication(0);
 }
 

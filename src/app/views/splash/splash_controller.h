@@ -2,6 +2,7 @@
 
 #include "core/base_controller.h"
 #include "core/semver.h"
+#include "core/update/update_signature.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -35,7 +36,7 @@ class SplashController : public BaseController {
   QCoro::Task<> checkUpdates();
   QCoro::Task<SemVer> getAppVersion();
   // The update dialog's OK: download, verify, open, quit.
-  QCoro::Task<> installUpdate(QString installerUrl);
+  QCoro::Task<> installUpdate(UpdateOffer offer);
 
   // How the sequence leaves: replaced by the home route, or the end of the
   // application with a status. Replaceable for tests and the headless mode.

@@ -14,6 +14,7 @@ Dialog {
     readonly property bool isError: request.kind === DialogRequest.DownloadingError
                                     || request.kind === DialogRequest.ConnectionError
                                     || request.kind === DialogRequest.FolderNotWritable
+                                    || request.kind === DialogRequest.LinksUnavailable
     readonly property bool isClearQueue: request.kind === DialogRequest.ClearQueue
     // The title names the dialog for assistive technologies; the dialog draws
     // it itself below (no header).
@@ -34,6 +35,9 @@ Dialog {
         case DialogRequest.DiskSpace:
             //% "Error"
             return qsTrId("state_error")
+        case DialogRequest.LinksUnavailable:
+            //% "Links cannot be received"
+            return qsTrId("dialog_links_unavailable_title")
         default:
             //% "New update available !"
             return qsTrId("dialog_new_update_title")
@@ -56,6 +60,9 @@ Dialog {
         case DialogRequest.DiskSpace:
             //% "Disk space is insufficient for this download."
             return qsTrId("notenoughdiskspace")
+        case DialogRequest.LinksUnavailable:
+            //% "Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them."
+            return qsTrId("dialog_links_unavailable_desc")
         default:
             //% "A new version of the application is available. To take advantage of our new features, please click on \"OK\" and wait for the application to restart."
             return qsTrId("dialog_new_update_desc")
