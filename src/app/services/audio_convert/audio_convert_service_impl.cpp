@@ -48,8 +48,8 @@ QCoro::Task<> AudioConvertServiceImpl::onInit() {
   auto* runner = platform::plugin<platform::FfmpegRunner>();
   const QString program = runner ? runner->programPath() : QString();
   QPointer<AudioConvertServiceImpl> self(this);
-  const bool found =
-      !program.isEmpty() && co_await runFileWork([program] { return QFileInfo(program).isExecutable(); });
+  const auto executable = [program] { return QFileInfo(program).isExecutable(); };
+  const bool found = !program.isEmpty() && co_await runFileWork(executable);
   if (self && !found) m_log.severe(QStringLiteral("ffmpeg was not found; downloaded tracks cannot be converted"));
 }
 
@@ -108,7 +108,8 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
   const QString input = *source.downloadFullPath;
   const QString output = replaceTrailingExtension(*source.outputFullPath, source.extension, format->fileExtension);
   const QString outputFolder = QFileInfo(output).absolutePath();
-  co_await runFileWork([outputFolder] { QDir().mkpath(outputFolder); });
+  const auto makeFolder = [outputFolder] { QDir().mkpath(outputFolder); };
+  co_await runFileWork(makeFolder);
   if (!self) co_return output;
 
   if (needsConversion) {
@@ -125,18 +126,21 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
       // failure cannot pass for a finished conversion.
       m_log.severe(QStringLiteral("ffmpeg failed for ") + output + QStringLiteral(": ") +
                    lastLine(m_ffmpeg->lastErrorOutput()));
-      co_await runFileWork([output] { QFile::remove(output); });
+      const auto removeOutput = [output] { QFile::remove(output); };
+      co_await runFileWork(removeOutput);
     }
     co_return output;
   }
 
   const QString target = *source.outputFullPath;
-  if (co_await runFileWork([target] { return QFileInfo::exists(target); })) co_return output;
+  const auto targetExists = [target] { return QFileInfo::exists(target); };
+  if (co_await runFileWork(targetExists)) co_return output;
   if (!self) co_return output;
   m_log.finer(QStringLiteral("Copying unchanged: ") + target);
   // Not QFile::copy: its last step needs hard links or rename flags, which
   // network shares refuse.
-  const QString error = co_await runFileWork([input, target] { return copyIntoPlace(input, target); });
+  const auto copy = [input, target] { return copyIntoPlace(input, target); };
+  const QString error = co_await runFileWork(copy);
   if (!self) co_return output;
   if (!error.isEmpty()) throw std::runtime_error(("Copy to " + target + " failed: " + error).toStdString());
   co_return output;
