@@ -107,7 +107,7 @@ bool makeCover(const DemoAlbum& album, int size, const QString& out, QString* er
 
 }  // namespace
 
-QList<DemoAlbum> demoAlbums(bool bench) {
+QList<DemoAlbum> demoAlbums(bool bench, bool albumBench) {
   QList<DemoAlbum> albums;
   DemoAlbum hires;
   hires.token = QStringLiteral("demo-hires");
@@ -159,6 +159,21 @@ QList<DemoAlbum> demoAlbums(bool bench) {
     for (int i = 0; i < 20; ++i)
       big.tracks << DemoTrack{9400 + i, QStringLiteral("Étude %1").arg(i + 1), 1, i + 1, 60.0, 110.0 + 20 * i};
     albums << big;
+  }
+  if (albumBench) {
+    // An album of ordinary size: ten hi-res tracks of 40 s, about 60 MB.
+    DemoAlbum album;
+    album.token = QStringLiteral("demo-album");
+    album.description = QStringLiteral("benchmark: 10 tracks of 40 s, 24-bit/96 kHz, about 60 MB");
+    album.id = QStringLiteral("demo0000010");
+    album.title = QStringLiteral("Dix pièces");
+    album.artists = {QStringLiteral("Quatuor Banc d'essai")};
+    album.bitDepth = 24;
+    album.sampleRate = 96000;
+    album.booklet = true;
+    for (int i = 0; i < 10; ++i)
+      album.tracks << DemoTrack{9500 + i, QStringLiteral("Pièce %1").arg(i + 1), 1, i + 1, 40.0, 130.0 + 25 * i};
+    albums << album;
   }
   return albums;
 }

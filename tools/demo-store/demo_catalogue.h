@@ -39,8 +39,9 @@ struct DemoAlbum {
 
 // The sample purchases: a two-disc 24-bit/96 kHz album with a PDF booklet, a
 // 16-bit/44.1 kHz album and a single track; with bench, also one album of
-// twenty hi-res tracks of 60 seconds for the benchmark.
-QList<DemoAlbum> demoAlbums(bool bench);
+// twenty hi-res tracks of 60 seconds for the benchmark; with albumBench, also
+// an album of ordinary size (ten hi-res tracks of 40 seconds).
+QList<DemoAlbum> demoAlbums(bool bench, bool albumBench = false);
 
 // Makes the audio, covers and booklet that are missing in the cache folder
 // (ffmpeg). Returns the files to serve, or nothing with the error in *error.

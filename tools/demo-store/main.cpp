@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
       QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/zembra-demo-store"));
   const QCommandLineOption bench(QStringLiteral("bench"),
                                  QStringLiteral("Also offer the benchmark album (20 hi-res tracks of 60 s)."));
+  const QCommandLineOption albumBench(
+      QStringLiteral("bench-album"),
+      QStringLiteral("Also offer an album of ordinary size for benchmarks (10 hi-res tracks of 40 s)."));
   const QCommandLineOption rate(QStringLiteral("rate"),
                                 QStringLiteral("Send every file at about this many KiB per second (0: at once)."),
                                 QStringLiteral("kib"), QStringLiteral("0"));
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
       QStringLiteral("package"));
   parser.addOption(cache);
   parser.addOption(bench);
+  parser.addOption(albumBench);
   parser.addOption(rate);
   parser.addOption(offerUpdate);
   parser.process(app);
@@ -67,7 +71,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  const QList<demo::DemoAlbum> albums = demo::demoAlbums(parser.isSet(bench));
+  const QList<demo::DemoAlbum> albums = demo::demoAlbums(parser.isSet(bench), parser.isSet(albumBench));
   const QString cacheFolder = parser.value(cache);
   print(stderr, QStringLiteral("Preparing the sample catalogue in %1 ...\n").arg(cacheFolder));
   QString error;

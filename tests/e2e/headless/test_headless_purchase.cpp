@@ -2,6 +2,7 @@
 // file server on 127.0.0.1, real ffmpeg and the real tagger, read back by ffprobe.
 #include "fake_store.h"
 #include "file_server.h"
+#include "slow_share.h"
 #include "store_fixtures.h"
 
 #include "../../integration/convert/audio_fixtures.h"
@@ -143,6 +144,7 @@ class TestHeadlessPurchase : public QObject {
     addPurchase("cd-purchase", 2, 2, m_cd);
     addPurchase("broken-purchase", 3, 2, m_cd);
     addPurchase("slow-purchase", 4, 3, m_hires);
+    addPurchase("share-purchase", 5, 3, m_hires);
   }
   void init() {
     m_home = std::make_unique<QTemporaryDir>();
@@ -176,6 +178,62 @@ class TestHeadlessPurchase : public QObject {
     QVERIFY(dirsNamed(dest(), "original").isEmpty());
     // Chosen on a first launch: the format is the stored default from now on.
     QVERIFY(historyText().contains("FLAC CD"));
+  }
+
+  // The whole purchase onto a network-share-like folder whose every write is
+  // slowed and which refuses hard links and rename flags: downloaded,
+  // converted or copied unchanged, tagged, and nothing left behind.
+  void purchaseOntoSlowShare_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<int>("sampleRate");
+    QTest::newRow("copied unchanged") << "FLAC"
+                                      << "flac"
+                                      << "flac" << 96000;
+    QTest::newRow("converted") << "MP3"
+                               << "mp3"
+                               << "mp3" << 48000;
+  }
+
+  void purchaseOntoSlowShare() {
+    QFETCH(QString, format);
+    QFETCH(QString, extension);
+    QFETCH(QString, codec);
+    QFETCH(int, sampleRate);
+    SlowShare share({.writeDelayMs = 20, .linkErrno = QStringLiteral("EROFS")});
+    ZD_MOUNT_SLOW_SHARE(share);
+    const QString music = share.path() + "/Music";
+    const Result r = run({"--headless", "--format", format, "--dest", music, "zmb:share-purchase"});
+    QVERIFY2(r.code == 0, qPrintable(r.err.right(3000)));
+    const QString album = music + "/Orchestre de Chambre, Claire Dumont/Album 5";
+    QCOMPARE(r.out, "finished\tAlbum 5\t" + album + "/\n");
+    const QStringList tracks = filesUnder(music, "*." + extension);
+    QCOMPARE(tracks, (QStringList{album + "/1/1-Track 1." + extension, album + "/1/2-Track 2." + extension,
+                                  album + "/1/3-Track 3." + extension}));
+    for (int i = 0; i < tracks.size(); ++i) {
+      const Probe p = ffprobe(tracks.at(i));
+      QVERIFY2(p.ok, qPrintable(tracks.at(i)));
+      QCOMPARE(p.codec, codec);
+      QCOMPARE(p.sampleRate, sampleRate);
+      QVERIFY2(qAbs(p.duration - 2.0) < 0.1, qPrintable(QString::number(p.duration)));
+      QCOMPARE(p.tags.value("title"), QStringLiteral("Track %1").arg(i + 1));
+      QCOMPARE(p.tags.value("album"), QStringLiteral("Album 5"));
+      QVERIFY(p.tags.value("track").startsWith(QString::number(i + 1)));
+      QVERIFY(p.hasCover);
+    }
+    QVERIFY(QFile::exists(album + "/cover.jpg"));
+    QVERIFY(QFile::exists(album + "/1/folder.jpg"));
+    QCOMPARE(filesUnder(album + "/goodies").size(), 1);
+    // Everything reached the folder behind the share, and nothing else did:
+    // no partial, temporary or hidden files, no "original" folder.
+    QStringList expected{album + "/1/folder.jpg"};
+    if (QFile::exists(album + "/cover.jpg")) expected << album + "/cover.jpg";
+    expected << tracks << filesUnder(album + "/goodies");
+    expected.sort();
+    QCOMPARE(filesUnder(music), expected);
+    QVERIFY(dirsNamed(music, "original").isEmpty());
+    QCOMPARE(filesUnder(share.sourcePath()).size(), expected.size());
   }
 
   // Stored values that cannot be read are kept aside; the run starts with

@@ -78,6 +78,7 @@ struct Probe {
   QString sampleFormat;
   int sampleRate = 0;
   int bitsPerRawSample = 0;
+  double duration = 0;  // seconds, as the container gives it
   bool hasCover = false;
   QMap<QString, QString> tags;
 };
@@ -103,6 +104,7 @@ inline Probe ffprobe(const QString& path) {
       probe.hasCover = true;
     }
   }
+  if (json.contains("format")) probe.duration = text(json["format"], "duration").toDouble();
   if (json.contains("format") && json["format"].contains("tags")) {
     for (const auto& [key, value] : json["format"]["tags"].items())
       if (value.is_string()) probe.tags.insert(QString::fromStdString(key).toLower(), QString::fromStdString(value));

@@ -10,6 +10,7 @@
 #include "platform/plugin_registry.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
 #include "services/tag_manager/tag_manager_service_impl.h"
+#include "slow_share.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -237,6 +238,50 @@ class TestConvert : public QObject {
     ConvertSource missing = source(m_dir.filePath("bypass-missing"), "FLAC", 16);
     QCOMPARE(test::runTask(m_service->convertSource(missing, false)), std::nullopt);
     QVERIFY(!logs.withMessage("stepStatus: Failed").isEmpty());
+  }
+
+  // The unchanged copy onto a network-share-like folder: link() refused (as
+  // shares do, with different errors), rename without flags only, writes
+  // slowed. A share that runs full leaves neither the track nor a temporary
+  // file behind.
+  void bypassCopyOntoShare_data() {
+    QTest::addColumn<QString>("linkErrno");
+    QTest::addColumn<qint64>("spaceBytes");
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("link refused with EROFS") << "EROFS" << qint64(0) << true;
+    QTest::newRow("link refused with EPERM") << "EPERM" << qint64(0) << true;
+    QTest::newRow("share full") << "EROFS" << qint64(100 * 1024) << false;
+  }
+
+  void bypassCopyOntoShare() {
+    QFETCH(QString, linkErrno);
+    QFETCH(qint64, spaceBytes);
+    QFETCH(bool, copied);
+    test::SlowShare share({.writeDelayMs = 20, .linkErrno = linkErrno, .spaceBytes = spaceBytes});
+    ZD_MOUNT_SLOW_SHARE(share);
+    ConvertSource s = source(m_dir.filePath("share"), "FLAC", 16);
+    QByteArray content(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (int i = 0; i < content.size(); ++i) content[i] = char(i * 7 + i / 4096);
+    QVERIFY(writeFile(*s.downloadFullPath, content));
+    s.outputFullPath = share.path() + "/Artist/Album/1/7-Intro.flac";
+
+    test::LogCapture logs;
+    const auto output = test::runTask(m_service->convertSource(s, false));
+    const QString inSource = share.sourcePath() + "/Artist/Album/1";
+    if (copied) {
+      QVERIFY2(output, qPrintable(logs.atLevel(Level::severe).value(0).message));
+      QCOMPARE(*output, *s.outputFullPath);
+      QCOMPARE(readAll(*output), content);
+      QCOMPARE(readAll(inSource + "/7-Intro.flac"), content);
+    } else {
+      QCOMPARE(output, std::nullopt);
+      QVERIFY(!logs.withMessage("stepStatus: Failed").isEmpty());
+      QVERIFY(!QFileInfo::exists(*s.outputFullPath));
+    }
+    QVERIFY(m_fake->runs.isEmpty());
+    // Nothing else in the folder: the temporary name is gone either way.
+    QCOMPARE(QDir(inSource).entryList(QDir::Files | QDir::Hidden),
+             copied ? QStringList{"7-Intro.flac"} : QStringList{});
   }
 
   void queueRunsOneAtATimeInOrder() {

@@ -12,7 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
+
+#include <memory>
 
 namespace {
 QByteArray readAll(const QString& path) {
@@ -51,32 +52,6 @@ class TestAsync : public QObject {
     QVERIFY(zd::test::waitUntil([&] { return finished && !reported.isEmpty(); }));
     QCOMPARE(reported, QStringList{"worker: boom"});
     zd::setUnhandledErrorHandler({});
-  }
-
-  // File work runs on a thread of the pool while the event loop goes on,
-  // and the coroutine carries on on its own thread with the result.
-  void fileWorkRunsOffTheCallersThread() {
-    QThread* const caller = QThread::currentThread();
-    QThread* worker = nullptr;
-    QThread* resumedOn = nullptr;
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start(5);
-    const int result = zd::test::runTask([&]() -> QCoro::Task<int> {
-      auto work = zd::runFileWork([&worker]() {
-        worker = QThread::currentThread();
-        QThread::msleep(100);  // a slow disk
-        return 42;
-      });
-      const int value = co_await work;
-      resumedOn = QThread::currentThread();
-      co_return value;
-    }());
-    QCOMPARE(result, 42);
-    QVERIFY(worker && worker != caller);
-    QCOMPARE(resumedOn, caller);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
   }
 
   // A copy replaces its target through a new file renamed into place and
@@ -124,6 +99,27 @@ class TestAsync : public QObject {
       QCOMPARE(seen[i].first, QStringLiteral("line %1").arg(i));
       QCOMPARE(seen[i].second, QThread::currentThread());
     }
+  }
+
+  // File work runs on the pool, the coroutine resumes on its own thread, and
+  // the values the work captured are copied and released once each.
+  void fileWorkRunsOffThisThread() {
+    auto shared = std::make_shared<QString>(QStringLiteral("captured"));
+    QThread* const here = QThread::currentThread();
+    auto task = [](std::shared_ptr<QString> value, QThread* here) -> QCoro::Task<QString> {
+      QThread* ranOn = nullptr;
+      const auto work = [value, &ranOn] {
+        ranOn = QThread::currentThread();
+        return *value + QStringLiteral(" on the pool");
+      };
+      const QString text = co_await zd::runFileWork(work);
+      const auto nothing = [value] {};
+      co_await zd::runFileWork(nothing);
+      if (ranOn == here || QThread::currentThread() != here) co_return QStringLiteral("wrong thread");
+      co_return text;
+    };
+    QCOMPARE(zd::test::runTask(task(shared, here)), QStringLiteral("captured on the pool"));
+    QCOMPARE(shared.use_count(), 1);
   }
 };
 

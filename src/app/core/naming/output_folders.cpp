@@ -15,8 +15,9 @@ namespace {
 Logger& log() { return getLogger(QStringLiteral("DownloadService")); }
 
 // The destination may be a slow stick or a share: made off the GUI thread.
-auto makeFolder(const QString& path) {
-  return runFileWork([path]() { return QDir().mkpath(path); });
+QCoro::Task<bool> makeFolder(const QString& path) {
+  const auto make = [path]() { return QDir().mkpath(path); };
+  return runFileWork(make);
 }
 
 QString safeRelative(QString evaluated) {

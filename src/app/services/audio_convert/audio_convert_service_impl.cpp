@@ -1,5 +1,7 @@
 #include "services/audio_convert/audio_convert_service_impl.h"
 
+#include "core/file_copy.h"
+#include "core/file_work.h"
 #include "core/logger.h"
 #include "model/track_model.h"
 #include "platform/ffmpeg_runner.h"
@@ -44,8 +46,11 @@ QCoro::Task<> AudioConvertServiceImpl::onInit() {
   m_ffmpeg = std::make_unique<FFMpegHelper>(configurator);
   co_await configurator->initialize();
   auto* runner = platform::plugin<platform::FfmpegRunner>();
-  if (!runner || !QFileInfo(runner->programPath()).isExecutable())
-    m_log.severe(QStringLiteral("ffmpeg was not found; downloaded tracks cannot be converted"));
+  const QString program = runner ? runner->programPath() : QString();
+  QPointer<AudioConvertServiceImpl> self(this);
+  const auto executable = [program] { return QFileInfo(program).isExecutable(); };
+  const bool found = !program.isEmpty() && co_await runFileWork(executable);
+  if (self && !found) m_log.severe(QStringLiteral("ffmpeg was not found; downloaded tracks cannot be converted"));
 }
 
 void AudioConvertServiceImpl::addToConvertionQueue(ConvertJobPtr job) {
@@ -96,9 +101,16 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
   if (!format) throw std::runtime_error(("No audio format named \"" + formatName + "\"").toStdString());
   if (!source.outputFullPath) throw std::runtime_error("The track has no output folder or file name");
 
+  // Every file operation below runs on the file-work pool: the output folder
+  // may be a slow stick or a network share. The service may be gone when one
+  // of them completes (the application quits): then nothing is touched.
+  QPointer<AudioConvertServiceImpl> self(this);
   const QString input = *source.downloadFullPath;
   const QString output = replaceTrailingExtension(*source.outputFullPath, source.extension, format->fileExtension);
-  QDir().mkpath(QFileInfo(output).absolutePath());
+  const QString outputFolder = QFileInfo(output).absolutePath();
+  const auto makeFolder = [outputFolder] { QDir().mkpath(outputFolder); };
+  co_await runFileWork(makeFolder);
+  if (!self) co_return output;
 
   if (needsConversion) {
     if (!m_ffmpeg) throw FfmpegError("the conversion service has not been started");
@@ -108,19 +120,29 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
     command.outputFilepath = output;
     m_log.finer(QStringLiteral("Converting to ") + format->name + QStringLiteral(": ") + output);
     const std::optional<QString> result = co_await m_ffmpeg->runSync(command);
+    if (!self) co_return output;
     if (!result) {
       // A failed run may leave a partly written file behind; without it the
       // failure cannot pass for a finished conversion.
       m_log.severe(QStringLiteral("ffmpeg failed for ") + output + QStringLiteral(": ") +
                    lastLine(m_ffmpeg->lastErrorOutput()));
-      QFile::remove(output);
+      const auto removeOutput = [output] { QFile::remove(output); };
+      co_await runFileWork(removeOutput);
     }
-  } else if (!QFileInfo::exists(*source.outputFullPath)) {
-    m_log.finer(QStringLiteral("Copying unchanged: ") + *source.outputFullPath);
-    QFile in(input);
-    if (!in.copy(*source.outputFullPath))
-      throw std::runtime_error(("Copy to " + *source.outputFullPath + " failed: " + in.errorString()).toStdString());
+    co_return output;
   }
+
+  const QString target = *source.outputFullPath;
+  const auto targetExists = [target] { return QFileInfo::exists(target); };
+  if (co_await runFileWork(targetExists)) co_return output;
+  if (!self) co_return output;
+  m_log.finer(QStringLiteral("Copying unchanged: ") + target);
+  // Not QFile::copy: its last step needs hard links or rename flags, which
+  // network shares refuse.
+  const auto copy = [input, target] { return copyIntoPlace(input, target); };
+  const QString error = co_await runFileWork(copy);
+  if (!self) co_return output;
+  if (!error.isEmpty()) throw std::runtime_error(("Copy to " + target + " failed: " + error).toStdString());
   co_return output;
 }
 

@@ -29,8 +29,8 @@ QCoro::Task<> DownloadServiceImpl::downloadGoodies(AlbumModelPtr album) {
   const std::optional<QString> folder = album->goodiesFolder();
   if (!folder) co_return;
   QPointer<DownloadServiceImpl> self(this);
-  auto making = runFileWork([path = *folder]() { QDir().mkpath(path); });
-  co_await making;
+  const auto making = [path = *folder]() { QDir().mkpath(path); };
+  co_await runFileWork(making);
   if (!self) co_return;
 
   QSet<QString> taken;

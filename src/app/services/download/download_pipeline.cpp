@@ -231,8 +231,8 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
     case DownloadType::goodie: {
       std::optional<qint64> size;
       if (mapped == ProductState::downloaded) {
-        auto measuring = runFileWork([path = job.savePath]() { return fileSize(path); });
-        size = co_await measuring;
+        const auto measuring = [path = job.savePath]() { return fileSize(path); };
+        size = co_await runFileWork(measuring);
         if (!self) co_return;
       }
       for (const auto& goodie : album->goodies) {
@@ -252,10 +252,10 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
       if (!coverDownloadOn()) co_return;
       const std::optional<QString> target = album->originalCoverPath();
       if (state == DownloadState::finished && target) {
-        auto copying = runFileWork([from = job.savePath, to = *target]() {
+        const auto copying = [from = job.savePath, to = *target]() {
           if (QFileInfo::exists(from) && !QFileInfo::exists(to)) copyIntoPlace(from, to);
-        });
-        co_await copying;
+        };
+        co_await runFileWork(copying);
       }
       break;
     }
@@ -284,8 +284,8 @@ QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState m
       // The copy keeps a file already in place; one left by an interrupted
       // run may be cut short or half tagged, so the fresh download replaces it.
       if (const std::optional<QString> output = track->outputFullPath()) {
-        auto removing = runFileWork([path = *output]() { return QFileInfo::exists(path) && QFile::remove(path); });
-        const bool removed = co_await removing;
+        const auto removing = [path = *output]() { return QFileInfo::exists(path) && QFile::remove(path); };
+        const bool removed = co_await runFileWork(removing);
         if (!self) co_return;
         if (removed) m_log.fine(QStringLiteral("Replacing the earlier output ") + *output);
       }
@@ -367,15 +367,15 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
   const TrackModelPtr track = job->track;
   bool converted = false;
   if (job->outputPath) {
-    auto checking = runFileWork([path = *job->outputPath]() { return QFileInfo::exists(path); });
-    converted = co_await checking;
+    const auto checking = [path = *job->outputPath]() { return QFileInfo::exists(path); };
+    converted = co_await runFileWork(checking);
     if (!self) co_return;
   }
   if (!converted) {
     _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Failed"));
     if (const auto downloaded = track->downloadFullPath()) {
-      auto deleting = runFileWork([path = *downloaded]() { QFile::remove(path); });
-      co_await deleting;
+      const auto deleting = [path = *downloaded]() { QFile::remove(path); };
+      co_await runFileWork(deleting);
       if (!self) co_return;
     }
     track->currentState = ProductState::error;
@@ -386,8 +386,8 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
     const bool tagged = co_await writeTags(album, track, outputPath);
     if (!self) co_return;
     if (tagged) {
-      auto measuringOutput = runFileWork([outputPath]() { return fileSize(outputPath); });
-      const qint64 size = co_await measuringOutput;
+      const auto measuringOutput = [outputPath]() { return fileSize(outputPath); };
+      const qint64 size = co_await runFileWork(measuringOutput);
       if (!self) co_return;
       track->size = QString::number(size);
       _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
@@ -452,10 +452,10 @@ QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
         return a != album && a->downloadFolder == album->downloadFolder && a->currentState != ProductState::finished;
       });
       if (!shared) {
-        auto cleaning = runFileWork([folder = *album->downloadFolder, files = downloadedFiles(*album)]() {
+        const auto cleaning = [folder = *album->downloadFolder, files = downloadedFiles(*album)]() {
           removeDownloadedFiles(folder, files);
-        });
-        co_await cleaning;
+        };
+        co_await runFileWork(cleaning);
         if (!self) co_return;
       }
     }

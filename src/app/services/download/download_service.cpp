@@ -12,14 +12,14 @@ namespace zd {
 
 QCoro::Task<bool> DownloadService::isDirectoryWritable(QString path) {
   if (path.isEmpty()) co_return false;
-  auto probing = runFileWork([path]() {
+  const auto probing = [path]() {
     if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) return false;
     // Permission bits do not tell the whole truth (read-only mounts, ACLs,
     // another owner): only creating a file does.
     QTemporaryFile probe(QDir(path).filePath(QStringLiteral(".zembra-write-check-XXXXXX")));
     return probe.open();
-  });
-  co_return co_await probing;
+  };
+  co_return co_await runFileWork(probing);
 }
 
 const platform::Volume* DownloadService::volumeHolding(const QList<platform::Volume>& volumes, const QString& path) {

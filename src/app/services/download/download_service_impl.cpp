@@ -269,15 +269,15 @@ QCoro::Task<bool> DownloadServiceImpl::isDriveFull(QString folder) {
   const auto* folders = platform::plugin<platform::FolderPaths>();
   if (!folders) co_return false;
   // Reading the volumes asks every mount, a hung share included.
-  auto reading = runFileWork([folders, folder]() {
+  const auto reading = [folders, folder]() {
     const QList<platform::Volume> volumes = folders->mountedVolumes();
     if (const platform::Volume* holder = folder.isEmpty() ? nullptr : volumeHolding(volumes, folder))
       return double(holder->bytesAvailable) / 1048576.0;
     double sum = 0;
     for (const platform::Volume& volume : volumes) sum += double(volume.bytesAvailable) / 1048576.0;
     return sum;
-  });
-  const double freeMiB = co_await reading;
+  };
+  const double freeMiB = co_await runFileWork(reading);
   if (std::isnan(freeMiB)) co_return false;
   co_return freeMiB < 400;
 }

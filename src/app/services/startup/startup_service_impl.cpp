@@ -121,7 +121,7 @@ void StartupServiceImpl::_keepAside(const QString& key) {
 
 QCoro::Task<> StartupServiceImpl::deletePartialFiles(QString folder) {
   // The folder may be on a slow stick or a share: listed and cleaned off the GUI thread.
-  auto cleaning = runFileWork([folder]() -> QString {
+  const auto cleaning = [folder]() -> QString {
     const QFileInfo info(folder);
     if (!info.exists()) return {};
     if (!info.isDir() || !info.isReadable()) return QStringLiteral("cannot list ") + folder;
@@ -134,8 +134,8 @@ QCoro::Task<> StartupServiceImpl::deletePartialFiles(QString folder) {
       if (!file.remove()) return file.errorString();
     }
     return {};
-  });
-  const QString error = co_await cleaning;
+  };
+  const QString error = co_await runFileWork(cleaning);
   if (!error.isEmpty()) {
     m_log.severe(QStringLiteral("Remove partial file error"), LogError::from(std::runtime_error(error.toStdString())));
   }

@@ -1,5 +1,7 @@
 #include "services/tag_manager/tag_manager_service_impl.h"
 
+#include "core/file_copy.h"
+#include "core/file_work.h"
 #include "core/globals.h"
 #include "core/logger.h"
 #include "core/process.h"
@@ -100,9 +102,42 @@ QCoro::Task<bool> TagManagerServiceImpl::writeTags(QString audioFilePath, std::o
   co_return co_await _writeTags(std::move(audioFilePath), std::move(coverPath), std::move(values));
 }
 
+namespace {
+
+// The files the tagger reads, beside the track: the cover as "folder.jpg"
+// and the configuration file. Runs on the file-work pool (the folder may be
+// on a slow share); an empty text on success, else why it failed.
+QString prepareTagFiles(const QString& folder, const QString& configPath, const std::optional<QString>& coverPath,
+                        const QByteArray& content) {
+  if (QFileInfo::exists(configPath) && !QFile::remove(configPath))
+    return QStringLiteral("Cannot remove the old ") + configPath;
+
+  // The cover first: when it is missing, no configuration file is left behind.
+  if (coverPath) {
+    const QString target = QDir(folder).filePath(QStringLiteral("folder.jpg"));
+    if (!QFileInfo(*coverPath).isFile()) return QStringLiteral("Cover not found: ") + *coverPath;
+    // Copying the cover onto itself would delete it. Not QFile::copy: it
+    // needs hard links or rename flags, which network shares refuse.
+    if (QFileInfo(*coverPath).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
+      const QString error = copyIntoPlace(*coverPath, target);
+      if (!error.isEmpty()) return QStringLiteral("Cannot copy the cover to ") + target + QStringLiteral(": ") + error;
+    }
+  }
+
+  QFile config(configPath);
+  if (!config.open(QIODevice::WriteOnly | QIODevice::Append) || config.write(content) != content.size() ||
+      !config.flush())
+    return QStringLiteral("Cannot write ") + configPath + QStringLiteral(": ") + config.errorString();
+  return QString();
+}
+
+}  // namespace
+
 QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::optional<QString> coverPath,
                                                     TagValues values) {
+  QPointer<TagManagerServiceImpl> self(this);
   QString configPath;
+  bool ok = false;
   try {
     const QFileInfo audio(audioFilePath);
     const QString folder = audio.absolutePath();
@@ -110,61 +145,48 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     const QString configName = tagConfigFileName(values, fileName);
     configPath = QDir(folder).filePath(configName);
 
-    if (QFileInfo::exists(configPath) && !QFile::remove(configPath))
-      throw failure(QStringLiteral("Cannot remove the old ") + configPath);
-
-    // The cover first: when it is missing, no configuration file is left behind.
-    if (coverPath) {
-      const QString target = QDir(folder).filePath(QStringLiteral("folder.jpg"));
-      if (!QFileInfo(*coverPath).isFile()) throw failure(QStringLiteral("Cover not found: ") + *coverPath);
-      // Copying the cover onto itself would delete it.
-      if (QFileInfo(*coverPath).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        QFile::remove(target);
-        QFile cover(*coverPath);
-        if (!cover.copy(target))
-          throw failure(QStringLiteral("Cannot copy the cover to ") + target + QStringLiteral(": ") +
-                        cover.errorString());
-      }
-    }
-
-    QFile config(configPath);
-    const QByteArray content = tagConfigContent(values);
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Append) || config.write(content) != content.size() ||
-        !config.flush())
-      throw failure(QStringLiteral("Cannot write ") + configPath + QStringLiteral(": ") + config.errorString());
-    config.close();
+    const auto prepare = [folder, configPath, coverPath, content = tagConfigContent(values)] {
+      return prepareTagFiles(folder, configPath, coverPath, content);
+    };
+    const QString prepared = co_await runFileWork(prepare);
+    if (!self) co_return false;
+    if (!prepared.isEmpty()) throw failure(prepared);
 
     m_log.finest(QStringLiteral("Starting tagger..."));
     const QString tagger = co_await getExecutablePath();
+    if (!self) co_return false;
     if (!QFileInfo::exists(tagger)) {
       m_log.severe(QStringLiteral("Tagger not found at ") + tagger + QStringLiteral(", aborting tag"));
-      co_return false;
-    }
-    m_log.finest(QStringLiteral("Tagger found in ") + tagger);
-    m_log.finest(QStringLiteral("Starting process for file ") + fileName + QStringLiteral(" in dir ") + folder);
-
-    const QStringList arguments{QStringLiteral("--config"), configName, fileName};
-    const auto result = co_await runProcess(tagger, arguments, folder);
-    if (!result.started) throw failure(QStringLiteral("The tagger could not be started: ") + result.errorText);
-    m_log.finer(QStringLiteral("Exited process : ") + QString::fromUtf8(result.standardOutput));
-    bool ok = false;
-    if (result.exitCode != 0) {
-      m_log.severe(result.crashed ? QStringLiteral("The tagger crashed: ") + result.errorText
-                                  : QString::fromUtf8(result.standardError).trimmed());
     } else {
-      m_log.finer(QStringLiteral("Process terminated correctly"));
-      ok = true;
-    }
-    if (QFileInfo::exists(configPath)) {
+      m_log.finest(QStringLiteral("Tagger found in ") + tagger);
+      m_log.finest(QStringLiteral("Starting process for file ") + fileName + QStringLiteral(" in dir ") + folder);
+
+      const QStringList arguments{QStringLiteral("--config"), configName, fileName};
+      const auto result = co_await runProcess(tagger, arguments, folder);
+      if (!self) co_return false;
+      if (!result.started) throw failure(QStringLiteral("The tagger could not be started: ") + result.errorText);
+      m_log.finer(QStringLiteral("Exited process : ") + QString::fromUtf8(result.standardOutput));
+      if (result.exitCode != 0) {
+        m_log.severe(result.crashed ? QStringLiteral("The tagger crashed: ") + result.errorText
+                                    : QString::fromUtf8(result.standardError).trimmed());
+      } else {
+        m_log.finer(QStringLiteral("Process terminated correctly"));
+        ok = true;
+      }
       m_log.finer(QStringLiteral("Removing temp file"));
-      QFile::remove(configPath);
     }
-    co_return ok;
   } catch (const std::exception& e) {
     m_log.severe(QStringLiteral("Tagging failed for ") + audioFilePath, LogError::from(e));
-    if (!configPath.isEmpty() && QFileInfo::exists(configPath)) QFile::remove(configPath);
   }
-  co_return false;
+  // The configuration file goes, whatever happened (a coroutine cannot wait
+  // inside a handler, hence here).
+  if (!configPath.isEmpty()) {
+    const auto removeConfig = [configPath] {
+      if (QFileInfo::exists(configPath)) QFile::remove(configPath);
+    };
+    co_await runFileWork(removeConfig);
+  }
+  co_return ok;
 }
 
 }  // namespace zd

@@ -191,8 +191,8 @@ QCoro::Task<> AwaitingController::selectDownloadFolder() {
   QPointer<AwaitingController> self(this);
   bool exists = false;
   if (!m_destinationFolder.isEmpty()) {
-    auto checking = runFileWork([path = m_destinationFolder]() { return QDir(path).exists(); });
-    exists = co_await checking;
+    const auto checking = [path = m_destinationFolder]() { return QDir(path).exists(); };
+    exists = co_await runFileWork(checking);
     if (!self) co_return;
   }
   if (!exists) {

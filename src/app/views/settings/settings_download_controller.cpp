@@ -136,8 +136,8 @@ QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
     // Cancelled: a location that still exists stays; a vanished one gives way
     // to the Downloads folder.
     if (!m_storageLocation.isEmpty()) {
-      auto checking = runFileWork([path = m_storageLocation]() { return QFileInfo(path).isDir(); });
-      const bool stays = co_await checking;
+      const auto checking = [path = m_storageLocation]() { return QFileInfo(path).isDir(); };
+      const bool stays = co_await runFileWork(checking);
       if (!self || stays) co_return;
     }
     folder = downloadsFolder();
