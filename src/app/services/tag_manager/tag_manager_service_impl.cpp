@@ -1,5 +1,6 @@
 #include "services/tag_manager/tag_manager_service_impl.h"
 
+#include "core/file_work.h"
 #include "core/globals.h"
 #include "core/logger.h"
 #include "core/process.h"
@@ -7,14 +8,11 @@
 #include "platform/plugin_registry.h"
 #include "services/tag_manager/tag_config_file.h"
 #include "services/tag_manager/tagger_asset.h"
+#include "services/tag_manager/tagger_files.h"
 
-#include <QCoroSignal>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QProcess>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -24,6 +22,7 @@ namespace {
 
 const QString kAsset = QStringLiteral("tools/id3-tag-cli");
 const QString kInstallKey = QStringLiteral("\x01install-tagger");
+const QString kError = QStringLiteral("ERROR");
 
 std::runtime_error failure(const QString& text) { return std::runtime_error(text.toStdString()); }
 
@@ -41,54 +40,29 @@ TagManagerServiceImpl::TagManagerServiceImpl(Registry& registry)
 }
 
 QCoro::Task<QString> TagManagerServiceImpl::getExecutablePath() {
+  QPointer<TagManagerServiceImpl> self(this);
   // One install at a time: a second caller finds the tagger in place.
   KeyedLock::Guard guard = co_await m_locks->lock(kInstallKey);
+  if (!self) co_return kError;
   co_return co_await _install();
 }
 
+// The copy is checked against the application's tagger on every call, off the
+// GUI thread (a slow disk must not stall the window): after an update the new
+// tagger replaces the old one.
 QCoro::Task<QString> TagManagerServiceImpl::_install() {
+  Logger& log = m_log;
   try {
-    m_log.finest(QStringLiteral("Loading asset"));
-    QFile asset(assetPath(kAsset));
-    if (!asset.open(QIODevice::ReadOnly))
-      throw failure(QStringLiteral("Cannot read the asset ") + asset.fileName() + QStringLiteral(": ") +
-                    asset.errorString());
-    const QByteArray bytes = asset.readAll();
-    asset.close();
-    m_log.finest(QStringLiteral("Creating buffer"));
-
     const QString support = supportFolder();
-    if (support.isEmpty()) throw failure(QStringLiteral("No application-support folder"));
-    if (!QFileInfo::exists(support)) {
-      m_log.finest(QStringLiteral("Creating support dir"));
-      if (!QDir().mkpath(support)) throw failure(QStringLiteral("Cannot create ") + support);
-    }
-
-    const QString path = QDir(support).filePath(QStringLiteral("tagger"));
-    if (QFileInfo::exists(path)) {
-      m_log.finest(QStringLiteral("Tagger exists"));
-      co_return path;
-    }
-
-    m_log.finest(QStringLiteral("Installing tagger in ") + path);
-    // Written whole or not at all: a half-written tagger would stay forever,
-    // since an installed tagger is never replaced.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-      throw failure(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
-    m_log.finest(QStringLiteral("Tagger installed"));
-
-    m_log.finest(QStringLiteral("Making tagger executable"));
-    const QStringList chmodArgs{QStringLiteral("+x"), path};
-    const auto chmod = co_await runProcess(QStringLiteral("chmod"), chmodArgs);
-    m_log.finest(QStringLiteral("Exit code: ") + QString::number(chmod.exitCode) + QStringLiteral(" stdout: ") +
-                 QString::fromUtf8(chmod.standardOutput) + QStringLiteral(" stderr: ") +
-                 QString::fromUtf8(chmod.standardError));
-    co_return path;
+    const TaggerInstall install =
+        co_await runFileWork([support]() { return installTagger(assetPath(kAsset), support); });
+    for (const QString& step : install.steps) log.finest(step);
+    if (install.path.isEmpty()) throw failure(install.error);
+    co_return install.path;
   } catch (const std::exception& e) {
-    m_log.severe(QStringLiteral("Could not install the tagger"), LogError::from(e));
+    log.severe(QStringLiteral("Could not install the tagger"), LogError::from(e));
   }
-  co_return QStringLiteral("ERROR");
+  co_return kError;
 }
 
 QCoro::Task<bool> TagManagerServiceImpl::writeTags(QString audioFilePath, std::optional<QString> coverPath,
@@ -102,6 +76,8 @@ QCoro::Task<bool> TagManagerServiceImpl::writeTags(QString audioFilePath, std::o
 
 QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::optional<QString> coverPath,
                                                     TagValues values) {
+  QPointer<TagManagerServiceImpl> self(this);
+  Logger& log = m_log;
   QString configPath;
   try {
     const QFileInfo audio(audioFilePath);
@@ -110,60 +86,49 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     const QString configName = tagConfigFileName(values, fileName);
     configPath = QDir(folder).filePath(configName);
 
-    if (QFileInfo::exists(configPath) && !QFile::remove(configPath))
-      throw failure(QStringLiteral("Cannot remove the old ") + configPath);
-
-    // The cover first: when it is missing, no configuration file is left behind.
-    if (coverPath) {
-      const QString target = QDir(folder).filePath(QStringLiteral("folder.jpg"));
-      if (!QFileInfo(*coverPath).isFile()) throw failure(QStringLiteral("Cover not found: ") + *coverPath);
-      // Copying the cover onto itself would delete it.
-      if (QFileInfo(*coverPath).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        QFile::remove(target);
-        QFile cover(*coverPath);
-        if (!cover.copy(target))
-          throw failure(QStringLiteral("Cannot copy the cover to ") + target + QStringLiteral(": ") +
-                        cover.errorString());
-      }
+    // The files are written off the GUI thread.
+    const std::optional<QString> prepared =
+        co_await runFileWork([configPath, coverPath, folder, content = tagConfigContent(values)]() {
+          return prepareTagging(configPath, coverPath, folder, content);
+        });
+    if (prepared) {
+      configPath.clear();  // none left behind
+      throw failure(*prepared);
     }
 
-    QFile config(configPath);
-    const QByteArray content = tagConfigContent(values);
-    if (!config.open(QIODevice::WriteOnly | QIODevice::Append) || config.write(content) != content.size() ||
-        !config.flush())
-      throw failure(QStringLiteral("Cannot write ") + configPath + QStringLiteral(": ") + config.errorString());
-    config.close();
-
-    m_log.finest(QStringLiteral("Starting tagger..."));
+    log.finest(QStringLiteral("Starting tagger..."));
+    if (!self) co_return false;
     const QString tagger = co_await getExecutablePath();
-    if (!QFileInfo::exists(tagger)) {
-      m_log.severe(QStringLiteral("Tagger not found at ") + tagger + QStringLiteral(", aborting tag"));
+    const bool found = co_await runFileWork([tagger]() { return QFileInfo::exists(tagger); });
+    if (!found) {
+      log.severe(QStringLiteral("Tagger not found at ") + tagger + QStringLiteral(", aborting tag"));
       co_return false;
     }
-    m_log.finest(QStringLiteral("Tagger found in ") + tagger);
-    m_log.finest(QStringLiteral("Starting process for file ") + fileName + QStringLiteral(" in dir ") + folder);
+    log.finest(QStringLiteral("Tagger found in ") + tagger);
+    log.finest(QStringLiteral("Starting process for file ") + fileName + QStringLiteral(" in dir ") + folder);
 
     const QStringList arguments{QStringLiteral("--config"), configName, fileName};
     const auto result = co_await runProcess(tagger, arguments, folder);
     if (!result.started) throw failure(QStringLiteral("The tagger could not be started: ") + result.errorText);
-    m_log.finer(QStringLiteral("Exited process : ") + QString::fromUtf8(result.standardOutput));
+    log.finer(QStringLiteral("Exited process : ") + QString::fromUtf8(result.standardOutput));
     bool ok = false;
     if (result.exitCode != 0) {
-      m_log.severe(result.crashed ? QStringLiteral("The tagger crashed: ") + result.errorText
-                                  : QString::fromUtf8(result.standardError).trimmed());
+      log.severe(result.crashed ? QStringLiteral("The tagger crashed: ") + result.errorText
+                                : QString::fromUtf8(result.standardError).trimmed());
     } else {
-      m_log.finer(QStringLiteral("Process terminated correctly"));
+      log.finer(QStringLiteral("Process terminated correctly"));
       ok = true;
     }
-    if (QFileInfo::exists(configPath)) {
-      m_log.finer(QStringLiteral("Removing temp file"));
-      QFile::remove(configPath);
-    }
+    const QString leftover = configPath;
+    configPath.clear();
+    if (co_await runFileWork([leftover]() { return removeIfPresent(leftover); }))
+      log.finer(QStringLiteral("Removing temp file"));
     co_return ok;
   } catch (const std::exception& e) {
-    m_log.severe(QStringLiteral("Tagging failed for ") + audioFilePath, LogError::from(e));
-    if (!configPath.isEmpty() && QFileInfo::exists(configPath)) QFile::remove(configPath);
+    log.severe(QStringLiteral("Tagging failed for ") + audioFilePath, LogError::from(e));
   }
+  // Not awaited from inside the handler: a coroutine cannot suspend in a catch block.
+  if (!configPath.isEmpty()) co_await runFileWork([configPath]() { return removeIfPresent(configPath); });
   co_return false;
 }
 
