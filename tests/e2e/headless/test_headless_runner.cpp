@@ -252,7 +252,7 @@ class TestHeadlessRunner : public QObject {
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
     globals().token = QStringLiteral("x");
-    script = [](FakeDownloadService& d) {
+    script = [this](FakeDownloadService& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; };
       d.onDownloadProducts = [this](FakeDownloadService& d) {
         AlbumModelPtr a = d.downloadList().first();

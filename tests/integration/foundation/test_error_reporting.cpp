@@ -212,7 +212,7 @@ class TestErrorReporting : public QObject {
     setupErrorReporting([] {});
     auto* reporter = ErrorReporter::instance();
     QVERIFY(reporter);
-    for (int i = 0; i < 200; ++i) getLogger(QStringLiteral("Test")).info(QStringLiteral("record %1").arg(i));
+    for (int i = 0; i < 200; ++i) getLogger(QStringLiteral("Test")).warning(QStringLiteral("record %1").arg(i));
     QVERIFY(reporter->pendingCount() <= reporter->options().maxQueuedEnvelopes + 1);
     QVERIFY(reporter->droppedCount() >= 200 - reporter->options().maxQueuedEnvelopes - 1);
   }

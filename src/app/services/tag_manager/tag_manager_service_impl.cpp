@@ -54,8 +54,9 @@ QCoro::Task<QString> TagManagerServiceImpl::_install() {
   Logger& log = m_log;
   try {
     const QString support = supportFolder();
-    const TaggerInstall install =
-        co_await runFileWork([support]() { return installTagger(assetPath(kAsset), support); });
+    // Named first: g++ 12 destroys a lambda temporary of a co_await expression twice.
+    auto work = [support]() { return installTagger(assetPath(kAsset), support); };
+    const TaggerInstall install = co_await runFileWork(std::move(work));
     for (const QString& step : install.steps) log.finest(step);
     if (install.path.isEmpty()) throw failure(install.error);
     co_return install.path;
@@ -87,10 +88,10 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     configPath = QDir(folder).filePath(configName);
 
     // The files are written off the GUI thread.
-    const std::optional<QString> prepared =
-        co_await runFileWork([configPath, coverPath, folder, content = tagConfigContent(values)]() {
-          return prepareTagging(configPath, coverPath, folder, content);
-        });
+    auto prepare = [configPath, coverPath, folder, content = tagConfigContent(values)]() {
+      return prepareTagging(configPath, coverPath, folder, content);
+    };
+    const std::optional<QString> prepared = co_await runFileWork(std::move(prepare));
     if (prepared) {
       configPath.clear();  // none left behind
       throw failure(*prepared);
@@ -99,7 +100,8 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     log.finest(QStringLiteral("Starting tagger..."));
     if (!self) co_return false;
     const QString tagger = co_await getExecutablePath();
-    const bool found = co_await runFileWork([tagger]() { return QFileInfo::exists(tagger); });
+    auto lookUp = [tagger]() { return QFileInfo::exists(tagger); };
+    const bool found = co_await runFileWork(std::move(lookUp));
     if (!found) {
       log.severe(QStringLiteral("Tagger not found at ") + tagger + QStringLiteral(", aborting tag"));
       co_return false;
@@ -121,14 +123,17 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     }
     const QString leftover = configPath;
     configPath.clear();
-    if (co_await runFileWork([leftover]() { return removeIfPresent(leftover); }))
-      log.finer(QStringLiteral("Removing temp file"));
+    auto cleanUp = [leftover]() { return removeIfPresent(leftover); };
+    if (co_await runFileWork(std::move(cleanUp))) log.finer(QStringLiteral("Removing temp file"));
     co_return ok;
   } catch (const std::exception& e) {
     log.severe(QStringLiteral("Tagging failed for ") + audioFilePath, LogError::from(e));
   }
   // Not awaited from inside the handler: a coroutine cannot suspend in a catch block.
-  if (!configPath.isEmpty()) co_await runFileWork([configPath]() { return removeIfPresent(configPath); });
+  if (!configPath.isEmpty()) {
+    auto cleanUp = [configPath]() { return removeIfPresent(configPath); };
+    co_await runFileWork(std::move(cleanUp));
+  }
   co_return false;
 }
 
