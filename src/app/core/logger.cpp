@@ -1,8 +1,11 @@
 #include "core/logger.h"
 
+#include "core/terminal_text.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QMutex>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -185,8 +188,12 @@ void setConsoleLevel(Level level) { consoleLevel() = level; }
 
 void consoleWriter(const LogRecord& record) {
   if (record.level < consoleLevel() || record.echoed) return;
-  const QByteArray line = formatRecord(record).toUtf8();
-  std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
+  // Messages quote store texts and paths: their control characters must not reach a terminal. The
+  // record's own lines (error, stack trace) stay lines.
+  QStringList lines = formatRecord(record).split(QLatin1Char('\n'));
+  for (QString& line : lines) line = terminalSafe(line);
+  const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+  std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
   std::fputc('\n', stderr);
 }
 

@@ -4,6 +4,7 @@
 #include "core/key_value_store.h"
 #include "core/logger.h"
 #include "core/registry.h"
+#include "core/terminal_text.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
 #include "services/database/database_service.h"
@@ -147,9 +148,11 @@ QCoro::Task<int> HeadlessRunner::run() {
   bool allFinished = true;
   for (const AlbumModelPtr& album : _workedAlbums(download)) {
     if (album->currentState != ProductState::finished) allFinished = false;
-    const QByteArray line = (productStateName(album->currentState) + QLatin1Char('\t') + album->title +
-                             QLatin1Char('\t') + album->outputFolder.value_or(QStringLiteral("-")) + QLatin1Char('\n'))
-                                .toUtf8();
+    // Scripts split these lines on tabs: no title or folder may add a column or a line.
+    const QByteArray line =
+        (productStateName(album->currentState) + QLatin1Char('\t') + tabSeparatedField(album->title) +
+         QLatin1Char('\t') + tabSeparatedField(album->outputFolder.value_or(QStringLiteral("-"))) + QLatin1Char('\n'))
+            .toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), m_out);
   }
   std::fflush(m_out);

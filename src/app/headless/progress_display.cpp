@@ -1,5 +1,6 @@
 #include "headless/progress_display.h"
 
+#include "core/terminal_text.h"
 #include "services/download/transfer_progress.h"
 
 #include <algorithm>
@@ -143,13 +144,15 @@ void ProgressDisplay::update(const AlbumList& albums, double speed) {
   }
 }
 
-void ProgressDisplay::message(const QString& line) {
+void ProgressDisplay::message(const QString& text) {
+  // Log records and dialogs quote titles and paths.
+  const QString line = terminalSafe(text) + QLatin1Char('\n');
   if (m_live) {
     clearBlock();
-    write(line + QLatin1Char('\n'));
+    write(line);
     if (!m_last.isEmpty()) redraw();
   } else {
-    write(line + QLatin1Char('\n'));
+    write(line);
   }
 }
 
@@ -178,7 +181,7 @@ void ProgressDisplay::redraw() {
                              .arg(c.done)
                              .arg(c.total);
     const int titleWidth = std::clamp(columns - 2 - columnsOf(rest), 12, 40);
-    albumLines << cut(QStringLiteral("  ") + fit(a->title, titleWidth) + rest, columns);
+    albumLines << cut(QStringLiteral("  ") + fit(terminalSafe(a->title), titleWidth) + rest, columns);
   }
   const int filled = int(kBarWidth * fractionOf(overall));
   const QString head = QStringLiteral("[%1%2] %3  %4/%5 tracks")
@@ -198,7 +201,7 @@ void ProgressDisplay::printChanges(const AlbumList& albums) {
     auto albumState = m_states.find(a->id);
     if (albumState == m_states.end() || *albumState != a->currentState) {
       m_states.insert(a->id, a->currentState);
-      write(QStringLiteral("album \"%1\": %2\n").arg(a->title, productStateName(a->currentState)));
+      write(QStringLiteral("album \"%1\": %2\n").arg(terminalSafe(a->title), productStateName(a->currentState)));
     }
     for (qsizetype i = 0; i < a->tracks.size(); ++i) {
       const TrackModelPtr& t = a->tracks.at(i);
@@ -211,8 +214,8 @@ void ProgressDisplay::printChanges(const AlbumList& albums) {
                                  ? QStringLiteral("%1-%2").arg(*t->trackDisc).arg(t->trackNumber)
                                  : QString::number(t->trackNumber);
       write(QStringLiteral("track \"%1\" / %2 \"%3\": %4 (%5/%6 finished)\n")
-                .arg(a->title, number)
-                .arg(t->trackTitle, productStateName(t->currentState))
+                .arg(terminalSafe(a->title), number)
+                .arg(terminalSafe(t->trackTitle), productStateName(t->currentState))
                 .arg(c.done)
                 .arg(c.total));
     }

@@ -119,6 +119,8 @@ class TestHeadlessRunner : public QObject {
 
   std::function<void(FakeDownloadService&)> script;
   std::function<void(HeadlessRunner&)> onStarted;
+  std::unique_ptr<QSignalSpy> settledSpy;
+  int settledBeforeRetry = -1;
 
  private Q_SLOTS:
   void initTestCase() { qputenv("ZEMBRA_UPDATE_URL", "http://127.0.0.1:9"); }
@@ -131,6 +133,7 @@ class TestHeadlessRunner : public QObject {
     failingStartup = false;
     script = {};
     onStarted = {};
+    settledSpy.reset();
     out = std::make_unique<Capture>();
     err = std::make_unique<Capture>();
   }
@@ -249,15 +252,16 @@ class TestHeadlessRunner : public QObject {
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
     globals().token = QStringLiteral("x");
-    script = [](FakeDownloadService& d) {
+    script = [this](FakeDownloadService& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; };
-      d.onDownloadProducts = [](FakeDownloadService& d) {
+      d.onDownloadProducts = [this](FakeDownloadService& d) {
         AlbumModelPtr a = d.downloadList().first();
         a->currentState = ProductState::error;
         a->tracks.first()->currentState = ProductState::error;
         d.retries = 1;
-        // The retry 0.8 s later finishes it.
-        QTimer::singleShot(800, &d, [a, &d]() {
+        // The run has seen the failed track when downloadProducts returns; the retry comes after.
+        QTimer::singleShot(0, &d, [this, a, &d]() {
+          settledBeforeRetry = settledSpy->count();
           d.retries = 0;
           finishAllOf(a);
           Q_EMIT d.activeWorkChanged();
@@ -266,7 +270,11 @@ class TestHeadlessRunner : public QObject {
         });
       };
     };
+    onStarted = [this](HeadlessRunner& r) { settledSpy = std::make_unique<QSignalSpy>(&r, &HeadlessRunner::settled); };
+    settledBeforeRetry = -1;
     QCOMPARE(run(o), 0);
+    QCOMPARE(settledBeforeRetry, 0);
+    QCOMPARE(settledSpy->count(), 1);
     QVERIFY(out->text().startsWith("finished\tAlbum 1"));
   }
 
@@ -275,18 +283,52 @@ class TestHeadlessRunner : public QObject {
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
     globals().token = QStringLiteral("x");
-    script = [](FakeDownloadService& d) {
+    HeadlessRunner* runner = nullptr;
+    script = [&runner](FakeDownloadService& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 3)}; };
-      d.onDownloadProducts = [](FakeDownloadService& d) {
+      d.onDownloadProducts = [&runner](FakeDownloadService& d) {
         for (const TrackModelPtr& t : d.downloadList().first()->tracks) t->currentState = ProductState::downloading;
+        // Ctrl+C while the tracks download.
+        QTimer::singleShot(0, runner, [runner]() { runner->interrupt(); });
       };
     };
-    onStarted = [](HeadlessRunner& r) { QTimer::singleShot(400, &r, [&r]() { r.interrupt(); }); };
+    onStarted = [&runner](HeadlessRunner& r) { runner = &r; };
     QCOMPARE(run(o), 130);
     const QStringList& calls = download->calls;
     QVERIFY(calls.indexOf("pauseAllDownloads") > calls.indexOf("downloadProducts"));
     QCOMPARE(calls.last(), QStringLiteral("saveHistory"));
     QVERIFY(download->paused);
+  }
+
+  // A title is the store's to choose: on standard output it stays one field
+  // of one line, and neither output gets its terminal codes.
+  void resultLinesKeepTheirShape() {
+    LaunchOptions o;
+    o.headless = true;
+    o.link = QStringLiteral("zmb:x");
+    globals().token = QStringLiteral("x");
+    const QString hostile = QStringLiteral("Evil\x1b]0;owned\x07\x1b[2J\\x\ty\nfinished\tFake\t/etc/");
+    script = [hostile](FakeDownloadService& d) {
+      d.onIntake = [hostile](const QString&) {
+        AlbumModelPtr a = album(1, 1);
+        a->title = hostile;
+        a->tracks.first()->trackTitle = hostile;
+        return AlbumList{a, album(2, 1)};
+      };
+      d.onDownloadProducts = [](FakeDownloadService& d) {
+        finishAll(d);
+        d.downloadList().first()->outputFolder = QStringLiteral("/music/a\tb\nc");
+      };
+    };
+    QCOMPARE(run(o), 0);
+    QCOMPARE(out->text(),
+             QStringLiteral("finished\tEvil\uFFFD]0;owned\uFFFD\uFFFD[2J\\\\x\\ty\\nfinished\\tFake\\t/etc/"
+                            "\t/music/a\\tb\\nc\n"
+                            "finished\tAlbum 2\t/music/Album 2\n"));
+    const QString progress = err->text();
+    QVERIFY2(progress.contains(QStringLiteral("Evil\uFFFD]0;owned")), qPrintable(progress));
+    QVERIFY2(!progress.contains(QChar(0x1b)) && !progress.contains(QChar(0x07)) && !progress.contains(QChar('\t')),
+             qPrintable(progress));
   }
 
  public:

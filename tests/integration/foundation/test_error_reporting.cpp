@@ -22,6 +22,7 @@ struct Envelope {
   nlohmann::json item;
   nlohmann::json event;
   size_t payloadSize = 0;
+  QByteArray body;
 };
 
 // A local ingestion endpoint that decodes what arrives.
@@ -37,6 +38,7 @@ class IngestServer {
                    e.item = nlohmann::json::parse(lines.value(1).toStdString());
                    e.event = nlohmann::json::parse(lines.value(2).toStdString());
                    e.payloadSize = size_t(lines.value(2).size());
+                   e.body = request.body();
                    received.append(e);
                    return QHttpServerResponse(QByteArray("{}"), QHttpServerResponse::StatusCode::Ok);
                  });
@@ -65,10 +67,14 @@ class TestErrorReporting : public QObject {
                            << "https://o1.ingest.example/api/42/envelope/";
     QTest::newRow("port and prefix") << "https://key@host.example:9000/errors/7"
                                      << "https://host.example:9000/errors/api/7/envelope/";
-    QTest::newRow("no key") << "https://host.example/42" << "";
-    QTest::newRow("project not numeric") << "https://key@host.example/abc" << "";
-    QTest::newRow("other scheme") << "ftp://key@host.example/42" << "";
-    QTest::newRow("not an address") << "::::" << "";
+    QTest::newRow("no key") << "https://host.example/42"
+                            << "";
+    QTest::newRow("project not numeric") << "https://key@host.example/abc"
+                                         << "";
+    QTest::newRow("other scheme") << "ftp://key@host.example/42"
+                                  << "";
+    QTest::newRow("not an address") << "::::"
+                                    << "";
   }
   void parseDsn() {
     QFETCH(QString, dsn);
@@ -86,54 +92,78 @@ class TestErrorReporting : public QObject {
     QVERIFY(!ErrorReporter::instance());
   }
 
-  // Log records of INFO and above, unhandled errors of detached tasks and
-  // 5xx answers of the store reach the service; lower levels and the
-  // client's own records do not.
+  // Records of WARNING and above, unhandled errors of detached tasks and 5xx
+  // answers of the store reach the service; lower levels and the client's own
+  // records do not. Nothing tells who the user is: no address, no response
+  // body, the home folder written "~".
   void sendsWhatTheOptionsAsk() {
+    const QByteArray realHome = qgetenv("HOME");
+    const QString home = QStringLiteral("/home/zembra-test-user");
+    qputenv("HOME", home.toUtf8());
     IngestServer ingest;
     qputenv("ZEMBRA_ERROR_DSN", ingest.dsn().toUtf8());
     setupErrorReporting([] {});
+    qputenv("HOME", realHome);
     auto* reporter = ErrorReporter::instance();
     QVERIFY(reporter);
-    getLogger(QStringLiteral("DownloadService")).fine(QStringLiteral("below the threshold"));
-    getLogger(QStringLiteral("DownloadService")).info(QStringLiteral("Album started"));
+    Logger& download = getLogger(QStringLiteral("DownloadService"));
+    download.fine(QStringLiteral("below the threshold"));
+    download.info(QStringLiteral("Album started: ") + home + QStringLiteral("/Music/A"));
+    download.warning(QStringLiteral("Cannot write %1/Music/A/1.flac, nor %1x/1.flac").arg(home));
     getLogger(ErrorReporter::loggerName()).warning(QStringLiteral("own record"));
-    fireAndForget([]() -> QCoro::Task<> {
-      throw std::runtime_error("disk vanished");
-      co_return;
-    }(), QStringLiteral("worker"));
-    reporter->recordHttpResponse(QStringLiteral("GET"), QUrl(QStringLiteral("https://api.example/v4/downloader/info?token[]=SECRET")),
-                                 503, QByteArray("{\"error\":\"down\"}"));
-    reporter->recordHttpResponse(QStringLiteral("GET"), QUrl(QStringLiteral("https://api.example/v4/x")), 404, {});
-    QVERIFY(test::waitUntil([&] { return ingest.received.size() >= 3 && reporter->pendingCount() == 0; }));
-    QTest::qWait(100);
-    QCOMPARE(ingest.received.size(), 3);
+    fireAndForget(
+        [home]() -> QCoro::Task<> {
+          throw std::runtime_error((home + QStringLiteral("/Music vanished")).toStdString());
+          co_return;
+        }(),
+        QStringLiteral("worker"));
+    reporter->recordHttpResponse(QStringLiteral("GET"),
+                                 QUrl(QStringLiteral("https://api.example/v4/downloader/info?token[]=SECRET")), 503,
+                                 QByteArray("{\"error\":\"down\",\"email\":\"ann@example.com\"}"));
+    reporter->recordHttpResponse(QStringLiteral("GET"), QUrl(QStringLiteral("https://api.example/v4/missing")), 404,
+                                 {});
+    reporter->recordHttpResponse(QStringLiteral("GET"), QUrl(QStringLiteral("https://api.example/v4/fine")), 200, {});
+    // Sent one after the other: once the last has arrived, every earlier one has.
+    download.severe(QStringLiteral("last"));
+    QVERIFY(test::waitUntil(
+        [&] { return !ingest.received.isEmpty() && ingest.received.last().event["message"]["formatted"] == "last"; }));
+    QCOMPARE(ingest.received.size(), 4);
 
     const Envelope& log = ingest.received[0];
     QVERIFY(log.auth.contains("sentry_key=0123456789abcdef0123456789abcdef"));
     QVERIFY(log.auth.contains("sentry_version=7"));
     QVERIFY(log.item["type"] == "event");
     QVERIFY(log.item["length"].get<size_t>() == log.payloadSize);
-    QVERIFY(log.event["message"]["formatted"] == "Album started");
-    QVERIFY(log.event["level"] == "info");
+    QCOMPARE(QString::fromStdString(log.event["message"]["formatted"]),
+             QStringLiteral("Cannot write ~/Music/A/1.flac, nor %1x/1.flac").arg(home));
+    QVERIFY(log.event["level"] == "warning");
     QVERIFY(log.event["logger"] == "DownloadService");
-    QVERIFY(log.event["user"]["ip_address"] == "{{auto}}");  // default personal information is on
     QVERIFY(log.header["event_id"] == log.event["event_id"]);
 
     const Envelope& crash = ingest.received[1];
     QVERIFY(crash.event["exception"]["values"][0]["type"] == "runtime_error");
-    QVERIFY(crash.event["exception"]["values"][0]["value"] == "disk vanished");
+    QVERIFY(crash.event["exception"]["values"][0]["value"] == "~/Music vanished");
     QVERIFY(crash.event["exception"]["values"][0]["mechanism"]["handled"] == false);
-    // Earlier INFO records travel as breadcrumbs.
-    bool crumb = false;
-    for (const auto& b : crash.event["breadcrumbs"]["values"]) crumb |= b.value("message", "") == "Album started";
-    QVERIFY(crumb);
 
     const Envelope& http = ingest.received[2];
     QVERIFY(http.event["contexts"]["response"]["status_code"] == 503);
-    QVERIFY(http.event["contexts"]["response"]["data"] == "{\"error\":\"down\"}");
+    QVERIFY(!http.event["contexts"]["response"].contains("data"));
     const std::string url = http.event["request"]["url"];
     QVERIFY2(url.find("SECRET") == std::string::npos, url.c_str());
+
+    // Only what went wrong travels as a breadcrumb.
+    QStringList crumbs;
+    for (const auto& b : ingest.received[3].event["breadcrumbs"]["values"])
+      crumbs << QString::fromStdString(b.value("message", "") + (b.contains("data") && b["data"].contains("url")
+                                                                     ? b["data"]["url"].get<std::string>()
+                                                                     : std::string()));
+    QCOMPARE(crumbs, (QStringList{QStringLiteral("Cannot write ~/Music/A/1.flac, nor %1x/1.flac").arg(home),
+                                  "https://api.example/v4/downloader/info", "https://api.example/v4/missing", "last"}));
+
+    for (const Envelope& e : ingest.received) {
+      QVERIFY2(!e.event.contains("user"), e.event.dump().c_str());
+      QVERIFY2(!e.body.contains((home + "/").toUtf8()), e.body.constData());
+    }
   }
 
   // Addresses no report can reach: a DSN that cannot be used turns reporting
@@ -182,7 +212,7 @@ class TestErrorReporting : public QObject {
     setupErrorReporting([] {});
     auto* reporter = ErrorReporter::instance();
     QVERIFY(reporter);
-    for (int i = 0; i < 200; ++i) getLogger(QStringLiteral("Test")).info(QStringLiteral("record %1").arg(i));
+    for (int i = 0; i < 200; ++i) getLogger(QStringLiteral("Test")).warning(QStringLiteral("record %1").arg(i));
     QVERIFY(reporter->pendingCount() <= reporter->options().maxQueuedEnvelopes + 1);
     QVERIFY(reporter->droppedCount() >= 200 - reporter->options().maxQueuedEnvelopes - 1);
   }

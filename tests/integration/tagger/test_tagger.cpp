@@ -7,14 +7,22 @@
 #include "services/tag_manager/tag_config_file.h"
 #include "services/tag_manager/tag_manager_service_impl.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zd;
 
@@ -40,6 +48,19 @@ TagValues fullValues() {
   v.trackTotal = QStringLiteral("12");
   v.work = QStringLiteral("Suite \"No. 1\"");
   return v;
+}
+
+ino_t inode(const QString& path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// What the tag manager logged, in order.
+QStringList messagesOf(const test::LogCapture& logs) {
+  QStringList messages;
+  for (const LogRecord& r : logs.records)
+    if (r.loggerName == QStringLiteral("TagManagerService")) messages << r.message;
+  return messages;
 }
 
 QByteArray readAll(const QString& path) {
@@ -232,31 +253,45 @@ class TestTagger : public QObject {
     }
   }
 
-  void installsTaggerOnce() {
+  void installsAndRefreshesTagger() {
     const QString support = m_dir.filePath("support-install");
+    const QString path = support + "/tagger";
     globals().appSupportPath = support;
     {
+      // Made executable through the file API: no "chmod" is looked up on PATH.
+      const QByteArray pathVariable = qgetenv("PATH");
+      qputenv("PATH", m_dir.filePath("no-programs").toUtf8());
       test::LogCapture logs;
-      const QString path = test::runTask(m_service->getExecutablePath());
-      QCOMPARE(path, support + "/tagger");
+      const QString installed = test::runTask(m_service->getExecutablePath());
+      qputenv("PATH", pathVariable);
+      QCOMPARE(installed, path);
       QVERIFY(QFileInfo(path).isExecutable());
       QCOMPARE(readAll(path), readAll(kTagger));
-      QStringList finest;
-      for (const auto& r : logs.records)
-        if (r.loggerName == "TagManagerService") finest << r.message;
-      QCOMPARE(finest.mid(0, 6),
+      QCOMPARE(messagesOf(logs),
                (QStringList{"Loading asset", "Creating buffer", "Creating support dir", "Installing tagger in " + path,
                             "Tagger installed", "Making tagger executable"}));
-      QCOMPARE(finest.value(6), QStringLiteral("Exit code: 0 stdout:  stderr: "));
     }
     {
-      // Installed once: never replaced, chmod not run again.
-      writeFile(support + "/tagger", "#!/bin/sh\nexit 0\n");
+      // The same tagger in place: left as it is.
+      const ino_t before = inode(path);
       test::LogCapture logs;
-      QCOMPARE(test::runTask(m_service->getExecutablePath()), support + "/tagger");
-      QVERIFY(!logs.withMessage("Tagger exists").isEmpty());
-      QVERIFY(logs.withMessage("Making tagger executable").isEmpty());
-      QCOMPARE(readAll(support + "/tagger"), QByteArray("#!/bin/sh\nexit 0\n"));
+      QCOMPARE(test::runTask(m_service->getExecutablePath()), path);
+      QCOMPARE(messagesOf(logs), (QStringList{"Loading asset", "Creating buffer", "Tagger exists"}));
+      QCOMPARE(inode(path), before);
+    }
+    {
+      // The tagger of an earlier version (here one that writes nothing) is
+      // replaced by the application's before it tags anything.
+      writeFile(path, "#!/bin/sh\nexit 0\n");
+      QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+      const QString folder = freshFolder("refreshed");
+      QVERIFY(test::makeFlac(folder + "/1.flac", 44100, 16));
+      test::LogCapture logs;
+      QVERIFY(test::runTask(m_service->writeTags(folder + "/1.flac", std::nullopt, fullValues())));
+      QVERIFY(!logs.withMessage("Replacing the tagger in " + path).isEmpty());
+      QCOMPARE(readAll(path), readAll(kTagger));
+      QVERIFY(QFileInfo(path).isExecutable());
+      QCOMPARE(test::ffprobe(folder + "/1.flac").tags.value("title"), QStringLiteral("Suite Prélude (Live)"));
     }
     {
       // No asset: "ERROR", and tagging gives up without running anything.
@@ -271,6 +306,49 @@ class TestTagger : public QObject {
       QVERIFY(!logs.withMessage("Tagger not found at ERROR, aborting tag").isEmpty());
     }
     globals().appSupportPath = m_dir.filePath("support");
+  }
+
+  // The tagger's file work is done off the GUI thread: while the asset is
+  // being read (here a pipe whose writer waits for the event loop to turn),
+  // the event loop goes on.
+  void installDoesNotBlockTheEventLoop() {
+    const QString assets = m_dir.filePath("fifo-assets");
+    QDir(assets).removeRecursively();
+    QVERIFY(QDir().mkpath(assets + "/tools"));
+    const QByteArray fifo = QFile::encodeName(assets + "/tools/id3-tag-cli");
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    qputenv("ZEMBRA_ASSETS_DIR", assets.toUtf8());
+    globals().appSupportPath = m_dir.filePath("support-fifo");
+
+    std::atomic<bool> readerOpened = false;
+    std::atomic<bool> loopTurned = false;
+    bool turnedBeforeWrite = false;
+    ssize_t written = -1;
+    const QByteArray tagger = readAll(kTagger);
+    std::thread writer([&]() {
+      const int fd = ::open(fifo.constData(), O_WRONLY);  // returns once the tag manager opens the pipe
+      readerOpened = true;
+      QDeadlineTimer deadline(5000);
+      while (!loopTurned && !deadline.hasExpired()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      turnedBeforeWrite = loopTurned;
+      if (fd >= 0) {
+        written = ::write(fd, tagger.constData(), size_t(tagger.size()));
+        ::close(fd);
+      }
+    });
+    QTimer tick;
+    tick.setInterval(1);
+    connect(&tick, &QTimer::timeout, this, [&]() {
+      if (readerOpened) loopTurned = true;
+    });
+    tick.start();
+    const QString path = test::runTask(m_service->getExecutablePath());
+    writer.join();
+    qunsetenv("ZEMBRA_ASSETS_DIR");
+    globals().appSupportPath = m_dir.filePath("support");
+    QVERIFY(turnedBeforeWrite);
+    QCOMPARE(written, ssize_t(tagger.size()));
+    QCOMPARE(readAll(path), tagger);
   }
 
   // Taggings of one folder never overlap; taggings of different folders may.

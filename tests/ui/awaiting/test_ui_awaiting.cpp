@@ -11,7 +11,13 @@
 #include "views/home/home_controller.h"
 
 #include <QAccessible>
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QQmlComponent>
 #include <QTest>
+
+#include <functional>
 
 using namespace zd;
 using namespace zd::test;
@@ -48,6 +54,36 @@ class TestUiAwaiting : public QObject {
     if (!target || !target->isEnabled()) return false;
     ui().clickAt(settledCentre(target));
     return true;
+  }
+
+  // The shown texts that hold `typed`, by the name of their type. One laid
+  // out as anything but those characters (as rich text, "Rich <b>Bold</b>"
+  // would be "Rich Bold" in bold and an image) is added to `faults`.
+  QStringList faults;
+  QStringList shownAsTyped(const QString& typed) {
+    QStringList shown;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible() || item->opacity() <= 0) return;
+      const QString text = item->property("text").toString();
+      if (item->inherits("QQuickText") && text.contains(typed)) {
+        const QFontMetricsF metrics(item->property("font").value<QFont>());
+        const qreal natural =
+            item->implicitWidth() - item->property("leftPadding").toReal() - item->property("rightPadding").toReal();
+        if (qAbs(natural - metrics.horizontalAdvance(text)) > 2)
+          faults << QStringLiteral("%1 lays out \"%2\" %3 px wide, not %4 px")
+                        .arg(item->objectName(), text)
+                        .arg(natural)
+                        .arg(metrics.horizontalAdvance(text));
+        QString type = QString::fromLatin1(item->metaObject()->className()).section(QLatin1Char('_'), 0, 0);
+        for (QObject* o = item->parent(); o; o = o->parent())
+          if (QString::fromLatin1(o->metaObject()->className()).startsWith(QStringLiteral("AppToolTip")))
+            type = QStringLiteral("AppToolTip");
+        shown << type + QLatin1Char(':') + item->objectName();
+      }
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(ui().view().contentItem());
+    return shown;
   }
 
   // The id the intake gave the album at this place of the awaiting list.
@@ -206,6 +242,77 @@ class TestUiAwaiting : public QObject {
     QCOMPARE(f->download().awaitingCount(), 0);
     QVERIFY(f->download().downloadList().isEmpty());
     QVERIFY(ui().item(QStringLiteral("downloadsView")));
+  }
+
+  // Titles, names and folders come from the store and the disk: they are
+  // shown as typed, never read as markup, and the address of an <img> in them
+  // is never fetched. Checked on the awaiting screen, its tooltips, and the
+  // download queue.
+  void storeTextIsShownAsTyped() {
+    faults.clear();
+    FakeHttpServer probe;
+    probe.handle(QStringLiteral("/"), [](const QHttpServerRequest&, QHttpServerResponder& responder) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+      responder.write(png, "image/png");
+    });
+    const QString hostile =
+        QStringLiteral("Rich <b>Bold</b><img src=\"%1/probe.png\">").arg(probe.baseUrl().toString());
+    const std::string h = hostile.toStdString();
+    Json token = f->token(QStringLiteral("tok"), 1, 2);
+    Json& album = token["metadata"]["albums"][0];
+    album["title"] = h;
+    album["version"] = h;
+    album["artists"] = Json::array({{{"name", h}}});
+    album["genre"]["name"] = h;
+    for (Json& t : token["metadata"]["tracks"]) {
+      t["title"] = h;
+      t["version"] = h;
+      t["work"] = h;
+      t["performer"]["name"] = h;
+      t["genre"]["name"] = h;
+    }
+    f->store->addToken(QStringLiteral("tok"), token);
+    const QString folder = f->services->dir.path() + QLatin1Char('/') + hostile;
+    QVERIFY(QDir().mkpath(folder));
+    static_cast<FakeFileChooser&>(*chooser->plugin).answer = folder;
+    fireAndForget(f->download().updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
+
+    QTRY_COMPARE(f->download().awaitingCount(), 1);
+    const QString id = albumId(0);
+    QVERIFY(linesInPlace({id}));
+    QVERIFY(clickIn(id, "albumChevron"));
+    QTRY_VERIFY(inAlbum(id, "trackRow_1001"));
+    QVERIFY(clickSettled(QStringLiteral("browseButton")));
+    QTRY_COMPARE(text(ui().item(QStringLiteral("folderPath"))), folder);
+    // The tooltip of a cut title shows it whole.
+    QTest::mouseMove(&ui().view(), settledCentre(inAlbum(id, "albumTitle")).toPoint());
+    QTRY_VERIFY(shownAsTyped(hostile).contains(QStringLiteral("AppToolTip:")));
+    const QStringList awaiting = shownAsTyped(hostile);
+    QVERIFY2(awaiting.size() >= 5, qPrintable(awaiting.join(QLatin1Char(' '))));
+
+    QVERIFY(ui().click(QStringLiteral("addToQueueButton")));
+    QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
+    QQuickItem* line = ui().waitForItem(QStringLiteral("queueAlbum_") + id);
+    QVERIFY(line);
+    ui().clickAt(settledCentre(findVisible(line, QStringLiteral("albumChevron"))));
+    QTRY_VERIFY(ui().item(QStringLiteral("queueTrack_1001")));
+    const QStringList queue = shownAsTyped(hostile);
+    QVERIFY2(queue.size() >= 3, qPrintable(queue.join(QLatin1Char(' '))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+    // An image the window does fetch, after everything above was laid out:
+    // once it has arrived, an image named in a text would have too.
+    QQmlComponent image(ui().view().engine());
+    image.setData(
+        QStringLiteral("import QtQuick\nImage { source: \"%1/control.png\" }").arg(probe.baseUrl().toString()).toUtf8(),
+        QUrl());
+    std::unique_ptr<QObject> control(image.create());
+    QVERIFY(control);
+    qobject_cast<QQuickItem*>(control.get())->setParentItem(ui().view().contentItem());
+    QTRY_COMPARE(probe.requestsTo(QStringLiteral("/control.png")).size(), 1);
+    QCOMPARE(probe.requests().size(), 1);
   }
 };
 

@@ -2,6 +2,7 @@
 // line mode that stays one line per state change.
 #include "headless/progress_display.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
@@ -118,6 +119,40 @@ class TestProgressDisplay : public QObject {
     a->tracks[1]->currentState = ProductState::converting;
     display.update({a}, 3 * MiB);
     QCOMPARE(out.text().mid(first.size()), QStringLiteral("track \"First\" / 0 \"T\": converting (1/3 finished)\n"));
+  }
+
+  // Titles come from the store: whatever they hold, the terminal gets no
+  // control character but the display's own line ends and, live, its own
+  // cursor moves; every title, log record included, keeps to its line.
+  void storeTextReachesNoTerminalRaw_data() {
+    QTest::addColumn<bool>("live");
+    QTest::newRow("live") << true;
+    QTest::newRow("lines") << false;
+  }
+  void storeTextReachesNoTerminalRaw() {
+    QFETCH(bool, live);
+    qputenv("COLUMNS", "200");
+    Capture out;
+    ProgressDisplay display(out.file, live);
+    const QString hostile = QStringLiteral("Evil\x1b]0;owned\x07 \x1b[2J\tx\nfinished\tFake\t/etc/\u009b2J");
+    const AlbumModelPtr a = albumOnItsWay(hostile);
+    a->tracks[0]->trackTitle = hostile;
+    display.update({a}, MiB);
+    display.message(QStringLiteral("SEVERE DownloadService - Tagging failed for /m/") + hostile);
+    display.finish();
+    qunsetenv("COLUMNS");
+
+    QString text = out.text();
+    if (live) text.remove(QRegularExpression(QStringLiteral("\x1b\\[[0-9]+F\x1b\\[J")));
+    for (const QChar c : text)
+      QVERIFY2(c == QLatin1Char('\n') ||
+                   (c.unicode() >= 0x20 && c.unicode() != 0x7f && !(c.unicode() >= 0x80 && c.unicode() <= 0x9f)),
+               qPrintable(QStringLiteral("U+%1 in %2").arg(c.unicode(), 4, 16, QLatin1Char('0')).arg(text)));
+    // The visible rest of the title is shown, with a mark where each control character was.
+    const QString shown = QString::fromUtf8("Evil\uFFFD]0;owned\uFFFD \uFFFD[2J\uFFFDx\uFFFDfinished\uFFFDFake");
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      QVERIFY2(!line.startsWith(QStringLiteral("finished")) && !line.startsWith(QStringLiteral("x")), qPrintable(line));
   }
 };
 

@@ -8,6 +8,7 @@
 #include "model/product_model.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,7 +135,9 @@ class TestNaming : public QObject {
     QTest::newRow("dot dot") << ".."
                              << "__";
     QTest::newRow("traversal") << "../../x"
-                               << "....x";
+                               << "x";
+    QTest::newRow("hidden") << ".hidden.pdf"
+                            << "hidden.pdf";
     QTest::newRow("control characters") << "a\x1b[2Jb\x7f.pdf"
                                         << "a[2Jb.pdf";
   }
@@ -171,12 +174,27 @@ class TestNaming : public QObject {
     QVERIFY(name.size() <= 256);
   }
 
+  // No name may be hidden, name the folder itself or its parent.
+  void trackFilenameDotNames_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<std::optional<QString>>("extension");
+    QTest::addColumn<QString>("expected");
+    const std::optional<QString> none;
+    const std::optional<QString> flac = QStringLiteral(".flac");
+    QTest::newRow("dot dot, no extension") << ".." << none << "__";
+    QTest::newRow("dot dot") << ".." << flac << "__.flac";
+    QTest::newRow("dot") << "." << flac << "_.flac";
+    QTest::newRow("leading dot") << ".x" << flac << "x.flac";
+    QTest::newRow("leading dots") << "..x.y" << flac << "x.y.flac";
+    QTest::newRow("empty") << "" << flac << "_.flac";
+    QTest::newRow("empty, no extension") << "" << none << "_";
+  }
   void trackFilenameDotNames() {
-    // An empty template with no extension would otherwise name the folder itself.
-    QCOMPARE(getTrackFilename(QStringLiteral("#track_title#"), band(), NamingTrack{1, 1, "..", {}, {}}, std::nullopt),
-             QStringLiteral("__"));
-    QCOMPARE(getTrackFilename(QStringLiteral("#track_title#"), band(), NamingTrack{1, 1, "..", {}, {}}, ".flac"),
-             QStringLiteral("...flac"));
+    QFETCH(QString, title);
+    QFETCH(std::optional<QString>, extension);
+    QFETCH(QString, expected);
+    QCOMPARE(getTrackFilename(QStringLiteral("#track_title#"), band(), NamingTrack{1, 1, title, {}, {}}, extension),
+             expected);
   }
 
   void joinPath_data() {
@@ -238,7 +256,9 @@ class TestNaming : public QObject {
     QTest::newRow("empty artist, dot dot title") << empty << ".."
                                                  << "__/";
     QTest::newRow("traversal") << std::optional<QString>("../../x") << "../../etc"
-                               << ".x/.etc/";
+                               << "x/etc/";
+    QTest::newRow("hidden") << std::optional<QString>(".x") << "..y.z"
+                            << "x/y.z/";
     QTest::newRow("absolute title") << empty << "/etc"
                                     << "etc/";
     QTest::newRow("only separators") << std::optional<QString>("/") << "//"
@@ -269,6 +289,9 @@ class TestNaming : public QObject {
     QCOMPARE(QFileInfo(download).canonicalFilePath(), albumReal + "/original");
     for (const QString& name : QDir(albumReal).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
       QVERIFY(utf8Size(name) <= 255);
+    QDirIterator all(base, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (all.hasNext())
+      QVERIFY2(!all.next().section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')), qPrintable(all.filePath()));
   }
 
   // The whole layout of the example album, from the models.

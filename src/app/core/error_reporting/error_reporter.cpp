@@ -9,6 +9,7 @@
 #include "core/network/http.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUuid>
@@ -41,6 +42,29 @@ QString safeUrl(const QUrl& url) {
   return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
 }
 
+// The home folder as the start of a path ("/home/ann", "/home/ann/Music", not
+// "/home/anna"), under its given and its real name.
+QRegularExpression homePattern() {
+  QStringList homes;
+  for (const QString& home : {QDir::homePath(), QDir(QDir::homePath()).canonicalPath()}) {
+    QString h = QDir::cleanPath(home);
+    if (h.isEmpty() || h == QStringLiteral("/") || homes.contains(QRegularExpression::escape(h))) continue;
+    homes << QRegularExpression::escape(h);
+  }
+  if (homes.isEmpty()) return QRegularExpression(QStringLiteral("(?!)"));
+  return QRegularExpression(QStringLiteral("(?:%1)(?![\\w-])").arg(homes.join(QLatin1Char('|'))),
+                            QRegularExpression::UseUnicodePropertiesOption);
+}
+
+void replaceHome(nlohmann::ordered_json& value, const QRegularExpression& home) {
+  if (value.is_string()) {
+    QString text = QString::fromStdString(value.get<std::string>());
+    if (text.contains(home)) value = text.replace(home, QStringLiteral("~")).toStdString();
+  } else if (value.is_structured()) {
+    for (auto& item : value) replaceHome(item, home);
+  }
+}
+
 }  // namespace
 
 std::optional<Dsn> Dsn::parse(const QString& text) {
@@ -68,7 +92,7 @@ std::optional<Dsn> Dsn::parse(const QString& text) {
 }
 
 ErrorReporter::ErrorReporter(ErrorReportingOptions options, Dsn dsn, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_dsn(std::move(dsn)) {
+    : QObject(parent), m_options(std::move(options)), m_dsn(std::move(dsn)), m_home(homePattern()) {
   current() = this;
   m_logListener = rootLogger::addListener([this](const LogRecord& record) { captureLogRecord(record); });
 }
@@ -115,6 +139,7 @@ nlohmann::ordered_json ErrorReporter::baseEvent(Level level) const {
 
 void ErrorReporter::addBreadcrumb(const QString& category, const QString& message, Level level,
                                   nlohmann::ordered_json data) {
+  if (level < m_options.minBreadcrumbLevel) return;
   nlohmann::ordered_json crumb;
   crumb["timestamp"] = nowSeconds();
   crumb["category"] = str(category);
@@ -133,13 +158,12 @@ void ErrorReporter::captureException(std::exception_ptr error, const QString& wh
                                                  {"value", str(info.text)},
                                                  {"mechanism", {{"type", "unhandled"}, {"handled", false}}}}})}};
   if (!where.isEmpty()) e["tags"] = {{"where", str(where)}};
-  enqueue(e);
+  enqueue(std::move(e));
 }
 
 void ErrorReporter::captureLogRecord(const LogRecord& record) {
   if (record.loggerName == loggerName()) return;
-  if (record.level >= m_options.minBreadcrumbLevel)
-    addBreadcrumb(QStringLiteral("log"), record.message, record.level, {{"logger", str(record.loggerName)}});
+  addBreadcrumb(QStringLiteral("log"), record.message, record.level, {{"logger", str(record.loggerName)}});
   if (!(record.level >= m_options.minEventLevel)) return;
   auto e = baseEvent(record.level);
   e["logger"] = str(record.loggerName);
@@ -148,11 +172,12 @@ void ErrorReporter::captureLogRecord(const LogRecord& record) {
     e["exception"] = {{"values", nlohmann::ordered_json::array(
                                      {{{"type", str(record.error->typeName)}, {"value", str(record.error->text)}}})}};
   }
-  enqueue(e);
+  enqueue(std::move(e));
 }
 
 void ErrorReporter::recordHttpResponse(const QString& method, const QUrl& url, int status, const QByteArray& body) {
-  addBreadcrumb(QStringLiteral("http"), QString(), Level::info,
+  const Level level = status >= 500 ? Level::severe : status >= 400 || status <= 0 ? Level::warning : Level::info;
+  addBreadcrumb(QStringLiteral("http"), QString(), level,
                 {{"method", str(method)}, {"url", str(safeUrl(url))}, {"status_code", status}});
   if (status >= 500 && status <= 599) captureHttpFailure(method, url, status, body);
 }
@@ -169,14 +194,15 @@ void ErrorReporter::captureHttpFailure(const QString& method, const QUrl& url, i
   nlohmann::ordered_json response = {{"status_code", status}};
   if (m_options.attachResponseBodies) response["data"] = body.toStdString();
   e["contexts"]["response"] = response;
-  enqueue(e);
+  enqueue(std::move(e));
 }
 
-void ErrorReporter::enqueue(const nlohmann::ordered_json& event) {
+void ErrorReporter::enqueue(nlohmann::ordered_json event) {
   if (m_queue.size() >= m_options.maxQueuedEnvelopes) {
     ++m_dropped;
     return;
   }
+  replaceHome(event, m_home);
   nlohmann::ordered_json header = {{"event_id", event.value("event_id", std::string())},
                                    {"dsn", str(m_dsn.text)},
                                    {"sent_at", str(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))}};

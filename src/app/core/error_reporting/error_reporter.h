@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QString>
 #include <QUrl>
 
@@ -37,12 +38,14 @@ struct ErrorReportingOptions {
   bool considerInAppFramesByDefault = false;
   bool attachThreads = true;
   bool enableWindowMetricBreadcrumbs = true;
-  Level minBreadcrumbLevel = Level::info;
-  Level minEventLevel = Level::info;
-  bool sendDefaultPii = true;
+  // Ordinary progress records name albums, tracks and folders: only what went
+  // wrong is sent, and nothing that tells who the user is.
+  Level minBreadcrumbLevel = Level::warning;
+  Level minEventLevel = Level::warning;
+  bool sendDefaultPii = false;
   bool reportSilentErrors = true;
   bool attachViewHierarchy = true;
-  bool attachResponseBodies = true;  // always, whatever their size
+  bool attachResponseBodies = false;
   bool debug = false;
   QString release;
   // Bounds: envelopes waiting to be sent, breadcrumbs kept.
@@ -53,6 +56,7 @@ struct ErrorReportingOptions {
 // Client of the error-reporting service's HTTP ingestion protocol. Sending is
 // asynchronous, one request at a time from a capped queue; nothing is retried
 // and nothing reaches the caller. Records of its own logger are never captured.
+// In everything sent, the user's home folder is written "~".
 class ErrorReporter : public QObject {
   Q_OBJECT
  public:
@@ -67,7 +71,7 @@ class ErrorReporter : public QObject {
   void captureHttpFailure(const QString& method, const QUrl& url, int status, const QByteArray& body);
   void addBreadcrumb(const QString& category, const QString& message, Level level,
                      nlohmann::ordered_json data = nlohmann::ordered_json::object());
-  // Records an HTTP request of the store client as a breadcrumb; 5xx responses become events.
+  // Records a failed HTTP request of the store client as a breadcrumb; 5xx responses become events.
   void recordHttpResponse(const QString& method, const QUrl& url, int status, const QByteArray& body);
 
   const ErrorReportingOptions& options() const { return m_options; }
@@ -80,7 +84,7 @@ class ErrorReporter : public QObject {
 
  private:
   nlohmann::ordered_json baseEvent(Level level) const;
-  void enqueue(const nlohmann::ordered_json& event);
+  void enqueue(nlohmann::ordered_json event);
   void sendNext();
   QCoro::Task<> send(QNetworkRequest request, QByteArray envelope);
 
@@ -91,6 +95,7 @@ class ErrorReporter : public QObject {
   int m_dropped = 0;
   int m_droppedReported = 0;
   nlohmann::ordered_json m_breadcrumbs = nlohmann::ordered_json::array();
+  QRegularExpression m_home;  // the home folder in a path; matches nothing without one
   int m_logListener = 0;
 };
 

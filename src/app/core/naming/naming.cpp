@@ -26,12 +26,6 @@ QString withoutSlashes(const QString& text) {
 
 QString clean(const std::optional<QString>& value) { return removeControlCharacters(value.value_or(QString())); }
 
-// A name made only of one or two dots would mean "here" or "the parent" as a path.
-QString mendDotName(const QString& name) {
-  if (name == QLatin1String(".") || name == QLatin1String("..")) return QString(name.size(), QLatin1Char('_'));
-  return name;
-}
-
 int utf8Size(const QString& text) { return int(text.toUtf8().size()); }
 
 // The longest start of text with at most maxUnits UTF-16 units and maxBytes
@@ -57,6 +51,13 @@ constexpr int kMaxUnits = 256;
 constexpr int kHeadUnits = 248;
 
 }  // namespace
+
+QString withoutLeadingDots(const QString& name) {
+  qsizetype dots = 0;
+  while (dots < name.size() && name.at(dots) == QLatin1Char('.')) ++dots;
+  if (dots == name.size()) return QString(dots, QLatin1Char('_'));
+  return name.mid(dots);
+}
 
 QString removeControlCharacters(const QString& text) {
   QString out;
@@ -136,12 +137,15 @@ QString getValidFilename(const QString& name) {
       {QStringLiteral("/"), QString()},
       {QStringLiteral("\\"), QString()},
   };
-  return mendDotName(dropLeadingDash(applyAll(removeControlCharacters(name), replacements)));
+  return withoutLeadingDots(dropLeadingDash(applyAll(removeControlCharacters(name), replacements)));
 }
 
 QString getTrackFilename(const QString& fileTemplate, const NamingAlbum& album, const NamingTrack& track,
                          const std::optional<QString>& extension) {
-  return shortenFileName(mendDotName(replaceTags(fileTemplate, album, &track) + extension.value_or(QString())));
+  QString stem = withoutLeadingDots(replaceTags(fileTemplate, album, &track));
+  // Nothing before the extension would leave a hidden file (".flac"), or none at all.
+  if (stem.isEmpty()) stem = QStringLiteral("_");
+  return shortenFileName(stem + extension.value_or(QString()));
 }
 
 QString shortenFileName(const QString& name) {

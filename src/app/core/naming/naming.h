@@ -36,11 +36,12 @@ inline constexpr int kMaxNameBytes = 255;
 // it needs is missing.
 QString replaceTags(const QString& templ, const NamingAlbum& album, const NamingTrack* track = nullptr);
 
-// Cleans a goodie's name for use as a file name.
+// Cleans a goodie's name for use as a file name (no leading dots either).
 QString getValidFilename(const QString& name);
 
-// The track's file name: the file template evaluated for album and track,
-// then the source extension (with its dot); shortened to "head(...).ext" when
+// The track's file name: the file template evaluated for album and track
+// (without leading dots, "_" when nothing is left), then the source extension
+// (with its dot); shortened to "head(...).ext" when
 // longer than 256 UTF-16 units or when it would not fit the file system with
 // ".partial" appended.
 QString getTrackFilename(const QString& fileTemplate, const NamingAlbum& album, const NamingTrack& track,
@@ -55,6 +56,11 @@ QString shortenFolderName(const QString& name);
 // Joins two path parts with one "/" (none added when the first ends with one;
 // an empty second part adds nothing) and turns every backslash into "/".
 QString joinPath(const QString& first, const QString& second);
+
+// One component of a path built from store names: its leading dots removed,
+// since they would hide the file or folder; a name made only of dots ("." is
+// "here", ".." the parent) becomes as many "_". The empty name stays empty.
+QString withoutLeadingDots(const QString& name);
 
 // Text as names come from the store: control characters removed.
 QString removeControlCharacters(const QString& text);

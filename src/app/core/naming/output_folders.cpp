@@ -23,12 +23,7 @@ QCoro::Task<bool> makeFolder(const QString& path) {
 QString safeRelative(QString evaluated) {
   while (evaluated.startsWith(QLatin1Char('/'))) evaluated.remove(0, 1);
   QStringList parts = evaluated.split(QLatin1Char('/'));
-  for (QString& part : parts) {
-    if (part == QLatin1String(".") || part == QLatin1String(".."))
-      part = QString(part.size(), QLatin1Char('_'));
-    else
-      part = shortenFolderName(part);
-  }
+  for (QString& part : parts) part = shortenFolderName(withoutLeadingDots(part));
   return parts.join(QLatin1Char('/'));
 }
 

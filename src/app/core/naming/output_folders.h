@@ -18,8 +18,9 @@ class FolderError : public std::runtime_error {
 inline const QString kUnknownAlbumFolder = QStringLiteral("Unknown album");
 
 // The folder template evaluated for the album (and the track), relative to the
-// base folder. Names from the store cannot lead out of it: leading "/" are
-// dropped, "." and ".." become "_" and "__", over-long names are shortened;
+// base folder. Names from the store cannot lead out of it nor hide a folder:
+// leading "/" are dropped, each folder name loses its leading dots ("." and
+// ".." become "_" and "__"), over-long names are shortened;
 // and when the album alone evaluates to no folder name, its folders go under
 // "Unknown album/" so that they never coincide with the base folder.
 QString relativeOutputFolder(const QString& directoryStructure, const NamingAlbum& album, const NamingTrack* track);

@@ -5,6 +5,8 @@ import Zembra
 //   AppText { textStyle: ThemeManager.textStyles.windowTitle; text: ... }
 // pixelSize, when set, changes only the style's size. (Setting font.pixelSize
 // on an AppText would drop the style's font altogether.)
+// Always plain text: titles, names and paths come from the store or the disk,
+// and rich text would draw their markup and fetch the images they name.
 Text {
     property ThemeTextStyle textStyle: ThemeManager.textStyles.bodyText1
     property int pixelSize: 0
@@ -15,4 +17,5 @@ Text {
     color: textStyle.color
     lineHeight: textStyle.lineHeight
     elide: textStyle.ellipsis ? Text.ElideRight : Text.ElideNone
+    textFormat: Text.PlainText
 }

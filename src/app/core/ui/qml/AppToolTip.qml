@@ -14,6 +14,8 @@ ToolTip {
         font: ThemeManager.textStyles.bodyText1.font
         color: ThemeManager.colors.background
         wrapMode: Text.Wrap
+        // It shows titles and paths in full: never markup.
+        textFormat: Text.PlainText
     }
     background: Rectangle {
         radius: 6

@@ -45,6 +45,7 @@ Item {
             font.family: ThemeManager.textStyles.state.font.family
             font.pixelSize: 11
             font.weight: Font.Bold
+            textFormat: Text.PlainText
         }
     }
 }
