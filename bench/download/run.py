@@ -122,6 +122,33 @@ http {
     raise SystemExit("bench: nginx did not start")
 
 
+class SlowShare:
+    """The FUSE passthrough of the tests over a folder of its own, every write call slowed."""
+
+    def __init__(self, program, work, delay_ms):
+        if not os.path.exists(program):
+            raise SystemExit("bench: %s is missing (build the tests)" % program)
+        self.source = os.path.join(work, "source")
+        self.mount_point = os.path.join(work, "mount")
+        shutil.rmtree(self.source, ignore_errors=True)
+        os.makedirs(self.source)
+        os.makedirs(self.mount_point, exist_ok=True)
+        self.proc = subprocess.Popen([program, self.source, self.mount_point, "-f", "-o",
+                                      "write_delay_ms=%d" % delay_ms], stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            with open("/proc/mounts") as f:
+                if any(line.split()[1] == self.mount_point for line in f):
+                    return
+            time.sleep(0.05)
+        self.proc.terminate()
+        raise SystemExit("bench: the slow share did not mount")
+
+    def unmount(self):
+        subprocess.run(["fusermount3", "-u", self.mount_point], check=False)
+        self.proc.wait(timeout=10)
+        shutil.rmtree(self.source, ignore_errors=True)
+
+
 def measure(command, env=None):
     """Runs a command; returns (wall seconds, CPU seconds, peak RSS KiB, stdout)."""
     start = time.monotonic()
@@ -271,23 +298,38 @@ def main():
         server.terminate()
         server.wait()
 
-    # Memory with a disk far slower than the network: the event loop (which
-    # writes the files) is blocked 20 ms out of every 21, two files at limit 2,
-    # over plain HTTP and over HTTPS where the server offers HTTP/2.
+    # Memory with a disk far slower than the network, two files at limit 2,
+    # over plain HTTP and over HTTPS where the server offers HTTP/2: once
+    # onto the slow share of the tests (every write call takes 20 ms: the
+    # transfer thread waits on each), once with the GUI thread blocked 20 ms
+    # out of every 21 (it only hears progress, which must not pile up).
     slow = []
     cert = make_certificate(args.work)
+    share_program = os.path.join(args.build, "tests/support/zd-slow-share-fs")
     for scheme in ("http", "https"):
         port = free_port()
         server = start_nginx(nginx, args.work, data, port, cert if scheme == "https" else None)
         try:
-            shutil.rmtree(out, ignore_errors=True)
-            os.makedirs(out)
-            env = dict(os.environ, ZD_BENCH_BLOCK_MS="20", ZD_BENCH_CA_FILE=cert[0])
-            _, _, _, text = measure([program, "%s://127.0.0.1:%d/" % (scheme, port), out, "2"] + names[:2], env)
-            check_outputs(out, names[:2], size)
-            fields = dict(kv.split("=") for kv in text.split())
-            slow.append((scheme, float(fields["wall_s"]),
-                         (int(fields["peak_rss_kib"]) - int(fields["idle_rss_kib"])) / 1024.0))
+            for case in ("share, 20 ms per write", "GUI thread blocked"):
+                shutil.rmtree(out, ignore_errors=True)
+                os.makedirs(out)
+                env = dict(os.environ, ZD_BENCH_CA_FILE=cert[0])
+                target, share = out, None
+                if case.startswith("share"):
+                    share = SlowShare(share_program, os.path.join(args.work, "share"), 20)
+                    target = share.mount_point
+                else:
+                    env["ZD_BENCH_BLOCK_MS"] = "20"
+                try:
+                    _, _, _, text = measure([program, "%s://127.0.0.1:%d/" % (scheme, port), target, "2"] + names[:2],
+                                            env)
+                    check_outputs(target, names[:2], size)
+                finally:
+                    if share:
+                        share.unmount()
+                fields = dict(kv.split("=") for kv in text.split())
+                slow.append(("%s, %s" % (scheme, case), float(fields["wall_s"]),
+                             (int(fields["peak_rss_kib"]) - int(fields["idle_rss_kib"])) / 1024.0))
         finally:
             shutil.rmtree(out, ignore_errors=True)
             server.terminate()

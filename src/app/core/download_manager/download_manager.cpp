@@ -13,28 +13,21 @@ namespace zd {
 DownloadManager::DownloadManager(QObject* parent) : QObject(parent), m_thread(new QThread()) {
   m_thread->setObjectName(QStringLiteral("Transfers"));
   m_thread->start();
-  // While the event loop still runs: once the application object is gone,
-  // no queued call reaches the transfer thread any more.
+  // Once the application object is gone, no queued call reaches the transfer
+  // thread any more: the running transfers are stopped while it still can.
   if (auto* app = QCoreApplication::instance()) {
-    connect(app, &QCoreApplication::aboutToQuit, this, &DownloadManager::stopTransfers);
+    connect(app, &QCoreApplication::aboutToQuit, this, &DownloadManager::pauseRunningTasks);
   }
 }
 
-DownloadManager::~DownloadManager() { stopTransfers(); }
-
-void DownloadManager::stopTransfers() {
-  if (!m_thread) return;
-  // Stop the transfers but keep their partial files; nobody hears their states any more.
-  const auto tasks = m_activeTasks;
-  for (const auto& task : tasks) {
-    task->stateEvents().listen({});
-    if (task->isRunning()) task->pause();
-  }
+DownloadManager::~DownloadManager() {
+  // Nobody hears the tasks' states any more.
+  for (const auto& task : std::as_const(m_activeTasks)) task->stateEvents().listen({});
+  pauseRunningTasks();
   if (m_network) m_network->deleteLater();  // deleted when the thread ends
-  m_network = nullptr;
   if (QCoreApplication::instance()) {
     // The thread ends once it has handled what was sent to it before: the
-    // pauses above, which write out and close the partial files.
+    // pauses, which write out and close the partial files.
     auto* stopper = new QObject();
     stopper->moveToThread(m_thread);
     QMetaObject::invokeMethod(
@@ -54,7 +47,14 @@ void DownloadManager::stopTransfers() {
     // around it rather than waiting for ever.
     getLogger(QStringLiteral("DownloadTask")).warning(QStringLiteral("The transfer thread did not stop"));
   }
-  m_thread = nullptr;
+}
+
+void DownloadManager::pauseRunningTasks() {
+  // Stop the transfers but keep their partial files.
+  const auto tasks = m_activeTasks;
+  for (const auto& task : tasks) {
+    if (task->isRunning()) task->pause();
+  }
 }
 
 void DownloadManager::addJob(DownloadJob job) {
@@ -82,8 +82,7 @@ DownloadManager::TaskPtr DownloadManager::getTask(const QString& id) const {
 }
 
 void DownloadManager::_startNextTasks() {
-  // Stopped (the application quits): what is queued stays queued.
-  if (m_jobQueue.isEmpty() || m_allPaused || !m_thread) return;
+  if (m_jobQueue.isEmpty() || m_allPaused) return;
   const qsizetype free = m_maxConcurrentDownloads - m_activeTasks.size();
   for (qsizetype i = 0; i < free && !m_jobQueue.isEmpty(); ++i) _startTask(m_jobQueue.takeFirst());
 }

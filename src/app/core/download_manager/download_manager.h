@@ -52,8 +52,6 @@ class DownloadManager : public QObject {
 
   // Handed to every task started from now on.
   void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }
-  QThread* transferThread() const { return m_thread; }
-
   // For the download benchmark only: every task on one network client of the
   // manager. Each attempt has its own client otherwise, which was measured to
   // cost less CPU and time for large files (one network thread per client).
@@ -63,9 +61,8 @@ class DownloadManager : public QObject {
   void idleChanged();
 
  private:
-  // Pauses what runs and ends the transfer thread; at quit, or at the latest
-  // when the manager goes.
-  void stopTransfers();
+  // Stops the running transfers, keeping their partial files (at quit).
+  void pauseRunningTasks();
   void _checkIdle();
   void _startNextTasks();
   void _startTask(DownloadJob job);
@@ -81,7 +78,7 @@ class DownloadManager : public QObject {
   std::chrono::milliseconds m_stallTimeout = DownloadTask::kDefaultStallTimeout;
   bool m_shared = false;
   QNetworkAccessManager* m_network = nullptr;  // lives on the transfer thread
-  QThread* m_thread;  // none once stopped
+  QThread* m_thread;
 };
 
 }  // namespace zd
