@@ -18,9 +18,8 @@
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_setup.h"
 #include "platform/plugin_registry.h"
-#include "services/database/database_service.h"
+#include "queue_purchase.h"
 #include "services/download/download_service.h"
-#include "services/download/queue_admission.h"
 #include "services/services_bindings.h"
 #include "views/downloads/downloads_controller.h"
 
@@ -121,23 +120,8 @@ Run downloadOnce(const QString& token, const QString& destination) {
   Run run;
   Registry registry;
   ServicesBindings::dependencies(registry);
-  auto& database = registry.find<DatabaseService>();
-  QCoro::waitFor(database.getSettings());
-  Settings& settings = *database.settings();
-  settings.storageLocation = destination;
-  settings.defaultAudioFormat = QStringLiteral("FLAC");
-  settings.isFirstLaunch = false;
-  settings.simultaneousDownload = 5;
+  if (!bench::queuePurchase(registry, token, destination)) return run;
   auto& download = registry.find<DownloadService>();
-  QCoro::waitFor(download.updateConcurrentDl(5));
-
-  QCoro::waitFor(download.updateOrderProducts(token));
-  if (download.awaitingList().isEmpty()) return run;
-  for (const AlbumModelPtr& album : download.awaitingList()) {
-    album->selectedFormat = album->format = QStringLiteral("FLAC");
-    for (const auto& track : album->tracks) track->selectedFormat = QStringLiteral("FLAC");
-  }
-  if (!QCoro::waitFor(QueueAdmission(registry).addToQueue(destination))) return run;
 
   DownloadsController controller(registry);
   QQuickView view;
