@@ -2,6 +2,9 @@
 
 #include "core/logger.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 namespace zd {
 
 namespace {
@@ -22,6 +25,14 @@ UnhandledErrorHandler& handler() {
 void setUnhandledErrorHandler(UnhandledErrorHandler h) { handler() = h ? std::move(h) : defaultHandler; }
 
 void reportUnhandledError(std::exception_ptr error, const QString& where) {
+  // The handler (error reporting) lives on the main thread: an error of a
+  // task on another thread (the transfer thread) is handed to it there.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app && QThread::currentThread() != app->thread()) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [error, where]() { reportUnhandledError(error, where); }, Qt::QueuedConnection);
+    return;
+  }
   try {
     handler()(error, where);
   } catch (...) {

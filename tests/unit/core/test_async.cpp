@@ -54,6 +54,31 @@ class TestAsync : public QObject {
     zd::setUnhandledErrorHandler({});
   }
 
+  // An error escaping a task on another thread (the transfer thread's)
+  // reaches the handler on the main thread.
+  void errorsOfOtherThreadsReachTheHandlerOnTheMainThread() {
+    QThread* handledOn = nullptr;
+    QString where;
+    zd::setUnhandledErrorHandler([&](std::exception_ptr, const QString& w) {
+      handledOn = QThread::currentThread();
+      where = w;
+    });
+    QThread* thread = QThread::create([] {
+      zd::fireAndForget(
+          []() -> QCoro::Task<> {
+            throw std::runtime_error("on the worker");
+            co_return;
+          }(),
+          QStringLiteral("worker task"));
+    });
+    thread->start();
+    QVERIFY(thread->wait(5000));
+    delete thread;
+    QTRY_COMPARE(where, QStringLiteral("worker task"));
+    QCOMPARE(handledOn, QThread::currentThread());
+    zd::setUnhandledErrorHandler({});
+  }
+
   // A copy replaces its target through a new file renamed into place and
   // leaves nothing behind when it fails.
   void copyReplacesThroughANewFile() {

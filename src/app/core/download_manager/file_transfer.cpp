@@ -180,7 +180,6 @@ void FileTransfer::start(Attempt attempt) {
 
 QCoro::Task<> FileTransfer::run(Attempt attempt) {
   auto self = shared_from_this();  // the attempt keeps its transfer alive
-  m_running = true;
   m_stallTimeout = attempt.stallTimeout;
   m_cancelToken = std::make_shared<CancelToken>();
   m_pauseRequested = false;
@@ -195,7 +194,6 @@ QCoro::Task<> FileTransfer::run(Attempt attempt) {
     network = own.get();
   }
   co_await runAttempt(*network);
-  m_running = false;
   Q_EMIT attemptEnded();
 }
 

@@ -56,8 +56,6 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
   void start(Attempt attempt);
   void pause();
   void cancel();
-  // Whether an attempt runs (transfer thread only).
-  bool isRunning() const { return m_running; }
 
  Q_SIGNALS:
   void reported(zd::DownloadState state);
@@ -98,7 +96,6 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
   double m_progress = 0;
   bool m_pauseRequested = false;
   bool m_cancelRequested = false;
-  bool m_running = false;
   std::shared_ptr<CancelToken> m_cancelToken;
   QElapsedTimer m_sinceProgress;
 };
