@@ -37,10 +37,11 @@ inline QByteArray readAll(const QString& path) {
   return f.readAll();
 }
 
-inline void writeAll(const QString& path, const QByteArray& data) {
+// Whether the file now holds `data`; the caller checks (QVERIFY in a helper
+// would only leave the helper).
+[[nodiscard]] inline bool writeAll(const QString& path, const QByteArray& data) {
   QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(data), data.size());
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size() && f.flush();
 }
 
 // Lets queued deliveries run.

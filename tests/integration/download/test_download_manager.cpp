@@ -288,7 +288,8 @@ class TestDownloadManager : public QObject {
     serve(QStringLiteral("x"), 5000, 0, faults);
     serve(QStringLiteral("y"), 3000);
     QVERIFY(QDir().mkpath(m_folder));
-    writeAll(job(QStringLiteral("x")).savePath + QStringLiteral(".partial"), content(QStringLiteral("x"), 1000));
+    QVERIFY(
+        writeAll(job(QStringLiteral("x")).savePath + QStringLiteral(".partial"), content(QStringLiteral("x"), 1000)));
 
     manager.addJob(job(QStringLiteral("x")));
     manager.addJob(job(QStringLiteral("y")));

@@ -124,7 +124,8 @@ class TestDownloadTask : public QObject {
     auto task = DownloadTask::create(job(path), m_thread);
     if (partialSize >= 0) {
       QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
-      writeAll(task->partialPath(), partialIsPrefix ? content.left(partialSize) : QByteArray(partialSize, 'x'));
+      QVERIFY(
+          writeAll(task->partialPath(), partialIsPrefix ? content.left(partialSize) : QByteArray(partialSize, 'x')));
     }
     StateRecorder recorder;
     recorder.attach(*task);
@@ -216,7 +217,7 @@ class TestDownloadTask : public QObject {
     task->setStallTimeout(300ms);
     if (partialSize >= 0) {
       QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
-      writeAll(task->partialPath(), content.left(partialSize));
+      QVERIFY(writeAll(task->partialPath(), content.left(partialSize)));
     }
     StateRecorder recorder;
     recorder.attach(*task);
@@ -312,7 +313,7 @@ class TestDownloadTask : public QObject {
     m_server->addFile(QStringLiteral("/file.bin"), content, f);
     auto task = DownloadTask::create(job(), m_thread);
     QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
-    writeAll(task->partialPath(), content.left(1000));
+    QVERIFY(writeAll(task->partialPath(), content.left(1000)));
     StateRecorder recorder;
     recorder.attach(*task);
     runTask(task->start());
@@ -441,7 +442,7 @@ class TestDownloadTask : public QObject {
     const QByteArray content = FileServer::makeContent(3000);
     m_server->addFile(QStringLiteral("/file.bin"), content);
     QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
-    writeAll(m_savePath, "old file");
+    QVERIFY(writeAll(m_savePath, "old file"));
     auto task = DownloadTask::create(job(), m_thread);
     runTask(task->start());
     QVERIFY(readAll(m_savePath) == content);
@@ -545,7 +546,7 @@ class TestDownloadTask : public QObject {
     const QByteArray content = FileServer::makeContent(3000);
     m_server->addFile(QStringLiteral("/file.bin"), content);
     const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
-    writeAll(blocker, "a file where a folder should be");
+    QVERIFY(writeAll(blocker, "a file where a folder should be"));
     auto task = DownloadTask::create(
         DownloadJob{m_server->url(QStringLiteral("/file.bin")), blocker + QStringLiteral("/x/track.flac"),
                     DownloadType::goodie, nullptr, QStringLiteral("7")},
