@@ -356,6 +356,37 @@ class TestDownloadTask : public QObject {
     QVERIFY(logs.atLevel(Level::severe).isEmpty());
   }
 
+  // A cancellation right after a pause: the attempt stopped by the pause
+  // ends after the cancellation was asked for, and its late report of the
+  // pause must not outlive the cancellation.
+  void cancelRightAfterPause() {
+    FileServer::Faults drip;
+    drip.dripBytes = 2000;
+    drip.dripIntervalMs = 20;
+    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(400000), drip);
+    auto task = DownloadTask::create(job(), m_thread);
+    StateRecorder recorder;
+    recorder.attach(*task);
+    fireAndForget(task->start());
+    QVERIFY(waitUntil([&]() { return task->bytesReceived() > 4000; }));
+    task->pause();
+    // The transfer stops and reports the pause before the task hears of the
+    // cancellation: what it reported is still on its way to this thread.
+    auto* there = new QObject();
+    there->moveToThread(m_thread);
+    for (int i = 0; i < 3; ++i)
+      QMetaObject::invokeMethod(
+          there, []() {}, Qt::BlockingQueuedConnection);
+    there->deleteLater();
+    task->cancel();
+    QVERIFY(waitUntil([&]() { return !task->isRunning(); }));
+    settle();
+    QCOMPARE(recorder.states.last(), DownloadState::canceled);
+    const auto firstCancel = recorder.states.indexOf(DownloadState::canceled);
+    QVERIFY2(!recorder.states.mid(firstCancel).contains(DownloadState::paused), qPrintable(recorder.text()));
+    QTRY_VERIFY(!QFileInfo::exists(task->partialPath()));
+  }
+
   void pauseThenResume_data() {
     QTest::addColumn<int>("resumeAfterMs");  // -1: resume in the same turn as the pause
     QTest::newRow("resume later") << 100;

@@ -22,7 +22,14 @@ DownloadTask::DownloadTask(DownloadJob job, QThread* transferThread)
   // Queued even on one thread: the task hears its transfer in later turns,
   // in the order the transfer spoke.
   connect(
-      transfer, &FileTransfer::reported, this, [this](DownloadState state) { report(state); }, Qt::QueuedConnection);
+      transfer, &FileTransfer::reported, this,
+      [this](DownloadState state) {
+        // Once canceled, only the cancellation's own report counts: a pause or
+        // an end the transfer reported before it heard of it is stale.
+        if (m_cancelRequested && state != DownloadState::canceled) return;
+        report(state);
+      },
+      Qt::QueuedConnection);
   connect(transfer, &FileTransfer::progressed, this, &DownloadTask::onProgressed, Qt::QueuedConnection);
   connect(
       transfer, &FileTransfer::totalSizeKnown, this,
