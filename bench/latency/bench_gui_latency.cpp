@@ -21,6 +21,7 @@
 #include "queue_purchase.h"
 #include "services/download/download_service.h"
 #include "services/services_bindings.h"
+#include "spin.h"
 #include "views/downloads/downloads_controller.h"
 
 #include <QCommandLineParser>
@@ -42,16 +43,6 @@ using namespace zd;
 namespace {
 
 constexpr int kTickMs = 10;
-
-void spin(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < timeoutMs) {
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-}
 
 // Lateness of each tick of a 10 ms timer on this thread, in milliseconds.
 class TickWatch {
@@ -132,7 +123,7 @@ Run downloadOnce(const QString& token, const QString& destination) {
   view.setSource(moduleQmlUrl(QStringLiteral("views/downloads/DownloadsView.qml")));
   if (view.status() != QQuickView::Ready) return run;
   view.show();
-  spin([] { return false; }, 500);
+  bench::spin([] { return false; }, 500);
 
   TickWatch watch;
   QElapsedTimer wall;
@@ -144,7 +135,7 @@ Run downloadOnce(const QString& token, const QString& destination) {
       if (album->currentState != ProductState::finished && album->currentState != ProductState::error) return false;
     return !download.hasActiveWork();
   };
-  spin(finished, 900000);
+  bench::spin(finished, 900000);
   run.figures = figuresOf(watch.stop());
   run.wallSeconds = double(wall.elapsed()) / 1e3;
   for (const AlbumModelPtr& album : download.downloadList())

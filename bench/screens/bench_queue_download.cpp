@@ -19,6 +19,7 @@
 #include "queue_purchase.h"
 #include "services/download/download_service.h"
 #include "services/services_bindings.h"
+#include "spin.h"
 #include "views/downloads/downloads_controller.h"
 
 #include <QCommandLineParser>
@@ -46,16 +47,6 @@ double threadCpuSeconds() {
   getrusage(RUSAGE_THREAD, &usage);
   const auto s = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
   return s(usage.ru_utime) + s(usage.ru_stime);
-}
-
-void spin(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < timeoutMs) {
-    QEventLoop loop;
-    QTimer::singleShot(20, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
 }
 
 struct Run {
@@ -90,7 +81,7 @@ Run downloadOnce(const QString& token, bool withWindow) {
     view->setSource(moduleQmlUrl(QStringLiteral("views/downloads/DownloadsView.qml")));
     if (view->status() != QQuickView::Ready) return run;
     view->show();
-    spin([] { return false; }, 500);
+    bench::spin([] { return false; }, 500);
   }
 
   QElapsedTimer wall;
@@ -102,7 +93,7 @@ Run downloadOnce(const QString& token, bool withWindow) {
       if (album->currentState != ProductState::finished && album->currentState != ProductState::error) return false;
     return !download.hasActiveWork();
   };
-  spin(finished, 600000);
+  bench::spin(finished, 600000);
   run.cpuSeconds = threadCpuSeconds() - cpu0;
   run.wallSeconds = double(wall.elapsed()) / 1e3;
   for (const AlbumModelPtr& album : download.downloadList())

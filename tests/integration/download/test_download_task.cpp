@@ -46,6 +46,15 @@ class TestDownloadTask : public QObject {
                        QStringLiteral("42")};
   }
 
+  // A task for a file that arrives slowly (400 kB in 2 kB steps every 20 ms).
+  std::shared_ptr<DownloadTask> slowTask() {
+    FileServer::Faults drip;
+    drip.dripBytes = 2000;
+    drip.dripIntervalMs = 20;
+    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(400000), drip);
+    return DownloadTask::create(job(), m_thread);
+  }
+
   void verifyNoSecretLogged(const LogCapture& logs) {
     for (const auto& r : logs.records) {
       QVERIFY2(!r.message.contains(QStringLiteral("SECRET")), qPrintable(r.message));
@@ -326,11 +335,7 @@ class TestDownloadTask : public QObject {
   }
 
   void cancelDuringTransfer() {
-    FileServer::Faults drip;
-    drip.dripBytes = 2000;
-    drip.dripIntervalMs = 20;
-    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(400000), drip);
-    auto task = DownloadTask::create(job(), m_thread);
+    auto task = slowTask();
     StateRecorder recorder;
     recorder.attach(*task);
     LogCapture logs;
@@ -360,11 +365,7 @@ class TestDownloadTask : public QObject {
   // ends after the cancellation was asked for, and its late report of the
   // pause must not outlive the cancellation.
   void cancelRightAfterPause() {
-    FileServer::Faults drip;
-    drip.dripBytes = 2000;
-    drip.dripIntervalMs = 20;
-    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(400000), drip);
-    auto task = DownloadTask::create(job(), m_thread);
+    auto task = slowTask();
     StateRecorder recorder;
     recorder.attach(*task);
     fireAndForget(task->start());
