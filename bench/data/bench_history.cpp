@@ -3,8 +3,8 @@
 // is on disk, and how long reading it back takes.
 #include "core/key_value_store.h"
 #include "model/local/history.h"
+#include "model/store/token.h"
 #include "services/database/database_service_impl.h"
-#include "services/model/token.h"
 #include "store_fixtures.h"
 
 #include <QCoreApplication>

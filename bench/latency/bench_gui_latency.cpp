@@ -19,6 +19,7 @@
 #include "core/ui/qml_setup.h"
 #include "platform/plugin_registry.h"
 #include "queue_purchase.h"
+#include "services/database/database_service.h"
 #include "services/download/download_service.h"
 #include "services/services_bindings.h"
 #include "spin.h"
@@ -114,7 +115,7 @@ Run downloadOnce(const QString& token, const QString& destination) {
   if (!bench::queuePurchase(registry, token, destination)) return run;
   auto& download = registry.find<DownloadService>();
 
-  DownloadsController controller(registry);
+  DownloadsController controller(registry.find<DownloadService>(), registry.find<DatabaseService>());
   QQuickView view;
   view.setGeometry(40, 20, 1280, 860);
   prepareQmlEngine(*view.engine());

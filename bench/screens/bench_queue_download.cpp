@@ -17,6 +17,7 @@
 #include "core/ui/qml_setup.h"
 #include "platform/plugin_registry.h"
 #include "queue_purchase.h"
+#include "services/database/database_service.h"
 #include "services/download/download_service.h"
 #include "services/services_bindings.h"
 #include "spin.h"
@@ -72,7 +73,8 @@ Run downloadOnce(const QString& token, bool withWindow) {
   std::unique_ptr<DownloadsController> controller;
   std::unique_ptr<QQuickView> view;
   if (withWindow) {
-    controller = std::make_unique<DownloadsController>(registry);
+    controller =
+        std::make_unique<DownloadsController>(registry.find<DownloadService>(), registry.find<DatabaseService>());
     view = std::make_unique<QQuickView>();
     view->setGeometry(40, 20, 1280, 860);
     prepareQmlEngine(*view->engine());

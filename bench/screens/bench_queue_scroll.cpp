@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_setup.h"
+#include "services/database/database_service.h"
 #include "services/download/download_service.h"
 #include "services/download/download_service_impl.h"
 #include "services/download/purchase_intake.h"
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
   }
 
   // Made before the window, so that it goes after it.
-  DownloadsController controller(registry);
+  DownloadsController controller(registry.find<DownloadService>(), registry.find<DatabaseService>());
   QQuickView view;
   view.setGeometry(40, 20, 1280, 860);
   prepareQmlEngine(*view.engine());

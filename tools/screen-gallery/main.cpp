@@ -17,10 +17,10 @@
 #include "core/ui/qml_folder_picker.h"
 #include "core/ui/qml_setup.h"
 #include "core/ui/toasts.h"
+#include "model/store/token.h"
 #include "my_app.h"
 #include "services/download/download_service.h"
 #include "services/download/purchase_intake.h"
-#include "services/model/token.h"
 #include "services/startup/startup_service.h"
 #include "views/home/home_controller.h"
 

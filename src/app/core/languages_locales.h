@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/setting_item.h"
+#include "core/setting_item.h"
 
 #include <QHash>
 #include <QList>

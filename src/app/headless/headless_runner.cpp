@@ -12,6 +12,7 @@
 #include "services/download/download_service.h"
 #include "services/download/queue_admission.h"
 #include "services/download/state_rules.h"
+#include "services/startup/startup_service.h"
 #include "views/splash/splash_controller.h"
 
 #include <QAbstractListModel>
@@ -162,7 +163,7 @@ QCoro::Task<int> HeadlessRunner::run() {
 QCoro::Task<std::optional<int>> HeadlessRunner::_startup() {
   std::optional<int> exitCode;
   try {
-    SplashController splash(m_registry);
+    SplashController splash([this]() -> StartupService& { return m_registry.find<StartupService>(); });
     splash.goHome = []() {};
     splash.exitApplication = [&exitCode](int status) { exitCode = status; };
     co_await splash.startupCheck();

@@ -1,6 +1,7 @@
 #include "headless/progress_display.h"
 
 #include "core/terminal_text.h"
+#include "core/units_text.h"
 #include "services/download/transfer_progress.h"
 
 #include <algorithm>
@@ -77,13 +78,12 @@ QString transferText(const AlbumTransfer& t, double speed) {
     left = double(t.total - t.received) / speed;
   }
   const QString total =
-      t.total > 0 ? (t.totalIsEstimate ? QStringLiteral("~") : QString()) + ProgressDisplay::bytesText(t.total)
-                  : QStringLiteral("?");
+      t.total > 0 ? (t.totalIsEstimate ? QStringLiteral("~") : QString()) + bytesText(t.total) : QStringLiteral("?");
   return QStringLiteral("%1%  %2 / %3  %4/s  %5 left")
       .arg(int(fractionOf(t) * 100), 3)
-      .arg(ProgressDisplay::bytesText(t.received).rightJustified(9), total.leftJustified(10))
-      .arg(ProgressDisplay::bytesText(qint64(speed)).rightJustified(9))
-      .arg(ProgressDisplay::durationText(left).rightJustified(7));
+      .arg(bytesText(t.received).rightJustified(9), total.leftJustified(10))
+      .arg(bytesText(qint64(speed)).rightJustified(9))
+      .arg(durationText(left).rightJustified(7));
 }
 
 int terminalColumns(FILE* out) {
@@ -96,31 +96,6 @@ int terminalColumns(FILE* out) {
 }  // namespace
 
 ProgressDisplay::ProgressDisplay(FILE* out, bool live) : m_out(out), m_live(live) {}
-
-QString ProgressDisplay::bytesText(qint64 bytes) {
-  if (bytes < 1024) return QStringLiteral("%1 B").arg(bytes);
-  static const char* const units[] = {"KiB", "MiB", "GiB", "TiB"};
-  double value = double(bytes);
-  int unit = -1;
-  while (value >= 1024 && unit < 3) {
-    value /= 1024;
-    ++unit;
-  }
-  // Three significant digits: 1.23, 12.3, 123.
-  const int decimals = value < 10 ? 2 : value < 100 ? 1 : 0;
-  return QStringLiteral("%1 %2").arg(value, 0, 'f', decimals).arg(QLatin1String(units[unit]));
-}
-
-QString ProgressDisplay::durationText(std::optional<double> seconds) {
-  if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 99 * 3600) return QStringLiteral("--:--");
-  const qint64 s = qint64(std::ceil(*seconds));
-  if (s >= 3600)
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600)
-        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(s % 60, 2, 10, QLatin1Char('0'));
-  return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
 
 void ProgressDisplay::write(const QString& text) {
   const QByteArray bytes = text.toUtf8();

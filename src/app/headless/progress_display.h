@@ -29,11 +29,6 @@ class ProgressDisplay {
 
   bool isLive() const { return m_live; }
 
-  // "512 B", "12.3 KiB", "45.6 MiB", "1.23 GiB"
-  static QString bytesText(qint64 bytes);
-  // "0:42", "12:05", "1:02:03"; "--:--" when it cannot be told.
-  static QString durationText(std::optional<double> seconds);
-
  private:
   void redraw();
   void printChanges(const AlbumList& albums);

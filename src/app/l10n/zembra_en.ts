@@ -3,10 +3,6 @@
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
     <name></name>
-    <message id="a11y_back">
-        <source>Back</source>
-        <translation>Back</translation>
-    </message>
     <message id="a11y_collapse">
         <source>Hide details</source>
         <translation>Hide details</translation>
@@ -134,14 +130,6 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>New update available !</translation>
-    </message>
-    <message id="dialog_remove_album_desc">
-        <source>Removing this album means it won't download with the rest of the albums you have selected.</source>
-        <translation>Removing this album means it won't download with the rest of the albums you have selected.</translation>
-    </message>
-    <message id="dialog_remove_album_title">
-        <source>Do you want to remove the album ?</source>
-        <translation>Do you want to remove the album ?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>

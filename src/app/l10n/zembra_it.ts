@@ -3,10 +3,6 @@
 <TS version="2.1" language="it" sourcelanguage="en">
 <context>
     <name></name>
-    <message id="a11y_back">
-        <source>Back</source>
-        <translation>Indietro</translation>
-    </message>
     <message id="a11y_collapse">
         <source>Hide details</source>
         <translation>Nascondi dettagli</translation>
@@ -134,14 +130,6 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>Nuovo aggiornamento disponibile!</translation>
-    </message>
-    <message id="dialog_remove_album_desc">
-        <source>Removing this album means it won't download with the rest of the albums you have selected.</source>
-        <translation>Se rimuovi questo album, non verrà scaricato insieme agli altri album che hai selezionato.</translation>
-    </message>
-    <message id="dialog_remove_album_title">
-        <source>Do you want to remove the album ?</source>
-        <translation>Vuoi rimuovere l'album?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>

@@ -3,10 +3,6 @@
 <TS version="2.1" language="ja" sourcelanguage="en">
 <context>
     <name></name>
-    <message id="a11y_back">
-        <source>Back</source>
-        <translation>戻る</translation>
-    </message>
     <message id="a11y_collapse">
         <source>Hide details</source>
         <translation>詳細を隠す</translation>
@@ -134,14 +130,6 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>新しいアップデートがあります</translation>
-    </message>
-    <message id="dialog_remove_album_desc">
-        <source>Removing this album means it won't download with the rest of the albums you have selected.</source>
-        <translation>このアルバムを削除すると、選択した他のアルバムと一緒にダウンロードされなくなります。</translation>
-    </message>
-    <message id="dialog_remove_album_title">
-        <source>Do you want to remove the album ?</source>
-        <translation>アルバムを削除しますか？</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>

@@ -3,10 +3,6 @@
 <TS version="2.1" language="pt" sourcelanguage="en">
 <context>
     <name></name>
-    <message id="a11y_back">
-        <source>Back</source>
-        <translation>Voltar</translation>
-    </message>
     <message id="a11y_collapse">
         <source>Hide details</source>
         <translation>Ocultar detalhes</translation>
@@ -134,14 +130,6 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>Nova atualização disponível!</translation>
-    </message>
-    <message id="dialog_remove_album_desc">
-        <source>Removing this album means it won't download with the rest of the albums you have selected.</source>
-        <translation>Ao remover este álbum, ele não será baixado com os demais álbuns que você selecionou.</translation>
-    </message>
-    <message id="dialog_remove_album_title">
-        <source>Do you want to remove the album ?</source>
-        <translation>Deseja remover o álbum?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>

@@ -3,10 +3,10 @@
 #include "core/json.h"
 #include "model/goodie_model.h"
 #include "model/product_state.h"
+#include "model/store/album.h"
+#include "model/store/goodie.h"
+#include "model/store/purchase.h"
 #include "model/track_model.h"
-#include "services/model/album.h"
-#include "services/model/goodie.h"
-#include "services/model/purchase.h"
 
 #include <QList>
 #include <QString>

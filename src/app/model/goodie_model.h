@@ -3,7 +3,7 @@
 #include "core/json.h"
 #include "core/json_pull_reader.h"
 #include "model/product_state.h"
-#include "services/model/goodie.h"
+#include "model/store/goodie.h"
 
 #include <QString>
 

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace zd {
 
 class JsonPullReader;
+
+// The product states as the screens see them: Product.ProductState.finished.
+namespace Product {
+Q_NAMESPACE
+QML_ELEMENT
 
 // State of an album, a track or a goodie. The order is part of the type.
 enum class ProductState {
@@ -22,6 +29,11 @@ enum class ProductState {
   inprogress,
   addingMetadata,
 };
+Q_ENUM_NS(ProductState)
+
+}  // namespace Product
+
+using Product::ProductState;
 
 const QList<ProductState>& allProductStates();
 

@@ -3,8 +3,8 @@
 #include "core/json.h"
 #include "core/json_pull_reader.h"
 #include "model/product_state.h"
-#include "services/model/purchase.h"
-#include "services/model/track.h"
+#include "model/store/purchase.h"
+#include "model/store/track.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "routes/app_pages.h"
 
+#include "qml_files.h"
 #include "views/home/home_binding.h"
 #include "views/splash/splash_binding.h"
 
@@ -7,8 +8,8 @@ namespace zd {
 
 QList<RouteDefinition> AppPages::routes() {
   return {
-      {splash, QStringLiteral("views/splash/SplashView.qml"), Navigator::SlideUp, &SplashBinding::dependencies},
-      {home, QStringLiteral("views/home/HomeView.qml"), Navigator::Fade, &HomeBinding::dependencies},
+      {splash, QLatin1String(qml_files::kSplashView), Navigator::SlideUp, &SplashBinding::dependencies},
+      {home, QLatin1String(qml_files::kHomeView), Navigator::Fade, &HomeBinding::dependencies},
   };
 }
 

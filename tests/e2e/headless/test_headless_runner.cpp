@@ -2,8 +2,8 @@
 #include "core/key_value_store.h"
 #include "core/registry.h"
 #include "headless/headless_runner.h"
+#include "model/store/token.h"
 #include "services/database/database_service_impl.h"
-#include "services/model/token.h"
 #include "services/startup/startup_service_impl.h"
 
 #include "coro_test.h"

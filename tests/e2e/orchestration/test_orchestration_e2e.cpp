@@ -331,8 +331,11 @@ class TestOrchestrationE2e : public QObject {
     for (const auto& track : albums[0]->tracks) QCOMPARE(track->currentState, PS::error);
     QTest::qWait(100);
     QVERIFY(m_files->requests().isEmpty());
-    QCOMPARE(service().downloadListModel()->data(service().downloadListModel()->index(0, 0), AlbumListModel::StateRole),
-             QVariant("error"));
+    QCOMPARE(service()
+                 .downloadListModel()
+                 ->data(service().downloadListModel()->index(0, 0), AlbumListModel::StateRole)
+                 .toInt(),
+             int(PS::error));
   }
 
   void intakeFailureShowsTheDialog_data() {

@@ -11,6 +11,7 @@
 #include "linux/linux_plugins.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
+#include "services/startup/startup_service.h"
 #include "views/splash/splash_controller.h"
 
 #include "coro_test.h"
@@ -172,7 +173,7 @@ class TestSignedUpdate : public QObject {
     }
 
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     QList<int> exits;
     splash.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;

@@ -5,6 +5,7 @@
 #include "core/download_manager/download_manager.h"
 #include "download_test_helpers.h"
 #include "services/download/album_list_model.h"
+#include "services/download/album_rows.h"
 #include "services/download/transfer_progress.h"
 
 #include <QElapsedTimer>
@@ -74,8 +75,8 @@ class TestTransferProgress : public QObject {
     QVERIFY(!model.data(model.index(0), AlbumListModel::BytesTotalIsEstimateRole).toBool());
     const QVariantList tracks = model.data(model.index(0), AlbumListModel::TrackProgressRole).toList();
     QCOMPARE(tracks.size(), 2);
-    QCOMPARE(tracks[1].toMap().value("bytesReceived").toLongLong(), size);
-    QCOMPARE(tracks[1].toMap().value("bytesTotal").toLongLong(), size);
+    QCOMPARE(tracks[1].value<TrackTransfer>().bytesReceived, size);
+    QCOMPARE(tracks[1].value<TrackTransfer>().bytesTotal.toLongLong(), size);
 
     // Nothing arrives any more: the speeds go back to 0 and publishing stops.
     QTRY_COMPARE(progress.downloadSpeed(), 0.0);

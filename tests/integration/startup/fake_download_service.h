@@ -75,6 +75,8 @@ class FakeDownloadService : public DownloadService {
   void sortByTitle() override {}
   QCoro::Task<> removeAlbum(AlbumModelPtr) override { co_return; }
   QCoro::Task<> removeTrack(TrackModelPtr) override { co_return; }
+  QCoro::Task<> removeAwaitingTracks(QString, std::function<bool(const TrackModel&)>) override { co_return; }
+  void removeAwaitingGoodie(QString, int) override {}
   void refreshListCount() override { calls << QStringLiteral("refreshListCount"); }
   QCoro::Task<> updateConcurrentDl(int n) override {
     calls << QStringLiteral("updateConcurrentDl %1").arg(n);

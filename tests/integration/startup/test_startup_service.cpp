@@ -1,8 +1,8 @@
 #include "core/globals.h"
 #include "core/key_value_store.h"
 #include "model/local/history.h"
+#include "model/store/token.h"
 #include "services/database/database_service_impl.h"
-#include "services/model/token.h"
 #include "services/startup/startup_service_impl.h"
 
 #include "coro_test.h"

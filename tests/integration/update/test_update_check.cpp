@@ -233,7 +233,7 @@ class TestUpdateCheck : public QObject {
     server.manifestStatus = static_cast<QHttpServerResponse::StatusCode>(status);
     m_pkg->info.version = installed;
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     test::LogCapture logs;
     test::runTask(splash.checkUpdates());
     QCOMPARE(m_dialogs->updateOffers, offered ? 1 : 0);
@@ -274,7 +274,7 @@ class TestUpdateCheck : public QObject {
 
     m_dialogs->accept = true;
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     QList<int> exits;
     splash.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
@@ -309,7 +309,7 @@ class TestUpdateCheck : public QObject {
   void packageSwappedAfterTheCheckIsNotOpened() {
     UpdateServer& server = *m_server;
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     QList<int> exits;
     splash.exitApplication = [&](int status) { exits << status; };
     QString swapped;
@@ -337,7 +337,7 @@ class TestUpdateCheck : public QObject {
   void installRefusesAVersionNotNewer() {
     m_pkg->info.version = QStringLiteral("2.0.0");
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     QList<int> exits;
     splash.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
@@ -371,7 +371,7 @@ class TestUpdateCheck : public QObject {
     const QByteArray serverOrigin = qgetenv("ZEMBRA_UPDATE_URL");
     qputenv("ZEMBRA_UPDATE_URL", origin.toUtf8());
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     test::LogCapture logs;
     test::runTask(splash.checkUpdates());
     qputenv("ZEMBRA_UPDATE_URL", serverOrigin);
@@ -386,7 +386,8 @@ class TestUpdateCheck : public QObject {
   // its way: the install stops there, opens nothing and leaves no file.
   void controllerDestroyedWhileInstalling() {
     Registry registry;
-    auto splash = std::make_unique<SplashController>(registry);
+    auto splash = std::make_unique<SplashController>(
+        [&registry]() -> StartupService& { return registry.find<StartupService>(); });
     QList<int> exits;
     splash->exitApplication = [&](int status) { exits << status; };
     auto install = splash->installUpdate(offerFor(QStringLiteral("2.0.0")));
@@ -401,7 +402,7 @@ class TestUpdateCheck : public QObject {
   void appVersionFallsBackTo100() {
     m_pkg->info.version = QStringLiteral("not-a-version");
     Registry registry;
-    SplashController splash(registry);
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
     test::LogCapture logs;
     const SemVer v = test::runTask(splash.getAppVersion());
     QCOMPARE(v.toString(), QStringLiteral("1.0.0"));
@@ -416,7 +417,7 @@ class TestUpdateCheck : public QObject {
     registry.lazyPut<StartupService, FakeStartup>();
     for (const bool ok : {true, false}) {
       FakeStartup::result = ok;
-      SplashController splash(registry);
+      SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
       bool home = false;
       QList<int> exits;
       splash.goHome = [&] { home = true; };

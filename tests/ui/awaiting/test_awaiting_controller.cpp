@@ -54,7 +54,8 @@ class TestAwaitingController : public QObject {
     service().refreshListCount();
   }
   void makeController() {
-    c = std::make_unique<AwaitingController>(h->registry);
+    c = std::make_unique<AwaitingController>(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>(),
+                                             &h->registry.find<AnalitycsService>());
     runTask(c->init());
   }
 

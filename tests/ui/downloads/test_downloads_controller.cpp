@@ -48,7 +48,7 @@ class TestDownloadsController : public QObject {
     h = std::make_unique<OrchestrationHarness>();
     // Jobs stay queued: nothing leaves the machine.
     service().downloadManager().setMaxConcurrentDownloads(0);
-    c = std::make_unique<DownloadsController>(h->registry);
+    c = std::make_unique<DownloadsController>(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>());
     c->busyGuard = std::chrono::milliseconds(300);
   }
   void cleanup() {
@@ -86,7 +86,8 @@ class TestDownloadsController : public QObject {
 
   // Start, then presses within the guard do nothing; after it, pause and resume.
   void mainButtonAndGuard() {
-    QCOMPARE(DownloadsController(h->registry).busyGuard, std::chrono::milliseconds(1000));
+    QCOMPARE(DownloadsController(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>()).busyGuard,
+             std::chrono::milliseconds(1000));
     queue({PS::idle, PS::idle});
     c->pressMainButton();
     QVERIFY(c->isBusy());
@@ -137,7 +138,7 @@ class TestDownloadsController : public QObject {
     QCOMPARE(c->selectedSimultaneous(), limit);
     QCOMPARE(h->settings().simultaneousDownload, 2);
     // A new page shows the running count.
-    DownloadsController again(h->registry);
+    DownloadsController again(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>());
     runTask(again._getUserPref());
     QCOMPARE(again.selectedSimultaneous(), limit);
   }

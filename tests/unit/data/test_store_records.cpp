@@ -1,4 +1,4 @@
-#include "services/model/token.h"
+#include "model/store/token.h"
 #include "store_fixtures.h"
 
 #include <QTest>

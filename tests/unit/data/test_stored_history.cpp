@@ -2,8 +2,8 @@
 #include "coro_test.h"
 #include "model/local/history.h"
 #include "model/local/history_reader.h"
+#include "model/store/token.h"
 #include "services/database/database_service_impl.h"
-#include "services/model/token.h"
 #include "store_fixtures.h"
 
 #include <QFile>

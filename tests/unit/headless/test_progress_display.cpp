@@ -1,5 +1,6 @@
 // The headless progress display: byte and time texts, the live block, and the
 // line mode that stays one line per state change.
+#include "core/units_text.h"
 #include "headless/progress_display.h"
 
 #include <QRegularExpression>
@@ -73,8 +74,8 @@ class TestProgressDisplay : public QObject {
     QFETCH(double, seconds);
     QFETCH(QString, bytesText);
     QFETCH(QString, durationText);
-    QCOMPARE(ProgressDisplay::bytesText(bytes), bytesText);
-    QCOMPARE(ProgressDisplay::durationText(seconds < 0 ? std::nullopt : std::optional<double>(seconds)), durationText);
+    QCOMPARE(zd::bytesText(bytes), bytesText);
+    QCOMPARE(zd::durationText(seconds < 0 ? std::nullopt : std::optional<double>(seconds)), durationText);
   }
 
   // Per album and overall: bytes done of the (estimated) total, speed, time

@@ -1,10 +1,10 @@
 // Naming templates, file names and the album folder layout.
 
-#include "core/naming/model_naming.h"
 #include "core/naming/naming.h"
 #include "core/naming/output_folders.h"
 #include "coro_test.h"
 #include "log_capture.h"
+#include "model/model_naming.h"
 #include "model/product_model.h"
 
 #include <QDir>

@@ -4,6 +4,7 @@
 // list model's row signals.
 
 #include "services/download/album_list_model.h"
+#include "services/download/album_rows.h"
 #include "services/download/download_service.h"
 #include "services/download/file_names.h"
 #include "services/download/purchase_intake.h"
@@ -476,18 +477,18 @@ class TestOrchestrationRules : public QObject {
     a->tracks[0]->size = "1536";
     model.setAlbums({a});
     const QModelIndex i = model.index(0);
-    QCOMPARE(model.data(i, AlbumListModel::StateRole).toString(), "inprogress");
+    QCOMPARE(model.data(i, AlbumListModel::StateRole).toInt(), int(PS::inprogress));
     QCOMPARE(model.data(i, AlbumListModel::SizeTextRole).toString(), "2 KB");
     const QVariantList tracks = model.data(i, AlbumListModel::TracksRole).toList();
     QCOMPARE(tracks.size(), 2);
-    QCOMPARE(tracks[0].toMap().value("trackTitle").toString(), "One");
+    QCOMPARE(tracks[0].value<TrackRow>().trackTitle, "One");
     // What changes during a download is apart from what does not.
-    QVERIFY(!tracks[0].toMap().contains("state"));
+    QCOMPARE(TrackRow::staticMetaObject.indexOfProperty("state"), -1);
     const QVariantList states = model.data(i, AlbumListModel::TrackStatesRole).toList();
-    QCOMPARE(states[0].toMap().value("sizeText").toString(), "1.50 KB");
-    QCOMPARE(states[1].toMap().value("state").toString(), "error");
-    QCOMPARE(model.data(i, AlbumListModel::GoodieStatesRole).toList().first().toMap().value("state").toString(),
-             "downloading");
+    QCOMPARE(states[0].value<FileStatus>().sizeText, "1.50 KB");
+    QCOMPARE(states[1].value<FileStatus>().state, PS::error);
+    QCOMPARE(model.data(i, AlbumListModel::GoodieStatesRole).toList().first().value<FileStatus>().state,
+             PS::downloading);
     const QHash<int, QByteArray> names = model.roleNames();
     QCOMPARE(names.size(), AlbumListModel::allRoles().size());
     for (int role : AlbumListModel::allRoles()) QVERIFY(names.contains(role));

@@ -4,9 +4,9 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/text_style.h"
 #include "core/theme/theme_colors.h"
+#include "core/theme/theme_mode.h"
 #include "core/theme/theme_slots.h"
 #include "core/theme/theme_text_styles.h"
-#include "model/local/settings.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>

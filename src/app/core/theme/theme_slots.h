@@ -17,7 +17,6 @@
   X(pathBorderArea) \
   X(background) \
   X(border) \
-  X(settingTrackBorder) \
   X(pageBackground) \
   X(albumContent) \
   X(btn) \
@@ -25,7 +24,6 @@
   X(btnSelected) \
   X(btnSelectedIcon) \
   X(btnRetry) \
-  X(btnSecondary) \
   X(btnBorder) \
   X(badge) \
   X(badgeText) \
@@ -37,23 +35,13 @@
   X(settingItem) \
   X(settingIcon) \
   X(settingBorder) \
-  X(settingTrackTitle) \
-  X(settingTrackTitleBtnTxt) \
   X(settingBackground) \
-  X(settingTrackTitlePrimaryText) \
   X(downloadQueueBtn) \
   X(downloadQueueBtnSelected) \
   X(canvas) \
   X(switchInactive) \
   X(themeSelectorText) \
-  X(headline1) \
-  X(headline2) \
-  X(headline3) \
-  X(headline4) \
   X(bodyText1) \
-  X(bodyText2) \
-  X(bodyText3) \
-  X(bodyText4) \
   X(txtBoxBorder) \
   X(divider) \
   X(txtBoxBg) \

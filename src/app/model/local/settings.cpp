@@ -6,18 +6,6 @@ const QString Settings::kDefaultDirectoryStructure = QStringLiteral("#artist_nam
 const QString Settings::kDefaultFileStructure =
     QStringLiteral("#track_number#|-|#track_work#|:|#track_title#| |(|#track_version#|)|");
 
-QString themeModeText(ThemeMode mode) {
-  switch (mode) {
-    case ThemeMode::system:
-      return QStringLiteral("ThemeMode.system");
-    case ThemeMode::light:
-      return QStringLiteral("ThemeMode.light");
-    case ThemeMode::dark:
-      return QStringLiteral("ThemeMode.dark");
-  }
-  return {};
-}
-
 QString localeLanguageCode(const QLocale& locale) {
   // Qt maps deprecated codes to their current ones when it reads a locale name.
   if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage) return QStringLiteral("en");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/theme/theme_mode.h"
 
 #include <QLocale>
 #include <QString>
@@ -8,11 +9,6 @@
 #include <optional>
 
 namespace zd {
-
-enum class ThemeMode { system, light, dark };
-
-// "ThemeMode.system", "ThemeMode.light", "ThemeMode.dark"
-QString themeModeText(ThemeMode mode);
 
 // The canonical language code of a locale ("he" for a locale read as "iw");
 // the POSIX "C" locale counts as English.

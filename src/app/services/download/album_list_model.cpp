@@ -1,21 +1,20 @@
 #include "services/download/album_list_model.h"
 
-#include "services/download/download_service.h"
+#include "core/units_text.h"
+#include "services/download/album_rows.h"
 #include "services/download/transfer_progress.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace zd {
 
 namespace {
 QVariant text(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
 
-QVariantMap stateOf(ProductState state, const std::optional<QString>& size) {
-  return {
-      {QStringLiteral("state"), productStateName(state)},
-      {QStringLiteral("size"), text(size)},
-      {QStringLiteral("sizeText"), DownloadService::filesize(size.value_or(QString()))},
-  };
+QVariant stateOf(ProductState state, const std::optional<QString>& size) {
+  return QVariant::fromValue(FileStatus{state, text(size), fileSizeText(size.value_or(QString()))});
 }
 }  // namespace
 
@@ -117,9 +116,11 @@ void AlbumListModel::emitRowChanged(int row, const QList<int>& roles) {
 }
 
 const QList<int>& AlbumListModel::allRoles() {
+  // Every role the screens can read: a new role is in whole-row refreshes as
+  // soon as it has a name.
   static const QList<int> roles = [] {
-    QList<int> all;
-    for (int r = IdRole; r <= TrackProgressRole; ++r) all << r;
+    QList<int> all = roleNamesTable().keys();
+    std::sort(all.begin(), all.end());
     return all;
   }();
   return roles;
@@ -165,12 +166,8 @@ int AlbumListModel::rowCount(const QModelIndex& parent) const { return parent.is
 QVariantList AlbumListModel::trackRows(const AlbumModel& album) {
   QVariantList rows;
   for (const auto& t : album.tracks) {
-    rows.append(QVariantMap{
-        {QStringLiteral("trackId"), t->trackId},
-        {QStringLiteral("trackNumber"), t->trackNumber},
-        {QStringLiteral("trackTitle"), t->trackTitle},
-        {QStringLiteral("trackDisc"), t->trackDisc ? QVariant(*t->trackDisc) : QVariant()},
-    });
+    rows.append(QVariant::fromValue(
+        TrackRow{t->trackId, t->trackNumber, t->trackTitle, t->trackDisc ? QVariant(*t->trackDisc) : QVariant()}));
   }
   return rows;
 }
@@ -178,11 +175,8 @@ QVariantList AlbumListModel::trackRows(const AlbumModel& album) {
 QVariantList AlbumListModel::goodieRows(const AlbumModel& album) {
   QVariantList rows;
   for (const auto& g : album.goodies) {
-    rows.append(QVariantMap{
-        {QStringLiteral("id"), g->id ? QVariant(*g->id) : QVariant()},
-        {QStringLiteral("name"), text(g->name)},
-        {QStringLiteral("description"), text(g->description)},
-    });
+    rows.append(QVariant::fromValue(GoodieRow{g->id ? QVariant(*g->id) : QVariant(), g->name.value_or(QString()),
+                                              g->description.value_or(QString())}));
   }
   return rows;
 }
@@ -202,10 +196,8 @@ QVariantList AlbumListModel::goodieStates(const AlbumModel& album) {
 QVariantList AlbumListModel::trackProgress(const AlbumModel& album) {
   QVariantList rows;
   for (const auto& t : album.tracks) {
-    rows.append(QVariantMap{
-        {QStringLiteral("bytesReceived"), t->bytesReceived},
-        {QStringLiteral("bytesTotal"), t->bytesTotal ? QVariant(*t->bytesTotal) : QVariant()},
-    });
+    rows.append(
+        QVariant::fromValue(TrackTransfer{t->bytesReceived, t->bytesTotal ? QVariant(*t->bytesTotal) : QVariant()}));
   }
   return rows;
 }
@@ -236,11 +228,11 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
     case SizeRole:
       return text(a.size);
     case SizeTextRole:
-      return DownloadService::filesize(a.size.value_or(QString()));
+      return fileSizeText(a.size.value_or(QString()));
     case CdCountRole:
       return a.cdCount;
     case StateRole:
-      return productStateName(a.currentState);
+      return int(a.currentState);
     case OutputFolderRole:
       return text(a.outputFolder);
     case BaseFolderRole:
@@ -274,8 +266,8 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QHash<int, QByteArray> AlbumListModel::roleNames() const {
-  return {
+const QHash<int, QByteArray>& AlbumListModel::roleNamesTable() {
+  static const QHash<int, QByteArray> names{
       {IdRole, "id"},
       {ZembraIdRole, "zembraId"},
       {TitleRole, "title"},
@@ -304,7 +296,10 @@ QHash<int, QByteArray> AlbumListModel::roleNames() const {
       {DownloadSpeedRole, "downloadSpeed"},
       {TrackProgressRole, "trackProgress"},
   };
+  return names;
 }
+
+QHash<int, QByteArray> AlbumListModel::roleNames() const { return roleNamesTable(); }
 
 QVariantMap AlbumListModel::get(int row) const {
   QVariantMap map;

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QSortFilterProxyModel>
 #include <QVariantList>
 
 namespace zd {
@@ -32,21 +33,21 @@ class AlbumListModel : public QAbstractListModel {
     SizeRole,
     SizeTextRole,
     CdCountRole,
-    StateRole,  // the state's name: "inprogress"
+    StateRole,  // a ProductState
     OutputFolderRole,
     BaseFolderRole,
     IsExpandedRole,
     IsPreorderRole,
     TrackCountRole,
-    TracksRole,                // list of maps: trackId, trackNumber, trackTitle, trackDisc
-    GoodiesRole,               // list of maps: id, name, description
-    TrackStatesRole,           // in track order, maps: state, size, sizeText
-    GoodieStatesRole,          // in goodie order, maps: state, size, sizeText
+    TracksRole,                // TrackRow values (album_rows.h)
+    GoodiesRole,               // GoodieRow values
+    TrackStatesRole,           // FileStatus values, in track order
+    GoodieStatesRole,          // FileStatus values, in goodie order
     BytesReceivedRole,         // of the album's track downloads in this run
     BytesTotalRole,            // of the same, estimated while not every size is known
     BytesTotalIsEstimateRole,  // bool
     DownloadSpeedRole,         // bytes per second
-    TrackProgressRole,         // in track order, maps: bytesReceived, bytesTotal (null while unknown)
+    TrackProgressRole,         // TrackTransfer values, in track order
   };
   Q_ENUM(Role)
 
@@ -84,6 +85,7 @@ class AlbumListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QHash<int, QByteArray> roleNames() const override;
+  static const QHash<int, QByteArray>& roleNamesTable();
 
   Q_INVOKABLE QVariantMap get(int row) const;
 
@@ -101,6 +103,23 @@ class AlbumListModel : public QAbstractListModel {
   void emitRowChanged(int row, const QList<int>& roles);
 
   AlbumList m_albums;
+};
+
+// The rows of an album list whose album is in one state.
+class AlbumStateFilter : public QSortFilterProxyModel {
+ public:
+  explicit AlbumStateFilter(ProductState state, QObject* parent = nullptr)
+      : QSortFilterProxyModel(parent), m_state(state) {
+    setFilterRole(AlbumListModel::StateRole);
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    return sourceModel()->index(row, 0, parent).data(AlbumListModel::StateRole).toInt() == int(m_state);
+  }
+
+ private:
+  ProductState m_state;
 };
 
 }  // namespace zd

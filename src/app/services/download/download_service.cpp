@@ -1,6 +1,7 @@
 #include "services/download/download_service.h"
 
 #include "core/file_work.h"
+#include "core/units_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,17 +45,6 @@ const platform::Volume* DownloadService::volumeHolding(const QList<platform::Vol
   return best;
 }
 
-QString DownloadService::filesize(const QString& bytes) {
-  bool ok = false;
-  const qint64 n = bytes.toLongLong(&ok);
-  if (!ok) return QStringLiteral("-");
-  if (n < 1024) return QStringLiteral("%1 B").arg(n);
-  static const char* units[] = {"KB", "MB", "GB", "TB", "PB"};
-  int rank = 1;
-  while (rank < 5 && double(n) >= std::pow(1024.0, rank + 1)) ++rank;
-  const double value = double(n) / std::pow(1024.0, rank);
-  const bool whole = n % 1024 == 0 && (rank < 5 || double(n) < std::pow(1024.0, 6));
-  return QStringLiteral("%1 %2").arg(value, 0, 'f', whole ? 0 : 2).arg(QLatin1String(units[rank - 1]));
-}
+QString DownloadService::filesize(const QString& bytes) { return fileSizeText(bytes); }
 
 }  // namespace zd

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -94,6 +95,11 @@ class DownloadService : public Service {
   virtual void sortByTitle() = 0;
   virtual QCoro::Task<> removeAlbum(AlbumModelPtr album) = 0;
   virtual QCoro::Task<> removeTrack(TrackModelPtr track) = 0;
+  // Takes the tracks that match out of a waiting album; an album left
+  // without tracks leaves the awaiting list.
+  virtual QCoro::Task<> removeAwaitingTracks(QString albumId, std::function<bool(const TrackModel&)> which) = 0;
+  // Takes one extra out of a waiting album (an album without extras stays).
+  virtual void removeAwaitingGoodie(QString albumId, int index) = 0;
   virtual void refreshListCount() = 0;
   virtual QCoro::Task<> updateConcurrentDl(int limit) = 0;
   virtual QCoro::Task<> saveHistory() = 0;

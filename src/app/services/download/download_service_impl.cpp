@@ -249,6 +249,23 @@ QCoro::Task<> DownloadServiceImpl::removeTrack(TrackModelPtr track) {
   co_return;
 }
 
+QCoro::Task<> DownloadServiceImpl::removeAwaitingTracks(QString albumId, std::function<bool(const TrackModel&)> which) {
+  const AlbumModelPtr album = m_awaitingModel->find(albumId);
+  if (!album) co_return;
+  if (album->tracks.removeIf([&](const TrackModelPtr& t) { return which(*t); }) == 0) co_return;
+  if (album->tracks.isEmpty())
+    co_await removeAlbum(album);
+  else
+    refreshAlbum(album->id, AlbumListModel::contentRoles());
+}
+
+void DownloadServiceImpl::removeAwaitingGoodie(QString albumId, int index) {
+  const AlbumModelPtr album = m_awaitingModel->find(albumId);
+  if (!album || index < 0 || index >= album->goodies.size()) return;
+  album->goodies.removeAt(index);
+  refreshAlbum(album->id, AlbumListModel::contentRoles());
+}
+
 QCoro::Task<> DownloadServiceImpl::saveHistory() {
   if (m_database) co_await m_database->saveHistory(downloadList());
 }

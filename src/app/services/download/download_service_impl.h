@@ -77,6 +77,8 @@ class DownloadServiceImpl : public DownloadService {
   void sortByTitle() override;
   QCoro::Task<> removeAlbum(AlbumModelPtr album) override;
   QCoro::Task<> removeTrack(TrackModelPtr track) override;
+  QCoro::Task<> removeAwaitingTracks(QString albumId, std::function<bool(const TrackModel&)> which) override;
+  void removeAwaitingGoodie(QString albumId, int index) override;
   void refreshListCount() override;
   QCoro::Task<> updateConcurrentDl(int limit) override;
   QCoro::Task<> saveHistory() override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/product_model.h"
-#include "services/model/token.h"
+#include "model/store/token.h"
 
 #include <QList>
 #include <QString>

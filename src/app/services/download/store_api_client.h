@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/json.h"
-#include "services/model/token.h"
+#include "model/store/token.h"
 
 #include <QCoroTask>
 #include <QList>

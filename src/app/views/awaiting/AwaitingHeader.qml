@@ -6,26 +6,18 @@ Item {
     id: header
 
     AwaitingColumns {
-        id: columns
+        id: listColumns
         width: header.width
     }
 
     Row {
-        x: columns.padding + 40
+        x: listColumns.contentX
         height: parent.height
 
-        Row {
-            width: 65 + 16 + columns.titleWidth
-            height: parent.height
+        TitleColumnHeader {
+            columns: listColumns
             spacing: 6
-            AppText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - 30)
-                textStyle: ThemeManager.textStyles.columnHeader
-                elide: Text.ElideRight
-                //% "Title"
-                text: qsTrId("home_grid_title")
-            }
+            reserve: 30
             // The sort icon has no action on this screen.
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -36,27 +28,18 @@ Item {
                 Accessible.ignored: true
             }
         }
-        AppText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: columns.tracksWidth
-            textStyle: ThemeManager.textStyles.columnHeader
-            elide: Text.ElideRight
+        ColumnHeaderText {
+            width: listColumns.tracksWidth
             //% "Tracks"
             text: qsTrId("home_grid_tracks")
         }
-        AppText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: columns.formatWidth
-            textStyle: ThemeManager.textStyles.columnHeader
-            elide: Text.ElideRight
+        ColumnHeaderText {
+            width: listColumns.formatWidth
             //% "Format"
             text: qsTrId("home_grid_format")
         }
-        AppText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: columns.qualityWidth
-            textStyle: ThemeManager.textStyles.columnHeader
-            elide: Text.ElideRight
+        ColumnHeaderText {
+            width: listColumns.qualityWidth
             //% "Quality"
             text: qsTrId("home_grid_quality")
         }

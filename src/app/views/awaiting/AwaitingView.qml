@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zembra
 
 // The review of the albums that wait to enter the download queue: a
@@ -185,7 +184,7 @@ Item {
                 color: ThemeManager.colors.divider
             }
 
-            ListView {
+            AlbumListView {
                 id: albumList
                 objectName: "awaitingList"
                 anchors.left: parent.left
@@ -193,14 +192,10 @@ Item {
                 anchors.top: listHeader.bottom
                 anchors.bottom: parent.bottom
                 anchors.topMargin: 1
-                clip: true
                 model: view.controller.albums
                 reuseItems: false
-                Accessible.role: Accessible.List
                 //% "Add content to download"
                 Accessible.name: qsTrId("add_download")
-                ScrollBar.vertical: ScrollBar { }
-                MouseScrollBehavior { flickable: albumList }
 
                 // Qt 6.4's qmllint does not follow ids into delegates.
                 // qmllint disable unqualified
@@ -212,18 +207,6 @@ Item {
                     onToggled: view.setExpanded(tile.albumId, !tile.expanded)
                 }
                 // qmllint enable unqualified
-
-                add: Transition {
-                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
-                    NumberAnimation { property: "reveal"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
-                }
-                remove: Transition {
-                    NumberAnimation { property: "opacity"; to: 0; duration: 500; easing.type: Easing.OutCubic }
-                    NumberAnimation { property: "reveal"; to: 0; duration: 500; easing.type: Easing.OutCubic }
-                }
-                displaced: Transition {
-                    NumberAnimation { property: "y"; duration: 500; easing.type: Easing.OutCubic }
-                }
             }
         }
 

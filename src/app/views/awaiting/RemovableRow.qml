@@ -13,7 +13,7 @@ Item {
     required property AwaitingColumns columns
     signal remove()
 
-    height: 44
+    height: row.columns.rowHeight
     Accessible.role: Accessible.ListItem
     Accessible.name: row.label
 
@@ -31,26 +31,14 @@ Item {
         id: hover
     }
     Row {
-        x: row.columns.padding + 40 + 8
+        x: row.columns.rowX
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 16
-        Item {
-            width: 65
+        spacing: row.columns.coverGap
+        TrackNumberCell {
+            width: row.columns.coverSize
             height: 20
-            AppText {
-                visible: row.glyph.length === 0
-                anchors.centerIn: parent
-                textStyle: ThemeManager.textStyles.subtitle
-                text: row.leading
-            }
-            AppIcon {
-                visible: row.glyph.length > 0
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                glyph: row.glyph
-                color: ThemeManager.colors.secondaryText
-            }
+            number: row.leading
+            glyph: row.glyph
         }
         ElidedText {
             anchors.verticalCenter: parent.verticalCenter

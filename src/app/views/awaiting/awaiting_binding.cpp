@@ -1,13 +1,20 @@
 #include "views/awaiting/awaiting_binding.h"
 
 #include "core/navigation/navigator.h"
+#include "services/analytics/analitycs_service.h"
+#include "services/database/database_service.h"
+#include "services/download/download_service.h"
 #include "views/awaiting/awaiting_controller.h"
 
 namespace zd {
 
 void AwaitingBinding::dependencies(RouteScope& scope) {
-  scope.put<AwaitingController>(QStringLiteral("controller"),
-                                [](Registry& registry) { return std::make_unique<AwaitingController>(registry); });
+  scope.put<AwaitingController>(QStringLiteral("controller"), [](Registry& registry) {
+    AnalitycsService* analytics =
+        registry.isRegistered<AnalitycsService>() ? &registry.find<AnalitycsService>() : nullptr;
+    return std::make_unique<AwaitingController>(registry.find<DownloadService>(), registry.find<DatabaseService>(),
+                                                analytics);
+  });
 }
 
 }  // namespace zd

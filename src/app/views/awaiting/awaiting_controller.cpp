@@ -3,19 +3,18 @@
 #include "core/async.h"
 #include "core/file_work.h"
 #include "core/logger.h"
-#include "core/registry.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/toasts.h"
 #include "platform/file_chooser.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
+#include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
 #include "services/download/album_list_model.h"
 #include "services/download/download_service.h"
 #include "services/download/queue_admission.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 namespace zd {
 
@@ -31,14 +30,13 @@ QVariantMap formatEntry(const QString& text, const QString& value) {
 }
 }  // namespace
 
-AwaitingController::AwaitingController(Registry& registry, QObject* parent)
+AwaitingController::AwaitingController(DownloadService& download, DatabaseService& database,
+                                       AnalitycsService* analytics, QObject* parent)
     : BaseController(QStringLiteral("AwaitingController"), parent),
-      m_registry(registry),
-      m_download(&registry.find<DownloadService>()),
-      m_database(&registry.find<DatabaseService>()) {
+      m_download(&download),
+      m_database(&database),
+      m_analytics(analytics) {
   m_albums.setSourceModel(m_download->awaitingListModel());
-  m_albums.setFilterRole(AlbumListModel::StateRole);
-  m_albums.setFilterRegularExpression(QRegularExpression(QStringLiteral("^idle$")));
   m_lastAwaitingCount = awaitingCount();
   m_lastCanAdd = canAddToQueue();
   connect(m_download, &DownloadService::countsChanged, this, [this]() {
@@ -147,7 +145,7 @@ QCoro::Task<> AwaitingController::updateAlbumFormat(QString albumId, QString for
   QPointer<AwaitingController> self(this);
   const AlbumModelPtr album = findAlbum(albumId);
   if (!album) co_return;
-  QueueAdmission admission(m_registry);
+  QueueAdmission admission(m_download, m_database, m_analytics);
   co_await admission.updateAlbumFormat(album, format);
   if (!self) co_return;
   setFirstLaunch(admission.isFirstLaunch());
@@ -158,33 +156,19 @@ void AwaitingController::removeProduct(const QString& albumId) {
     fireAndForget(m_download->removeAlbum(album), QStringLiteral("AwaitingController.removeProduct"));
 }
 
-void AwaitingController::contentRemoved(const AlbumModelPtr& album) {
-  if (album->tracks.isEmpty())
-    fireAndForget(m_download->removeAlbum(album), QStringLiteral("AwaitingController.removeAlbum"));
-  else
-    m_download->refreshAlbum(album->id, AlbumListModel::contentRoles());
-}
-
 void AwaitingController::removeTrack(const QString& albumId, const QString& trackId) {
-  const AlbumModelPtr album = findAlbum(albumId);
-  if (!album) return;
-  const qsizetype removed = album->tracks.removeIf([&](const TrackModelPtr& t) { return t->trackId == trackId; });
-  if (removed > 0) contentRemoved(album);
+  fireAndForget(
+      m_download->removeAwaitingTracks(albumId, [trackId](const TrackModel& t) { return t.trackId == trackId; }),
+      QStringLiteral("AwaitingController.removeTrack"));
 }
 
 void AwaitingController::removeCd(const QString& albumId, int cd) {
-  const AlbumModelPtr album = findAlbum(albumId);
-  if (!album) return;
-  const qsizetype removed = album->tracks.removeIf([&](const TrackModelPtr& t) { return t->trackDisc == cd; });
-  if (removed > 0) contentRemoved(album);
+  fireAndForget(m_download->removeAwaitingTracks(albumId, [cd](const TrackModel& t) { return t.trackDisc == cd; }),
+                QStringLiteral("AwaitingController.removeCd"));
 }
 
 void AwaitingController::removeGoodie(const QString& albumId, int goodieIndex) {
-  const AlbumModelPtr album = findAlbum(albumId);
-  if (!album || goodieIndex < 0 || goodieIndex >= album->goodies.size()) return;
-  album->goodies.removeAt(goodieIndex);
-  // An album without extras stays.
-  m_download->refreshAlbum(album->id, AlbumListModel::contentRoles());
+  m_download->removeAwaitingGoodie(albumId, goodieIndex);
 }
 
 QCoro::Task<> AwaitingController::selectDownloadFolder() {
@@ -222,7 +206,7 @@ QCoro::Task<> AwaitingController::addToQueue() {
   setAdding(true);
   // The review closes as soon as the albums have moved: what follows runs
   // without this controller.
-  QueueAdmission admission(m_registry);
+  QueueAdmission admission(m_download, m_database, m_analytics);
   co_await admission.addToQueue(m_destinationFolder, [](int added) {
     //% "Info"
     //% "products added"

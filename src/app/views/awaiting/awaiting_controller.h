@@ -3,17 +3,17 @@
 #include "core/base_controller.h"
 #include "model/audio_format.h"
 #include "model/product_model.h"
+#include "services/download/album_list_model.h"
 
 #include <QCoroTask>
 #include <QPointer>
-#include <QSortFilterProxyModel>
 #include <QVariantList>
 
 namespace zd {
 
 class DatabaseService;
 class DownloadService;
-class Registry;
+class AnalitycsService;
 
 // The review of the albums that wait to enter the download queue: formats
 // per album (the first one ever chosen becomes the default), removal of
@@ -34,7 +34,9 @@ class AwaitingController : public zd::BaseController {
   // The waiting albums in state idle (AlbumListModel's roles).
   Q_PROPERTY(QAbstractItemModel* albums READ albums CONSTANT)
  public:
-  explicit AwaitingController(Registry& registry, QObject* parent = nullptr);
+  // Without an analytics service the additions are not reported.
+  AwaitingController(DownloadService& download, DatabaseService& database, AnalitycsService* analytics,
+                     QObject* parent = nullptr);
   ~AwaitingController() override;
 
   QString formatMenuIcon() const { return m_formatMenuIcon; }
@@ -93,13 +95,11 @@ class AwaitingController : public zd::BaseController {
   void setDestinationFolder(const QString& folder);
   void setAdding(bool adding);
   void setFormatMenuIcon(const QString& glyph);
-  // The album lost content: removed when it has no track left, otherwise its row is told.
-  void contentRemoved(const AlbumModelPtr& album);
 
-  Registry& m_registry;
   QPointer<DownloadService> m_download;
   QPointer<DatabaseService> m_database;
-  QSortFilterProxyModel m_albums;
+  QPointer<AnalitycsService> m_analytics;
+  AlbumStateFilter m_albums{ProductState::idle};
   QString m_formatMenuIcon = QStringLiteral("arrow_drop_down");
   bool m_isFirstLaunch = false;
   QString m_destinationFolder;

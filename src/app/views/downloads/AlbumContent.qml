@@ -14,7 +14,16 @@ Column {
     required property int cdCount
 
     function stateOf(list, i) {
-        return i < list.length ? list[i] : ({ state: "idle", sizeText: "-" })
+        return i < list.length ? list[i] : ({ state: Product.ProductState.idle, sizeText: "-" })
+    }
+    // The places in the track list of the tracks of one CD, or of all.
+    function trackIndexes(disc) {
+        const found = []
+        for (let i = 0; i < content.tracks.length; ++i) {
+            if (disc === 0 || content.tracks[i].trackDisc === disc)
+                found.push(i)
+        }
+        return found
     }
 
     // Qt 6.4's qmllint does not follow ids into delegates.
@@ -22,20 +31,8 @@ Column {
 
     // A single CD: tracks, then extras.
     Repeater {
-        model: content.cdCount < 2 ? content.tracks.length : 0
-        delegate: ContentRow {
-            required property int index
-            readonly property var track: content.tracks[index]
-            readonly property var status: content.stateOf(content.trackStates, index)
-            objectName: "queueTrack_" + track.trackId
-            width: content.width
-            columns: content.columns
-            leading: track.trackNumber
-            label: track.trackTitle
-            // A size that is not a number shows as an empty cell.
-            sizeText: status.sizeText === "-" ? "" : status.sizeText
-            state: status.state
-        }
+        model: content.cdCount < 2 ? content.trackIndexes(0) : []
+        delegate: trackLine
     }
     Repeater {
         model: content.cdCount < 2 ? content.goodies.length : 0
@@ -44,12 +41,11 @@ Column {
             readonly property var goodie: content.goodies[index]
             readonly property var status: content.stateOf(content.goodieStates, index)
             objectName: "queueGoodie_" + index
-            width: content.width
             columns: content.columns
             glyph: "goodie"
             label: goodie.description.length > 0 ? goodie.description : goodie.name
             sizeText: status.sizeText
-            state: status.state
+            productState: status.state
         }
     }
 
@@ -60,55 +56,37 @@ Column {
             id: cd
             required property int index
             readonly property int number: index + 1
-            property bool open: true
             objectName: "queueCd_" + cd.number
             width: content.width
 
-            Item {
+            CdHeader {
+                id: cdHeader
                 width: parent.width
                 height: 40
-                Rectangle {
-                    anchors.fill: parent
-                    color: ThemeManager.colors.albumContent
-                }
-                TapHandler {
-                    onTapped: cd.open = !cd.open
-                }
-                Row {
-                    x: content.columns.padding + 48
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    IconButton {
-                        anchors.verticalCenter: parent.verticalCenter
-                        glyph: cd.open ? "expand_less" : "expand_more"
-                        text: (cd.open ? qsTrId("a11y_collapse") : qsTrId("a11y_expand")) + ": CD " + cd.number
-                        showsToolTip: false
-                        onClicked: cd.open = !cd.open
-                    }
-                    AppText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textStyle: ThemeManager.textStyles.label
-                        text: "CD " + cd.number
-                    }
-                }
+                columns: content.columns
+                number: cd.number
             }
             Repeater {
-                model: cd.open ? content.tracks.length : 0
-                delegate: ContentRow {
-                    required property int index
-                    readonly property var track: content.tracks[index]
-                    readonly property var status: content.stateOf(content.trackStates, index)
-                    objectName: "queueTrack_" + track.trackId
-                    visible: track.trackDisc === cd.number
-                    height: visible ? 44 : 0
-                    width: content.width
-                    columns: content.columns
-                    leading: track.trackNumber
-                    label: track.trackTitle
-                    sizeText: status.sizeText === "-" ? "" : status.sizeText
-                    state: status.state
-                }
+                model: cdHeader.open ? content.trackIndexes(cd.number) : []
+                delegate: trackLine
             }
+        }
+    }
+
+    // A track with its size and state; its place in the track list is the model data.
+    Component {
+        id: trackLine
+        ContentRow {
+            required property int modelData
+            readonly property var track: content.tracks[modelData]
+            readonly property var status: content.stateOf(content.trackStates, modelData)
+            objectName: "queueTrack_" + track.trackId
+            columns: content.columns
+            leading: track.trackNumber
+            label: track.trackTitle
+            // A size that is not a number shows as an empty cell.
+            sizeText: status.sizeText === "-" ? "" : status.sizeText
+            productState: status.state
         }
     }
 
@@ -122,13 +100,12 @@ Column {
         property string glyph
         property string label
         property string sizeText
-        property string state
+        property int productState
 
-        height: 44
+        width: parent ? parent.width : 0
+        height: row.columns.rowHeight
         Accessible.role: Accessible.ListItem
         Accessible.name: row.label
-        // The other CDs' rows are made but hidden.
-        Accessible.ignored: !row.visible
 
         Rectangle {
             anchors.fill: parent
@@ -140,34 +117,22 @@ Column {
             color: ThemeManager.colors.divider
         }
         Row {
-            x: row.columns.padding + 48
+            x: row.columns.rowX
             height: parent.height
-            Item {
-                width: 65 + 16
+            TrackNumberCell {
+                width: row.columns.numberWidth
                 height: parent.height
-                AppText {
-                    visible: row.glyph.length === 0
-                    anchors.centerIn: parent
-                    textStyle: ThemeManager.textStyles.subtitle
-                    text: row.leading
-                }
-                AppIcon {
-                    visible: row.glyph.length > 0
-                    anchors.centerIn: parent
-                    width: 20
-                    height: 20
-                    glyph: row.glyph
-                    color: ThemeManager.colors.secondaryText
-                }
+                number: row.leading
+                glyph: row.glyph
             }
             ElidedText {
                 anchors.verticalCenter: parent.verticalCenter
-                width: row.columns.titleWidth + row.columns.formatWidth + row.columns.qualityWidth - 12
+                width: row.columns.beforeSizeWidth - row.columns.textGap
                 textStyle: ThemeManager.textStyles.subtitleFour
                 text: row.label
             }
             Item {
-                width: 12
+                width: row.columns.textGap
                 height: 1
             }
             AppText {
@@ -182,7 +147,7 @@ Column {
                 objectName: "rowState"
                 anchors.verticalCenter: parent.verticalCenter
                 width: row.columns.statusWidth
-                state: row.state
+                productState: row.productState
             }
         }
     }

@@ -8,26 +8,16 @@ Item {
     signal sortRequested()
 
     DownloadsColumns {
-        id: columns
+        id: listColumns
         width: header.width
     }
 
     Row {
-        x: columns.padding + 48
+        x: listColumns.contentX
         height: parent.height
 
-        Row {
-            width: 65 + 16 + columns.titleWidth
-            height: parent.height
-            spacing: 4
-            AppText {
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width - 40)
-                textStyle: ThemeManager.textStyles.columnHeader
-                elide: Text.ElideRight
-                //% "Title"
-                text: qsTrId("home_grid_title")
-            }
+        TitleColumnHeader {
+            columns: listColumns
             IconButton {
                 objectName: "sortButton"
                 anchors.verticalCenter: parent.verticalCenter
@@ -41,33 +31,28 @@ Item {
                 onClicked: header.sortRequested()
             }
         }
-        HeaderText {
-            width: columns.formatWidth
+        ColumnHeaderText {
+            width: listColumns.formatWidth
+            horizontalAlignment: Text.AlignHCenter
             //% "Format"
             text: qsTrId("home_grid_format")
         }
-        HeaderText {
-            width: columns.qualityWidth
+        ColumnHeaderText {
+            width: listColumns.qualityWidth
+            horizontalAlignment: Text.AlignHCenter
             //% "Quality"
             text: qsTrId("home_grid_quality")
         }
-        HeaderText {
-            width: columns.sizeWidth
+        ColumnHeaderText {
+            width: listColumns.sizeWidth
+            horizontalAlignment: Text.AlignHCenter
             //% "Size"
             text: qsTrId("home_grid_size")
         }
-        HeaderText {
-            width: columns.statusWidth
-            horizontalAlignment: Text.AlignLeft
+        ColumnHeaderText {
+            width: listColumns.statusWidth
             //% "Status"
             text: qsTrId("home_grid_status")
         }
-    }
-
-    component HeaderText: AppText {
-        anchors.verticalCenter: parent.verticalCenter
-        horizontalAlignment: Text.AlignHCenter
-        textStyle: ThemeManager.textStyles.columnHeader
-        elide: Text.ElideRight
     }
 }

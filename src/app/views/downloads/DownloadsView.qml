@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Zembra
 
 // The download queue: every album of the download list with its state, and
@@ -71,7 +70,7 @@ Rectangle {
             }
         }
 
-        ListView {
+        AlbumListView {
             id: albumList
             objectName: "queueList"
             visible: !view.controller.isEmpty
@@ -79,15 +78,11 @@ Rectangle {
             anchors.right: parent.right
             anchors.top: queueHeader.bottom
             anchors.bottom: parent.bottom
-            clip: true
             model: view.controller.albums
             // Delegates only for the rows on the screen, and a little beyond.
             cacheBuffer: 200
-            Accessible.role: Accessible.List
             //% "Download Queue"
             Accessible.name: qsTrId("home_dl_queue_title")
-            ScrollBar.vertical: ScrollBar { }
-            MouseScrollBehavior { flickable: albumList }
 
             // Qt 6.4's qmllint does not follow ids into delegates.
             // qmllint disable unqualified
@@ -96,18 +91,6 @@ Rectangle {
                 controller: view.controller
             }
             // qmllint enable unqualified
-
-            add: Transition {
-                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "reveal"; from: 0; to: 1; duration: 500; easing.type: Easing.OutCubic }
-            }
-            remove: Transition {
-                NumberAnimation { property: "opacity"; to: 0; duration: 500; easing.type: Easing.OutCubic }
-                NumberAnimation { property: "reveal"; to: 0; duration: 500; easing.type: Easing.OutCubic }
-            }
-            displaced: Transition {
-                NumberAnimation { property: "y"; duration: 500; easing.type: Easing.OutCubic }
-            }
         }
     }
 

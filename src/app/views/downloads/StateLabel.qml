@@ -6,51 +6,51 @@ import Zembra
 Row {
     id: label
 
-    required property string state
+    required property int productState
 
     spacing: 8
     height: 20
 
     readonly property string text: {
-        switch (label.state) {
+        switch (label.productState) {
         //% "Downloading"
-        case "downloading": return qsTrId("state_downloading")
+        case Product.ProductState.downloading: return qsTrId("state_downloading")
         //% "Downloaded"
-        case "downloaded": return qsTrId("state_downloaded")
+        case Product.ProductState.downloaded: return qsTrId("state_downloaded")
         //% "Paused"
-        case "paused": return qsTrId("state_paused")
+        case Product.ProductState.paused: return qsTrId("state_paused")
         //% "Ready"
-        case "pending": return qsTrId("state_queued")
+        case Product.ProductState.pending: return qsTrId("state_queued")
         //% "Converting"
-        case "converting": return qsTrId("state_converting")
+        case Product.ProductState.converting: return qsTrId("state_converting")
         //% "Finish"
-        case "finished": return qsTrId("state_ready")
+        case Product.ProductState.finished: return qsTrId("state_ready")
         //% "Canceled"
-        case "canceled": return qsTrId("state_canceled")
+        case Product.ProductState.canceled: return qsTrId("state_canceled")
         //% "Error"
-        case "error": return qsTrId("state_error")
+        case Product.ProductState.error: return qsTrId("state_error")
         //% "In progress"
-        case "inprogress": return qsTrId("state_in_progress")
+        case Product.ProductState.inprogress: return qsTrId("state_in_progress")
         //% "Adding infos"
-        case "addingMetadata": return qsTrId("state_adding_metadata")
+        case Product.ProductState.addingMetadata: return qsTrId("state_adding_metadata")
         }
         return ""
     }
     // The states' own colours, the same in both palettes; "black" is the
     // page's text colour, so that it shows on the dark page too.
     readonly property color dotColor: {
-        switch (label.state) {
-        case "downloading":
-        case "downloaded":
-        case "converting":
-        case "inprogress":
-        case "addingMetadata":
+        switch (label.productState) {
+        case Product.ProductState.downloading:
+        case Product.ProductState.downloaded:
+        case Product.ProductState.converting:
+        case Product.ProductState.inprogress:
+        case Product.ProductState.addingMetadata:
             return "#D17E00"
-        case "paused":
+        case Product.ProductState.paused:
             return "#0070EF"
-        case "finished":
+        case Product.ProductState.finished:
             return "#228C69"
-        case "error":
+        case Product.ProductState.error:
             return "#F44336"
         }
         return ThemeManager.colors.primaryText

@@ -3,9 +3,8 @@
 #include "core/app_localizations.h"
 #include "core/async.h"
 #include "core/logger.h"
-#include "core/registry.h"
 #include "core/ui/dialogs.h"
-#include "headless/progress_display.h"
+#include "core/units_text.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
 #include "services/database/database_service.h"
@@ -18,10 +17,8 @@
 
 namespace zd {
 
-DownloadsController::DownloadsController(Registry& registry, QObject* parent)
-    : BaseController(QStringLiteral("DownloadsController"), parent),
-      m_download(&registry.find<DownloadService>()),
-      m_database(&registry.find<DatabaseService>()) {
+DownloadsController::DownloadsController(DownloadService& download, DatabaseService& database, QObject* parent)
+    : BaseController(QStringLiteral("DownloadsController"), parent), m_download(&download), m_database(&database) {
   connect(m_download, &DownloadService::countsChanged, this, &DownloadsController::updateControls);
   connect(m_download, &DownloadService::isPausedChanged, this, &DownloadsController::updateControls);
   connect(m_download, &DownloadService::downloadListChanged, this, &DownloadsController::updateControls);
@@ -38,26 +35,12 @@ DownloadsController::DownloadsController(Registry& registry, QObject* parent)
 
 QString DownloadsController::progressTextFor(double speed, std::optional<qint64> remaining) {
   if (speed <= 0) return {};
-  // In the units of the sizes beside it, always with decimals: a speed
-  // changes all the time and a rounded one would jump.
-  static const char* const units[] = {"B", "KB", "MB", "GB", "TB"};
-  double value = speed;
-  int unit = 0;
-  while (value >= 1024 && unit < 4) {
-    value /= 1024;
-    ++unit;
-  }
-  const QString amount = QStringLiteral("%1 %2")
-                             .arg(value, 0, 'f',
-                                  unit == 0     ? 0
-                                  : value < 100 ? 2
-                                                : 1)
-                             .arg(QLatin1String(units[unit]));
+  const QString amount = speedAmountText(speed);
   //% "%1/s"
   QString text = qtTrId("queue_speed").arg(amount);
   if (remaining && *remaining > 0)
     //% "%1 left"
-    text += QStringLiteral(" · ") + qtTrId("queue_time_left").arg(ProgressDisplay::durationText(*remaining / speed));
+    text += QStringLiteral(" · ") + qtTrId("queue_time_left").arg(durationText(*remaining / speed));
   return text;
 }
 

@@ -15,7 +15,6 @@ namespace zd {
 
 class DatabaseService;
 class DownloadService;
-class Registry;
 
 // The download queue: the albums of the download list with their states,
 // open-folder and retry per album, and the controls of the whole queue
@@ -41,7 +40,7 @@ class DownloadsController : public zd::BaseController {
   enum Button { Start, Pause, Resume };
   Q_ENUM(Button)
 
-  explicit DownloadsController(Registry& registry, QObject* parent = nullptr);
+  DownloadsController(DownloadService& download, DatabaseService& database, QObject* parent = nullptr);
 
   QAbstractItemModel* albums() const;
   bool isEmpty() const;

@@ -1,5 +1,6 @@
 #include "views/home/home_routes.h"
 
+#include "qml_files.h"
 #include "views/awaiting/awaiting_binding.h"
 #include "views/downloads/downloads_binding.h"
 #include "views/settings/settings_binding.h"
@@ -8,15 +9,14 @@ namespace zd {
 
 QList<RouteDefinition> HomeRoutes::pages() {
   return {
-      {downloads, QStringLiteral("views/downloads/DownloadsView.qml"), Navigator::Zoom,
-       &DownloadsBinding::dependencies},
+      {downloads, QLatin1String(qml_files::kDownloadsView), Navigator::Zoom, &DownloadsBinding::dependencies},
       SettingsBinding::route(),
   };
 }
 
 QList<RouteDefinition> HomeRoutes::awaitingPages() {
   return {
-      {awaiting, QStringLiteral("views/awaiting/AwaitingView.qml"), Navigator::Zoom, &AwaitingBinding::dependencies},
+      {awaiting, QLatin1String(qml_files::kAwaitingView), Navigator::Zoom, &AwaitingBinding::dependencies},
   };
 }
 

@@ -1,5 +1,6 @@
 #include "views/settings/settings_binding.h"
 
+#include "qml_files.h"
 #include "views/home/home_routes.h"
 #include "views/settings/settings_application_part_controller.h"
 #include "views/settings/settings_download_controller.h"
@@ -22,7 +23,7 @@ void SettingsBinding::dependencies(RouteScope& scope) {
 }
 
 RouteDefinition SettingsBinding::route() {
-  return {HomeRoutes::settings, QStringLiteral("views/settings/SettingsView.qml"), Navigator::Zoom,
+  return {HomeRoutes::settings, QLatin1String(qml_files::kSettingsView), Navigator::Zoom,
           &SettingsBinding::dependencies};
 }
 

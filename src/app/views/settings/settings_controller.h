@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base_controller.h"
-#include "model/setting_item.h"
+#include "core/setting_item.h"
 
 #include <QCoroTask>
 

@@ -4,7 +4,6 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "core/logger.h"
-#include "core/registry.h"
 #include "core/startup_trace.h"
 #include "core/ui/dialogs.h"
 #include "core/update/update_package.h"
@@ -58,8 +57,8 @@ QString packageFileName(const QUrl& installer) {
 
 }  // namespace
 
-SplashController::SplashController(Registry& registry, QObject* parent)
-    : BaseController(QStringLiteral("SplashController"), parent), m_registry(registry) {
+SplashController::SplashController(std::function<StartupService&()> startupService, QObject* parent)
+    : BaseController(QStringLiteral("SplashController"), parent), m_findStartService(std::move(startupService)) {
   exitApplication = [](int status) { QCoreApplication::exit(status); };
 }
 
@@ -104,7 +103,7 @@ void SplashController::setRunning(bool running) {
 }
 
 StartupService& SplashController::startService() {
-  if (!m_startService) m_startService = &m_registry.find<StartupService>();
+  if (!m_startService) m_startService = &m_findStartService();
   return *m_startService;
 }
 

@@ -13,7 +13,6 @@
 
 namespace zd {
 
-class Registry;
 class StartupService;
 
 // Runs the start-up sequence while the splash screen shows: restore and
@@ -25,7 +24,9 @@ class SplashController : public BaseController {
   QML_UNCREATABLE("Made by SplashBinding")
   Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
  public:
-  explicit SplashController(Registry& registry, QObject* parent = nullptr);
+  // The start-up service is asked for only when the sequence starts: asking
+  // for it creates the services.
+  explicit SplashController(std::function<StartupService&()> startupService, QObject* parent = nullptr);
 
   bool isRunning() const { return m_running; }
 
@@ -54,7 +55,7 @@ class SplashController : public BaseController {
   QCoro::Task<> _runSequence();
   StartupService& startService();
 
-  Registry& m_registry;
+  std::function<StartupService&()> m_findStartService;
   StartupService* m_startService = nullptr;
   bool m_running = true;
 };

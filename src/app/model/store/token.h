@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/json.h"
-#include "services/model/audio.h"
-#include "services/model/metadata.h"
-#include "services/model/purchase.h"
+#include "model/store/audio.h"
+#include "model/store/metadata.h"
+#include "model/store/purchase.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "core/naming/model_naming.h"
+#include "model/model_naming.h"
 
 #include "model/album_model.h"
 #include "model/track_model.h"

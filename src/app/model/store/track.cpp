@@ -1,4 +1,4 @@
-#include "services/model/track.h"
+#include "model/store/track.h"
 
 namespace zd {
 

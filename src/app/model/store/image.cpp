@@ -1,4 +1,4 @@
-#include "services/model/image.h"
+#include "model/store/image.h"
 
 namespace zd {
 

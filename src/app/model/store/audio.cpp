@@ -1,4 +1,4 @@
-#include "services/model/audio.h"
+#include "model/store/audio.h"
 
 namespace zd {
 

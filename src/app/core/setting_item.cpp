@@ -1,4 +1,4 @@
-#include "model/setting_item.h"
+#include "core/setting_item.h"
 
 namespace zd {
 

@@ -1,4 +1,4 @@
-#include "services/model/genre.h"
+#include "model/store/genre.h"
 
 namespace zd {
 

@@ -1,4 +1,4 @@
-#include "services/model/track_album.h"
+#include "model/store/track_album.h"
 
 namespace zd {
 

@@ -1,4 +1,4 @@
-#include "services/model/purchase.h"
+#include "model/store/purchase.h"
 
 namespace zd {
 

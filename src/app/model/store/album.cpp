@@ -1,4 +1,4 @@
-#include "services/model/album.h"
+#include "model/store/album.h"
 
 namespace zd {
 

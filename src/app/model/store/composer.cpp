@@ -1,4 +1,4 @@
-#include "services/model/composer.h"
+#include "model/store/composer.h"
 
 namespace zd {
 

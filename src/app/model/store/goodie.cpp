@@ -1,4 +1,4 @@
-#include "services/model/goodie.h"
+#include "model/store/goodie.h"
 
 namespace zd {
 

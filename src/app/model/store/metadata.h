@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/json.h"
-#include "services/model/album.h"
-#include "services/model/track.h"
+#include "model/store/album.h"
+#include "model/store/track.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "services/model/metadata.h"
+#include "model/store/metadata.h"
 
 namespace zd {
 

@@ -2,10 +2,10 @@
 
 #include "core/json.h"
 #include "core/json_pull_reader.h"
-#include "services/model/composer.h"
-#include "services/model/genre.h"
-#include "services/model/goodie.h"
-#include "services/model/image.h"
+#include "model/store/composer.h"
+#include "model/store/genre.h"
+#include "model/store/goodie.h"
+#include "model/store/image.h"
 
 #include <QList>
 #include <QString>

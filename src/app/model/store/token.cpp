@@ -1,4 +1,4 @@
-#include "services/model/token.h"
+#include "model/store/token.h"
 
 namespace zd {
 

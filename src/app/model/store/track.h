@@ -2,9 +2,9 @@
 
 #include "core/json.h"
 #include "core/json_pull_reader.h"
-#include "services/model/composer.h"
-#include "services/model/genre.h"
-#include "services/model/track_album.h"
+#include "model/store/composer.h"
+#include "model/store/genre.h"
+#include "model/store/track_album.h"
 
 #include <QString>
 
