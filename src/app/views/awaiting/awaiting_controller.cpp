@@ -22,13 +22,6 @@ namespace zd {
 namespace {
 const QString kMenuClosed = QStringLiteral("arrow_drop_down");
 const QString kMenuOpen = QStringLiteral("arrow_drop_up");
-
-QVariantMap headerEntry(const QString& text) {
-  return {{QStringLiteral("header"), true}, {QStringLiteral("text"), text}, {QStringLiteral("value"), QString()}};
-}
-QVariantMap formatEntry(const QString& text, const QString& value) {
-  return {{QStringLiteral("header"), false}, {QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
-}
 }  // namespace
 
 AwaitingController::AwaitingController(Registry& registry, QObject* parent)
@@ -85,55 +78,23 @@ QCoro::Task<> AwaitingController::_getUserPref() {
   setDestinationFolder(settings->storageLocation.value_or(QString()));
 }
 
-QStringList AwaitingController::losslessNames() {
-  return {QStringLiteral("ORIGINAL"), QStringLiteral("ALAC"), QStringLiteral("FLAC"),
-          QStringLiteral("AIFF"),     QStringLiteral("WAV"),  QStringLiteral("DSD")};
-}
-QStringList AwaitingController::cdQualityNames() {
-  return {QStringLiteral("ALAC CD"), QStringLiteral("FLAC CD"), QStringLiteral("AIFF CD"), QStringLiteral("WAV CD")};
-}
-QStringList AwaitingController::lossyNames() {
-  return {QStringLiteral("MP3"), QStringLiteral("AAC"), QStringLiteral("WMA")};
-}
-
 void AwaitingController::getAudioFormatsCategory() {
-  m_losslessFormats.clear();
-  m_cdQualityFormats.clear();
-  m_lossyFormats.clear();
-  m_otherFormats.clear();
-  const QStringList lossless = losslessNames();
-  const QStringList cd = cdQualityNames();
-  const QStringList lossy = lossyNames();
-  for (const AudioFormat& format : m_audioFormats) {
-    if (lossless.contains(format.name))
-      m_losslessFormats.append(format);
-    else if (cd.contains(format.name))
-      m_cdQualityFormats.append(format);
-    else if (lossy.contains(format.name))
-      m_lossyFormats.append(format);
-    else
-      m_otherFormats.append(format);
-  }
+  const AudioFormatGroups groups = AudioFormatGroups::of(m_audioFormats);
+  m_losslessFormats = groups.lossless;
+  m_cdQualityFormats = groups.cdQuality;
+  m_lossyFormats = groups.lossy;
+  m_otherFormats = groups.other;
 }
 
 QVariantList AwaitingController::formatMenu(bool isHiRes) {
   // Labels follow the interface language: take them fresh.
   m_audioFormats = AudioFormat::getAudioFormats();
   getAudioFormatsCategory();
-  QVariantList entries;
-  auto addGroup = [&entries](const QString& header, const QList<AudioFormat>& formats, bool byLabel) {
-    if (formats.isEmpty()) return;
-    entries.append(headerEntry(header));
-    for (const AudioFormat& f : formats) entries.append(formatEntry(f.label, byLabel ? f.label : f.name));
-  };
-  //% "Lossless"
-  if (isHiRes) addGroup(qtTrId("format_lossless"), m_losslessFormats, false);
-  //% "CD Quality"
-  addGroup(qtTrId("format_cdquality"), m_cdQualityFormats, false);
-  //% "Lossy"
-  addGroup(qtTrId("format_lossy"), m_lossyFormats, false);
-  addGroup(QStringLiteral("Other"), m_otherFormats, true);
-  return entries;
+  // Every entry shows the label; the lossless group only for a hi-res album.
+  FormatMenuOptions options;
+  options.lossless = isHiRes;
+  options.other = true;
+  return formatMenuEntries({m_losslessFormats, m_cdQualityFormats, m_lossyFormats, m_otherFormats}, options);
 }
 
 AlbumModelPtr AwaitingController::findAlbum(const QString& id) const {
