@@ -19,11 +19,12 @@ namespace zd::bench {
 inline bool queuePurchase(Registry& registry, const QString& token, const QString& destination) {
   auto& database = registry.find<DatabaseService>();
   QCoro::waitFor(database.getSettings());
-  Settings& settings = *database.settings();
-  settings.storageLocation = destination;
-  settings.defaultAudioFormat = QStringLiteral("FLAC");
-  settings.isFirstLaunch = false;
-  settings.simultaneousDownload = 5;
+  database.appSettings().update([&destination](Settings& settings) {
+    settings.storageLocation = destination;
+    settings.defaultAudioFormat = QStringLiteral("FLAC");
+    settings.isFirstLaunch = false;
+    settings.simultaneousDownload = 5;
+  });
   auto& download = registry.find<DownloadService>();
   QCoro::waitFor(download.updateConcurrentDl(5));
 

@@ -62,7 +62,7 @@ class SettingsProfile {
     setDialogs(nullptr);
   }
 
-  Settings& settings() { return *registry.find<DatabaseService>().settings(); }
+  AppSettings& settings() { return registry.find<DatabaseService>().appSettings(); }
   DownloadService& download() { return registry.find<DownloadService>(); }
 
   // The record as it is stored now.

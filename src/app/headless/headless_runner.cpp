@@ -187,8 +187,7 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
     }
   }
 
-  const std::shared_ptr<Settings> settings = m_registry.find<DatabaseService>().settings();
-  QString folder = m_options.dest.value_or(settings ? settings->storageLocation.value_or(QString()) : QString());
+  QString folder = m_options.dest.value_or(m_registry.find<DatabaseService>().appSettings().storageLocation());
   if (folder.isEmpty()) {
     if (auto* paths = platform::plugin<platform::FolderPaths>()) folder = paths->downloads();
   }

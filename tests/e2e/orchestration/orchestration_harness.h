@@ -136,13 +136,14 @@ class OrchestrationHarness {
     database = &registry.find<DatabaseService>();
     // The settings are read before the download service starts, as at start-up.
     runTask(loadSettings(database));
-    Settings& s = *database->settings();
-    s.storageLocation = music();
-    s.defaultAudioFormat = QStringLiteral("FLAC");
-    s.coverDownload = true;
-    s.goodiesDownload = true;
-    s.simultaneousDownload = 2;
-    s.isFirstLaunch = false;
+    database->appSettings().update([this](Settings& s) {
+      s.storageLocation = music();
+      s.defaultAudioFormat = QStringLiteral("FLAC");
+      s.coverDownload = true;
+      s.goodiesDownload = true;
+      s.simultaneousDownload = 2;
+      s.isFirstLaunch = false;
+    });
     service = static_cast<DownloadServiceImpl*>(&registry.find<DownloadService>());
     registry.find<AudioConvertService>();
     registry.find<TagManagerService>();
@@ -159,7 +160,7 @@ class OrchestrationHarness {
   }
 
   QString music() const { return dir.path() + QStringLiteral("/Music"); }
-  Settings& settings() { return *database->settings(); }
+  AppSettings& settings() { return database->appSettings(); }
 
   QTemporaryDir dir;
   PluginGuard<platform::FolderPaths> folders;

@@ -157,7 +157,7 @@ class TestAnalytics : public QObject {
 
   // Every failed send ends in exactly one warning, and is not retried.
   void failuresWarnOnce_data() {
-    QTest::addColumn<int>("status");       // the endpoint's answer; -1: another address
+    QTest::addColumn<int>("status");  // the endpoint's answer; -1: another address
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("address");  // with status -1: "closed" (a refused port) or the address itself
     QTest::newRow("server error") << 500 << QByteArray("oops") << "";
@@ -242,9 +242,8 @@ class TestAnalytics : public QObject {
     KeyValueStore store("downloader", dir.path());
     auto analytics = makeService();
     DatabaseServiceImpl database(analytics.get(), &store);
-    auto settings = runTask(database.getSettings());  // the first launch saves once
-    settings->simultaneousDownload = 5;
-    runTask(database.saveSettings());
+    runTask(database.getSettings());  // the first launch saves once
+    database.appSettings().setSimultaneousDownload(5);
     QVERIFY(waitUntil([&] { return events().size() == 2 && idle(*analytics); }));
     const auto all = events();
     const Json& p = all.last().at("properties");

@@ -98,7 +98,7 @@ class TestDatabaseService : public QObject {
 
   void firstLaunchStoresCompleteRecord() {
     auto s = runTask(service->getSettings());
-    QCOMPARE(service->settings(), s);
+    QCOMPARE(service->appSettings().record(), *s);
     const Json stored = storedSettings();
     QCOMPARE(stored.size(), std::size_t(21));
     QVERIFY(stored["settingsVersion"] == 1);
@@ -204,10 +204,11 @@ class TestDatabaseService : public QObject {
   }
 
   void saveReportsAfterWriting() {
-    auto s = runTask(service->getSettings());
-    s->simultaneousDownload = 4;
-    s->thememode = "ThemeMode.dark";
-    runTask(service->saveSettings());
+    runTask(service->getSettings());
+    service->appSettings().update([](Settings& s) {
+      s.simultaneousDownload = 4;
+      s.thememode = "ThemeMode.dark";
+    });
     QVERIFY(storedSettings()["simultaneousDownload"] == 4);
     QCOMPARE(analytics->settingsEvents.size(), 2);
     QCOMPARE(analytics->settingsEvents.last()[5], QVariant(qint64(4)));
@@ -215,12 +216,70 @@ class TestDatabaseService : public QObject {
 
     // A record lacking a reported value is still stored; the report is skipped with a warning.
     LogCapture logs;
-    s->coverDownload.reset();
-    s->simultaneousDownload = 3;
-    runTask(service->saveSettings());
+    service->appSettings().update([](Settings& s) {
+      s.coverDownload.reset();
+      s.simultaneousDownload = 3;
+    });
     QVERIFY(storedSettings()["simultaneousDownload"] == 3);
     QCOMPARE(analytics->settingsEvents.size(), 2);
     QCOMPARE(logs.withMessage("Analytics not sent").size(), 1);
+  }
+
+  // A settings file of the earlier program loads and, saved again, is the
+  // same text: nothing is stored by the load itself.
+  void storedFileWrittenBackUnchanged_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("token");  // carried over from the launch
+    QTest::addColumn<int>("reported");   // a record without cover choice is not reported
+    QTest::newRow("first launch") << "settings_first_launch.json" << QString() << 1;
+    QTest::newRow("changed, with absent values") << "settings_changed.json"
+                                                 << "tok-2f9c" << 0;
+  }
+  void storedFileWrittenBackUnchanged() {
+    QFETCH(QString, file);
+    QFETCH(QString, token);
+    QFETCH(int, reported);
+    QFile f(qEnvironmentVariable("ZD_SOURCE_DIR") + "/tests/unit/data/stored/" + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(f.readAll());
+    store->write("settings", stored);
+    if (!token.isEmpty()) globals().token = token;
+    runTask(service->getSettings());
+    globals().token.reset();
+    QVERIFY(analytics->settingsEvents.isEmpty());
+    runTask(service->saveSettings());
+    QCOMPARE(*store->read("settings"), stored);
+    QCOMPARE(analytics->settingsEvents.size(), reported);
+  }
+
+  // A property of the settings object, changed as a screen changes it: stored
+  // (and reported) before its signal goes out, once; the same value again does nothing.
+  void changedValueIsStoredOnce() {
+    runTask(service->getSettings());  // the first launch stores once
+    AppSettings& settings = service->appSettings();
+    QSignalSpy changed(&settings, &AppSettings::goodiesDownloadChanged);
+    QSignalSpy others(&settings, &AppSettings::coverDownloadChanged);
+    std::optional<Json> storedWhenAnnounced;
+    connect(&settings, &AppSettings::goodiesDownloadChanged, this,
+            [&] { storedWhenAnnounced = storedSettings()["goodiesDownload"]; });
+
+    QVERIFY(settings.setProperty("goodiesDownload", false));
+    QCOMPARE(changed.size(), 1);
+    QVERIFY(others.isEmpty());
+    QVERIFY(storedWhenAnnounced && *storedWhenAnnounced == false);
+    QCOMPARE(analytics->settingsEvents.size(), 2);
+    QCOMPARE(analytics->settingsEvents.last()[7], QVariant(false));
+    reopen();
+    QVERIFY(storedSettings()["goodiesDownload"] == false);
+
+    AppSettings& loaded = service->appSettings();
+    runTask(service->getSettings());
+    QSignalSpy again(&loaded, &AppSettings::goodiesDownloadChanged);
+    const QString before = *store->read("settings");
+    loaded.setGoodiesDownload(false);
+    QVERIFY(again.isEmpty());
+    QCOMPARE(*store->read("settings"), before);
+    QCOMPARE(analytics->settingsEvents.size(), 2);
   }
 
   void initAppliesThemeAndLocale() {
@@ -321,7 +380,7 @@ class TestDatabaseService : public QObject {
       QVERIFY(!registry.isCreated<DatabaseService>());
       DatabaseService& database = registry.find<DatabaseService>();
       QCOMPARE(registry.creationOrder(), QStringList({"AnalitycsService", "DatabaseService"}));
-      QVERIFY(waitUntil([&] { return database.settings() != nullptr; }));
+      QVERIFY(waitUntil([&] { return database.appSettings().isLoaded(); }));
       QVERIFY(database.themeMode().has_value());
       QCOMPARE(AppLocalizations::instance().currentLocale(), QStringLiteral("ja_JP"));
       QCOMPARE(qtTrId("settings_title"), QStringLiteral("設定"));

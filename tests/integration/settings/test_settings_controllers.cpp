@@ -45,8 +45,16 @@ class TestSettingsControllers : public QObject {
   QString autostartFolder() const { return profile->dir.filePath(QStringLiteral("config/autostart")); }
 
   template <typename Controller>
+  std::unique_ptr<Controller> made() {
+    DatabaseService& database = profile->registry.find<DatabaseService>();
+    if constexpr (std::is_same_v<Controller, SettingsNetworkController>)
+      return std::make_unique<Controller>(database, profile->download());
+    else
+      return std::make_unique<Controller>(database);
+  }
+  template <typename Controller>
   std::unique_ptr<Controller> started() {
-    auto controller = std::make_unique<Controller>(profile->registry);
+    auto controller = made<Controller>();
     runTask(controller->initialize());
     return controller;
   }
@@ -96,8 +104,8 @@ class TestSettingsControllers : public QObject {
     QFETCH(QString, country);
     QFETCH(QString, shown);
     QFETCH(int, index);
-    profile->settings().language = language;
-    profile->settings().country = country;
+    profile->settings().setLanguage(language);
+    profile->settings().setCountry(country);
     auto controller = started<SettingsController>();
     QCOMPARE(controller->selectedLanguageName(), shown);
     QCOMPARE(controller->selectedLanguageIndex(), index);
@@ -117,22 +125,20 @@ class TestSettingsControllers : public QObject {
     QFETCH(QString, stored);
     QFETCH(int, index);
     QFETCH(bool, dark);
-    profile->settings().thememode = stored;
+    profile->settings().setThememode(stored);
     auto opened = started<SettingsApplicationPartController>();
     QCOMPARE(opened->selectedTheme(), index);
 
     // Choosing the card from another one.
-    profile->settings().thememode = QStringLiteral("ThemeMode.bogus");
+    profile->settings().setThememode(QStringLiteral("ThemeMode.bogus"));
     auto controller = started<SettingsApplicationPartController>();
     QCOMPARE(controller->selectedTheme(), 0);
     theme().setSystemAppearance([] { return false; });
     theme().setTheme(index == 1 ? ThemeMode::light : ThemeMode::dark);
-    QSignalSpy refreshed(controller.get(), &SettingsController::refreshChanged);
     runTask(controller->updateThemeMode(index));
     QCOMPARE(controller->selectedTheme(), index);
     QCOMPARE(theme().isDark(), dark);
-    QCOMPARE(profile->settings().thememode, std::optional<QString>(stored));
-    QCOMPARE(refreshed.size(), 1);  // the page is drawn again
+    QCOMPARE(profile->settings().thememode(), stored);
     QTRY_COMPARE(profile->stored().thememode, std::optional<QString>(stored));
 
     runTask(controller->updateThemeMode(3));  // no such card
@@ -160,9 +166,9 @@ class TestSettingsControllers : public QObject {
   // The format list: groups with disabled headers; the CD-quality FLAC
   // stores "FLAC CD"; the first choice ends the first launch.
   void formatGroups() {
-    profile->settings().isFirstLaunch = true;
+    profile->settings().setIsFirstLaunch(true);
     auto controller = started<SettingsDownloadController>();
-    QVERIFY(controller->isFirstLaunch());
+    QVERIFY(profile->settings().isFirstLaunch());
     QCOMPARE(texts(controller->formatEntries()),
              QStringList({"[Lossless]", "FLAC", "ALAC", "AIFF", "WAV", "[CD Quality]", "FLAC", "ALAC", "AIFF", "WAV",
                           "[Lossy]", "MP3", "AAC"}));
@@ -172,12 +178,12 @@ class TestSettingsControllers : public QObject {
 
     controller->selectedFormatChanged(QString());  // a header
     controller->selectedFormatChanged(QStringLiteral("ORIGINAL"));
-    QVERIFY(controller->isFirstLaunch());
-    QCOMPARE(profile->settings().defaultAudioFormat, std::optional<QString>(QStringLiteral("FLAC")));
+    QVERIFY(profile->settings().isFirstLaunch());
+    QCOMPARE(profile->settings().defaultAudioFormat(), QStringLiteral("FLAC"));
 
     controller->selectedFormatChanged(QStringLiteral("FLAC CD"));
-    QVERIFY(!controller->isFirstLaunch());
-    QCOMPARE(controller->selectedFormat(), QStringLiteral("FLAC CD"));
+    QVERIFY(!profile->settings().isFirstLaunch());
+    QCOMPARE(profile->settings().defaultAudioFormat(), QStringLiteral("FLAC CD"));
     QTRY_COMPARE(profile->stored().defaultAudioFormat, std::optional<QString>(QStringLiteral("FLAC CD")));
     QCOMPARE(profile->stored().isFirstLaunch, std::optional<bool>(false));
 
@@ -214,16 +220,16 @@ class TestSettingsControllers : public QObject {
     QFile blocker(profile->dir.filePath(QStringLiteral("blocker")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    profile->settings().storageLocation = music;
+    profile->settings().setStorageLocation(music);
     runTask(profile->registry.find<DatabaseService>().saveSettings());
     auto controller = started<SettingsDownloadController>();
-    QCOMPARE(controller->storageLocation(), music);
+    QCOMPARE(profile->settings().storageLocation(), music);
 
     profile->chooser->answer = answer.isEmpty() ? std::nullopt : std::optional<QString>(profile->dir.path() + answer);
     runTask(controller->selectDownloadFolder());
     QCOMPARE(profile->chooser->startedIn, QStringList{music});
     const QString want = profile->dir.filePath(expected);
-    QCOMPARE(controller->storageLocation(), want);
+    QCOMPARE(profile->settings().storageLocation(), want);
     QTRY_COMPARE(profile->stored().storageLocation, std::optional<QString>(want));
     QCOMPARE(profile->dialogs->notWritable.size(), refused ? 1 : 0);
   }
@@ -237,17 +243,17 @@ class TestSettingsControllers : public QObject {
   void switchesStoreFirst() {
     QFETCH(bool, goodies);
     auto controller = started<SettingsDownloadController>();
-    QVERIFY(goodies ? controller->goodiesDownload() : controller->coverDownload());
+    AppSettings& settings = profile->settings();
+    QVERIFY(goodies ? settings.goodiesDownload() : settings.coverDownload());
     std::optional<bool> storedWhenShown;
-    auto flagChanged =
-        goodies ? &SettingsController::goodiesDownloadChanged : &SettingsController::coverDownloadChanged;
-    connect(controller.get(), flagChanged, this, [&]() {
+    auto flagChanged = goodies ? &AppSettings::goodiesDownloadChanged : &AppSettings::coverDownloadChanged;
+    connect(&settings, flagChanged, this, [&]() {
       const Settings s = profile->stored();
       storedWhenShown = goodies ? s.goodiesDownload : s.coverDownload;
     });
     runTask(goodies ? controller->dlGoodiesChanged(false) : controller->dlCoverChanged(false));
     QCOMPARE(storedWhenShown, std::optional<bool>(false));
-    QVERIFY(!(goodies ? controller->goodiesDownload() : controller->coverDownload()));
+    QVERIFY(!(goodies ? settings.goodiesDownload() : settings.coverDownload()));
   }
 
   // The 1-5 selector stores the number and changes the running limit.
@@ -276,11 +282,11 @@ class TestSettingsControllers : public QObject {
   // is stored only once the entry is there.
   void launchAtLogin() {
     auto controller = started<SettingsApplicationPartController>();
-    QVERIFY(!controller->launchAtStartup());
+    QVERIFY(!profile->settings().openWithOS());
     const QString entry = autostartFolder() + QStringLiteral("/com.zembra.Downloader.desktop");
 
     runTask(controller->launchAtStatupChanged(true));
-    QVERIFY(controller->launchAtStartup());
+    QVERIFY(profile->settings().openWithOS());
     QVERIFY(QFile::exists(entry));
     QFile file(entry);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -289,7 +295,7 @@ class TestSettingsControllers : public QObject {
     QVERIFY(runTask(controller->getIslaunchpref()));
 
     runTask(controller->launchAtStatupChanged(false));
-    QVERIFY(!controller->launchAtStartup());
+    QVERIFY(!profile->settings().openWithOS());
     QVERIFY(!QFile::exists(entry));
     QCOMPARE(profile->stored().openWithOS, std::optional<bool>(false));
   }
@@ -302,11 +308,10 @@ class TestSettingsControllers : public QObject {
     blocker.close();
     auto controller = started<SettingsApplicationPartController>();
     LogCapture log;
-    QSignalSpy announced(controller.get(), &SettingsController::launchAtStartupChanged);
+    QSignalSpy changed(&profile->settings(), &AppSettings::openWithOSChanged);
     runTask(controller->launchAtStatupChanged(true));
-    QVERIFY(!controller->launchAtStartup());
-    QCOMPARE(announced.size(), 1);  // the switch goes back
-    QCOMPARE(profile->settings().openWithOS, std::optional<bool>(false));
+    QCOMPARE(changed.size(), 0);  // the switch stays off
+    QCOMPARE(profile->settings().openWithOS(), false);
     QCOMPARE(profile->stored().openWithOS, std::optional<bool>(false));
     const auto severe = log.atLevel(Level::severe);
     QCOMPARE(severe.size(), 1);
@@ -342,7 +347,7 @@ class TestSettingsControllers : public QObject {
     qputenv("ZEMBRA_STORE_WEB_URL", "https://store.example/");
     profile->package->info.version = QStringLiteral("1.2.0");
     profile->package->info.buildNumber = QStringLiteral("15");
-    auto controller = std::make_unique<SettingsController>(profile->registry);
+    auto controller = made<SettingsController>();
     QCOMPARE(controller->version(), QString());  // until the platform has answered
     runTask(controller->initialize());
     QCOMPARE(controller->version(), QStringLiteral("1.2.0+15"));
@@ -381,13 +386,13 @@ class TestSettingsControllers : public QObject {
     auto again = started<SettingsApplicationPartController>();
     auto downloadAgain = started<SettingsDownloadController>();
     auto networkAgain = started<SettingsNetworkController>();
-    QVERIFY(again->launchAtStartup());
+    QVERIFY(profile->settings().openWithOS());
     QCOMPARE(again->selectedTheme(), 1);
     QCOMPARE(again->selectedLanguageName(), QStringLiteral("Deutsch (DE)"));
-    QCOMPARE(downloadAgain->selectedFormat(), QStringLiteral("MP3"));
-    QCOMPARE(downloadAgain->storageLocation(), folder);
-    QVERIFY(!downloadAgain->coverDownload());
-    QVERIFY(!downloadAgain->goodiesDownload());
+    QCOMPARE(profile->settings().defaultAudioFormat(), QStringLiteral("MP3"));
+    QCOMPARE(profile->settings().storageLocation(), folder);
+    QVERIFY(!profile->settings().coverDownload());
+    QVERIFY(!profile->settings().goodiesDownload());
     QCOMPARE(networkAgain->simultaneousDownloads(), 5);
     QCOMPARE(profile->download().simultaneousDownloads(), 5);
   }

@@ -118,7 +118,7 @@ class TestStartupService : public QObject {
   void emptyHistoryTouchesNothing() {
     QVERIFY(runTask(startup->startupCheck()));
     QVERIFY(download->calls.isEmpty());
-    QVERIFY(database->settings());
+    QVERIFY(database->appSettings().isLoaded());
   }
 
   // A stored value that cannot be read is kept aside; the start goes on with
@@ -144,8 +144,8 @@ class TestStartupService : public QObject {
     QVERIFY(runTask(startup->startupCheck()));
 
     QVERIFY(download->downloadList().isEmpty());
-    QVERIFY(database->settings());
-    QCOMPARE(database->settings()->defaultAudioFormat, QStringLiteral("FLAC"));
+    QVERIFY(database->appSettings().isLoaded());
+    QCOMPARE(database->appSettings().record().defaultAudioFormat, QStringLiteral("FLAC"));
     QVERIFY(
         !logs.withMessage(key == "history" ? "Stored history could not be read" : "Stored settings could not be read")
              .isEmpty());
@@ -171,12 +171,12 @@ class TestStartupService : public QObject {
     globals().token = QStringLiteral("tok-123");  // from the launch argument
     runTask(database->getSettings());             // copies it into lastToken
     globals().token.reset();
-    QCOMPARE(database->settings()->lastToken, QStringLiteral("tok-123"));
+    QCOMPARE(database->appSettings().record().lastToken, QStringLiteral("tok-123"));
     QVERIFY(runTask(startup->startupCheck()));
     QCOMPARE(download->calls.last(), QStringLiteral("updateOrderProducts tok-123"));
     QCOMPARE(download->calls.first(), QStringLiteral("appendToDownloadList"));
     QVERIFY(!globals().token);
-    QVERIFY(!database->settings()->lastToken);
+    QVERIFY(!database->appSettings().record().lastToken);
     QVERIFY(!parseJson(*store->read("settings")).contains("lastToken") ||
             parseJson(*store->read("settings"))["lastToken"].is_null());
   }

@@ -87,7 +87,7 @@ class TestAwaitingController : public QObject {
   // The first format ever chosen, in any album, goes to every album and is
   // stored as the default; the first launch ends.
   void firstLaunchFormatForAll() {
-    h->settings().isFirstLaunch = true;
+    h->settings().setIsFirstLaunch(true);
     putWaiting(albums(3));
     makeController();
     QVERIFY(c->isFirstLaunch());
@@ -102,14 +102,14 @@ class TestAwaitingController : public QObject {
       QCOMPARE(album->format, QStringLiteral("MP3"));
       for (const auto& t : album->tracks) QCOMPARE(t->selectedFormat, QStringLiteral("MP3"));
     }
-    QCOMPARE(h->settings().defaultAudioFormat, QStringLiteral("MP3"));
-    QCOMPARE(h->settings().isFirstLaunch, false);
+    QCOMPARE(h->settings().defaultAudioFormat(), QStringLiteral("MP3"));
+    QCOMPARE(h->settings().isFirstLaunch(), false);
 
     // From now on a choice is the album's alone.
     runTask(c->updateAlbumFormat(service().awaitingList()[0]->id, QStringLiteral("FLAC CD")));
     QCOMPARE(service().awaitingList()[0]->format, QStringLiteral("FLAC CD"));
     QCOMPARE(service().awaitingList()[2]->format, QStringLiteral("MP3"));
-    QCOMPARE(h->settings().defaultAudioFormat, QStringLiteral("MP3"));
+    QCOMPARE(h->settings().defaultAudioFormat(), QStringLiteral("MP3"));
   }
 
   void formatMenu_data() {
@@ -220,7 +220,7 @@ class TestAwaitingController : public QObject {
     };
     QDir().mkpath(path(QStringLiteral("Music")));
     QDir().mkpath(path(QStringLiteral("Picked")));
-    h->settings().storageLocation = path(stored);
+    h->settings().setStorageLocation(path(stored));
     makeController();
     picker().answer = answer.isEmpty() ? std::nullopt : std::optional<QString>(path(answer));
     runTask(c->selectDownloadFolder());
@@ -228,12 +228,12 @@ class TestAwaitingController : public QObject {
     QCOMPARE(c->destinationFolder(), path(result));
     QCOMPARE(h->dialogs->folderNotWritableErrors, dialogs);
     // The choice lives in the screen only.
-    QCOMPARE(h->settings().storageLocation, path(stored));
+    QCOMPARE(h->settings().storageLocation(), path(stored));
   }
 
   void addToQueueUnwritable() {
     putWaiting(albums(2));
-    h->settings().storageLocation = h->dir.path() + QStringLiteral("/missing/parent");
+    h->settings().setStorageLocation(h->dir.path() + QStringLiteral("/missing/parent"));
     makeController();
     runTask(c->addToQueue());
     QCOMPARE(h->dialogs->folderNotWritableErrors, 1);

@@ -131,7 +131,7 @@ class TestUiAwaiting : public QObject {
   }
 
   void firstFormatThenAdd() {
-    f->services->settings().isFirstLaunch = true;
+    f->services->settings().setIsFirstLaunch(true);
     purchase();
     QVERIFY(ui().waitForItem(QStringLiteral("awaitingView")));
     QTRY_COMPARE(f->download().awaitingCount(), 2);

@@ -136,7 +136,7 @@ class TestDownloadsController : public QObject {
     QCOMPARE(service().downloadManager().maxConcurrentDownloads(), choice == limit ? limit : managerBefore);
     QCOMPARE(c->simultaneousDownloads(), limit);
     QCOMPARE(c->selectedSimultaneous(), limit);
-    QCOMPARE(h->settings().simultaneousDownload, 2);
+    QCOMPARE(h->settings().simultaneousDownload(), 2);
     // A new page shows the running count.
     DownloadsController again(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>());
     runTask(again._getUserPref());

@@ -313,7 +313,7 @@ class TestUiDownloads : public QObject {
     QVERIFY(ui().click(QStringLiteral("simultaneous_4")));
     QTRY_COMPARE(service().simultaneousDownloads(), 4);
     QCOMPARE(service().downloadManager().maxConcurrentDownloads(), 4);
-    QCOMPARE(f->services->settings().simultaneousDownload, 2);
+    QCOMPARE(f->services->settings().simultaneousDownload(), 2);
     QAccessible::setActive(true);
     QAccessibleInterface* four = QAccessible::queryAccessibleInterface(ui().item(QStringLiteral("simultaneous_4")));
     QVERIFY(four->state().checked);

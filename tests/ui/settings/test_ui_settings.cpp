@@ -54,7 +54,7 @@ class TestUiSettings : public QObject {
   void init() {
     failOnWarnings();
     profile = std::make_unique<SettingsProfile>();
-    profile->settings().thememode = QStringLiteral("ThemeMode.light");
+    profile->settings().setThememode(QStringLiteral("ThemeMode.light"));
     theme().setSystemAppearance([] { return false; });
     theme().setTheme(ThemeMode::light);
   }
@@ -187,13 +187,14 @@ class TestUiSettings : public QObject {
     QCOMPARE(qtTrId("settings_title"), QStringLiteral("設定"));
     QCOMPARE(screens.ui->item(QStringLiteral("settingsApplicationHeader"))->property("text").toString(),
              qtTrId("settings_application_link"));
-    QTRY_COMPARE(screens.services->database->settings()->language, std::optional<QString>(QStringLiteral("ja")));
+    QTRY_COMPARE(screens.services->database->appSettings().record().language,
+                 std::optional<QString>(QStringLiteral("ja")));
   }
 
   // Resting the pointer on the folder box shows the whole location after a second.
   void storageLocationTooltip() {
     const QString folder = profile->dir.filePath(QStringLiteral("a rather long folder name/for the music/of 2024"));
-    profile->settings().storageLocation = folder;
+    profile->settings().setStorageLocation(folder);
     open();
     QQuickItem* box = ui->item(QStringLiteral("storageLocationBox"));
     QVERIFY(box);
@@ -230,11 +231,11 @@ class TestUiSettings : public QObject {
     QFETCH(QString, language);
     QFETCH(QString, country);
     AppLocalizations::instance().setLocale(language, country);
-    profile->settings().language = language;
-    profile->settings().country = country;
-    profile->settings().thememode = dark ? QStringLiteral("ThemeMode.dark") : QStringLiteral("ThemeMode.light");
-    profile->settings().storageLocation =
-        QStringLiteral("/home/anna/Music/Zembra purchases/Hi-Res collection 2024/Classical and Jazz");
+    profile->settings().setLanguage(language);
+    profile->settings().setCountry(country);
+    profile->settings().setThememode(dark ? QStringLiteral("ThemeMode.dark") : QStringLiteral("ThemeMode.light"));
+    profile->settings().setStorageLocation(
+        QStringLiteral("/home/anna/Music/Zembra purchases/Hi-Res collection 2024/Classical and Jazz"));
     profile->package->info.version = QStringLiteral("1.2.0");
     profile->package->info.buildNumber = QStringLiteral("15");
     theme().setTheme(dark ? ThemeMode::dark : ThemeMode::light);

@@ -1,6 +1,7 @@
 #include "model/local/history.h"
 #include "model/local/settings.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace zd;
@@ -10,6 +11,13 @@ QStringList keysOf(const Json& j) {
   QStringList keys;
   for (const auto& [k, v] : j.items()) keys << QString::fromStdString(k);
   return keys;
+}
+
+// A stored settings text as the program wrote it before the settings were
+// declared in one table (tests/unit/data/stored).
+QString storedSettings(const QString& name) {
+  QFile f(qEnvironmentVariable("ZD_SOURCE_DIR") + "/tests/unit/data/stored/" + name);
+  return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 }  // namespace
 
@@ -38,6 +46,22 @@ class TestSettingsRecord : public QObject {
                  R"("goodiesDownload":true,"isFirstLaunch":true,"lastToken":null})"));
     // Every value survives a round trip.
     QCOMPARE(Settings::fromJson(s.toJson()).toJson(), s.toJson());
+  }
+
+  // Files of the earlier program read back and write the same text, byte
+  // for byte: key order, nulls of absent values, text outside ASCII.
+  void storedFilesRoundTrip_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("first launch") << "settings_first_launch.json";
+    QTest::newRow("changed, with absent values") << "settings_changed.json";
+  }
+  void storedFilesRoundTrip() {
+    QFETCH(QString, file);
+    const QString stored = storedSettings(file);
+    QVERIFY(!stored.isEmpty());
+    const Settings s = Settings::fromJson(stored);
+    QCOMPARE(s.toJson(), stored);
+    QCOMPARE(Settings::fromJson(s.toJson()), s);
   }
 
   void passwordNeverStored() {

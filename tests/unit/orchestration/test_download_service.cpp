@@ -124,7 +124,7 @@ class TestDownloadService : public QObject {
       t["metadata"]["albums"][0]["image"]["large"] = nullptr;
       t["metadata"]["albums"][0]["goodies"] = Json::array();
     });
-    h->settings().goodiesDownload = false;
+    h->settings().setGoodiesDownload(false);
     service().appendToDownloadList({album});
     runTask(service().downloadProducts());
     QCOMPARE(jobKinds(manager().jobQueue()), QStringList{"track"});
@@ -358,7 +358,7 @@ class TestDownloadService : public QObject {
   }
   void largeCoverCopiedOnlyWithCoverDownload() {
     QFETCH(bool, coverDownload);
-    h->settings().coverDownload = coverDownload;
+    h->settings().setCoverDownload(coverDownload);
     auto album = queueAlbum(1);
     const DownloadJob large = manager().jobQueue()[1];
     QCOMPARE(large.type, DownloadType::largeCover);
@@ -558,7 +558,7 @@ class TestDownloadService : public QObject {
   }
   void addToQueue() {
     QFETCH(bool, running);
-    h->settings().isFirstLaunch = true;
+    h->settings().setIsFirstLaunch(true);
     if (running) queueAlbum();
     const qsizetype before = service().downloadList().size();
     const AlbumList waiting{makeAlbum(h->music(), 2, 2), makeAlbum(h->music(), 1, 3), makeAlbum(h->music(), 2, 4)};
@@ -570,7 +570,7 @@ class TestDownloadService : public QObject {
     QSignalSpy rows(service().awaitingListModel(), &QAbstractItemModel::dataChanged);
     runTask(admission.updateAlbumFormat(waiting[1], "MP3"));
     QVERIFY(!admission.isFirstLaunch());
-    QCOMPARE(h->settings().defaultAudioFormat, "MP3");
+    QCOMPARE(h->settings().defaultAudioFormat(), "MP3");
     for (const AlbumModelPtr& album : waiting) {
       QCOMPARE(album->format, "MP3");
       for (const TrackModelPtr& track : album->tracks) QCOMPARE(track->selectedFormat, "MP3");
@@ -581,7 +581,7 @@ class TestDownloadService : public QObject {
     runTask(admission.updateAlbumFormat(waiting[0], "AAC"));
     QCOMPARE(waiting[0]->format, "AAC");
     QCOMPARE(waiting[2]->format, "MP3");
-    QCOMPARE(h->settings().defaultAudioFormat, "MP3");
+    QCOMPARE(h->settings().defaultAudioFormat(), "MP3");
 
     // A file where the folder should be: the dialog, and nothing moves.
     QFile blocker(h->dir.filePath("file"));

@@ -21,24 +21,9 @@ std::optional<QString> localeCountryCode(const QLocale& locale) {
 
 Settings Settings::defaults(const QString& downloadsFolder, const QLocale& systemLocale) {
   Settings s;
-  s.openWithOS = false;
-  s.thememode = themeModeText(ThemeMode::system);
-  s.language = localeLanguageCode(systemLocale);
-  s.country = localeCountryCode(systemLocale).value_or(QStringLiteral("US"));
-  s.defaultAudioFormat = QStringLiteral("FLAC");
-  s.storageLocation = downloadsFolder;
-  s.directoryStructure = kDefaultDirectoryStructure;
-  s.fileStructure = kDefaultFileStructure;
-  s.simultaneousDownload = 2;
-  s.useProxy = false;
-  s.proxyAddress = QString();
-  s.proxyPort = QString();
-  s.proxyType = QStringLiteral("http");
-  s.proxyUsername = QString();
-  s.proxyPassword = QString();
-  s.coverDownload = true;
-  s.goodiesDownload = true;
-  s.isFirstLaunch = true;
+#define ZD_SETTING_DEFAULT(Type, name, Name, key, firstLaunch) s.name = std::optional<Type>(firstLaunch);
+  ZD_SETTINGS(ZD_SETTING_DEFAULT)
+#undef ZD_SETTING_DEFAULT
   return s;
 }
 
@@ -51,30 +36,27 @@ ThemeMode Settings::getThemeMode() const {
 
 void Settings::setThemeMode(ThemeMode mode) { thememode = themeModeText(mode); }
 
+namespace {
+
+std::optional<qint64> readSetting(const JsonObjectReader& r, const char* key, const std::optional<qint64>&) {
+  return r.optInt(key);
+}
+std::optional<bool> readSetting(const JsonObjectReader& r, const char* key, const std::optional<bool>&) {
+  return r.optBool(key);
+}
+std::optional<QString> readSetting(const JsonObjectReader& r, const char* key, const std::optional<QString>&) {
+  return r.optText(key);
+}
+
+}  // namespace
+
 Json Settings::toMap() const {
   Json j = Json::object();
-  putJson(j, "settingsVersion", jsonOf(settingsVersion));
-  putJson(j, "openWithOS", jsonOf(openWithOS));
-  putJson(j, "thememode", jsonOf(thememode));
-  putJson(j, "language", jsonOf(language));
-  putJson(j, "country", jsonOf(country));
-  putJson(j, "defaultAudioFormat", jsonOf(defaultAudioFormat));
-  putJson(j, "storageLocation", jsonOf(storageLocation));
-  putJson(j, "directoryStructure", jsonOf(directoryStructure));
-  putJson(j, "fileStructure", jsonOf(fileStructure));
-  putJson(j, "simultaneousDownload", jsonOf(simultaneousDownload));
-  putJson(j, "bandwidthLimit", jsonOf(bandwidthLimit));
-  putJson(j, "useProxy", jsonOf(useProxy));
-  putJson(j, "proxyAddress", jsonOf(proxyAddress));
-  putJson(j, "proxyPort", jsonOf(proxyPort));
-  putJson(j, "proxyType", jsonOf(proxyType));
-  putJson(j, "proxyUsername", jsonOf(proxyUsername));
+#define ZD_SETTING_WRITE(Type, name, Name, key, firstLaunch) putJson(j, key, jsonOf(name));
+  ZD_SETTINGS(ZD_SETTING_WRITE)
+#undef ZD_SETTING_WRITE
   // A password must not be stored in the clear; an empty one stays as it is.
-  putJson(j, "proxyPassword", proxyPassword ? Json("") : Json());
-  putJson(j, "coverDownload", jsonOf(coverDownload));
-  putJson(j, "goodiesDownload", jsonOf(goodiesDownload));
-  putJson(j, "isFirstLaunch", jsonOf(isFirstLaunch));
-  putJson(j, "lastToken", jsonOf(lastToken));
+  j["proxyPassword"] = proxyPassword ? Json("") : Json();
   return j;
 }
 
@@ -83,27 +65,9 @@ QString Settings::toJson() const { return dumpJsonText(toMap()); }
 Settings Settings::fromMap(const Json& map) {
   const JsonObjectReader r(map, "Settings");
   Settings s;
-  s.settingsVersion = r.optInt("settingsVersion");
-  s.openWithOS = r.optBool("openWithOS");
-  s.thememode = r.optText("thememode");
-  s.language = r.optText("language");
-  s.country = r.optText("country");
-  s.defaultAudioFormat = r.optText("defaultAudioFormat");
-  s.storageLocation = r.optText("storageLocation");
-  s.directoryStructure = r.optText("directoryStructure");
-  s.fileStructure = r.optText("fileStructure");
-  s.simultaneousDownload = r.optInt("simultaneousDownload");
-  s.bandwidthLimit = r.optText("bandwidthLimit");
-  s.useProxy = r.optBool("useProxy");
-  s.proxyAddress = r.optText("proxyAddress");
-  s.proxyPort = r.optText("proxyPort");
-  s.proxyType = r.optText("proxyType");
-  s.proxyUsername = r.optText("proxyUsername");
-  s.proxyPassword = r.optText("proxyPassword");
-  s.coverDownload = r.optBool("coverDownload");
-  s.goodiesDownload = r.optBool("goodiesDownload");
-  s.isFirstLaunch = r.optBool("isFirstLaunch");
-  s.lastToken = r.optText("lastToken");
+#define ZD_SETTING_READ(Type, name, Name, key, firstLaunch) s.name = readSetting(r, key, s.name);
+  ZD_SETTINGS(ZD_SETTING_READ)
+#undef ZD_SETTING_READ
   return s;
 }
 

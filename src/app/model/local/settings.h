@@ -17,35 +17,51 @@ QString localeLanguageCode(const QLocale& locale);
 // locale has no country of its own (the "C" locale, world or area codes).
 std::optional<QString> localeCountryCode(const QLocale& locale);
 
-// The user's settings. Every field may be absent when read from storage; a
-// present value must have the kind of its field.
+// Every setting, once, in the order of the stored keys:
+//   X(type, name, Name, "stored key", first-launch default)
+// The type is one of qint64, bool and QString. The default is what a first
+// launch stores (std::nullopt: absent); it may use the two facts of the
+// system that the defaults come from, downloadsFolder and systemLocale.
+// The record's fields, its stored form and the observable AppSettings are
+// all expanded from this table. bandwidthLimit and the proxy values are kept
+// and written back; nothing reads them.
+// clang-format off
+#define ZD_SETTINGS(X) \
+  X(qint64,  settingsVersion,      SettingsVersion,      "settingsVersion",      std::nullopt) \
+  X(bool,    openWithOS,           OpenWithOS,           "openWithOS",           false) \
+  X(QString, thememode,            Thememode,            "thememode",            themeModeText(ThemeMode::system)) \
+  X(QString, language,             Language,             "language",             localeLanguageCode(systemLocale)) \
+  X(QString, country,              Country,              "country",              localeCountryCode(systemLocale).value_or(QStringLiteral("US"))) \
+  X(QString, defaultAudioFormat,   DefaultAudioFormat,   "defaultAudioFormat",   QStringLiteral("FLAC")) \
+  X(QString, storageLocation,      StorageLocation,      "storageLocation",      downloadsFolder) \
+  X(QString, directoryStructure,   DirectoryStructure,   "directoryStructure",   kDefaultDirectoryStructure) \
+  X(QString, fileStructure,        FileStructure,        "fileStructure",        kDefaultFileStructure) \
+  X(qint64,  simultaneousDownload, SimultaneousDownload, "simultaneousDownload", 2) \
+  X(QString, bandwidthLimit,       BandwidthLimit,       "bandwidthLimit",       std::nullopt) \
+  X(bool,    useProxy,             UseProxy,             "useProxy",             false) \
+  X(QString, proxyAddress,         ProxyAddress,         "proxyAddress",         QString()) \
+  X(QString, proxyPort,            ProxyPort,            "proxyPort",            QString()) \
+  X(QString, proxyType,            ProxyType,            "proxyType",            QStringLiteral("http")) \
+  X(QString, proxyUsername,        ProxyUsername,        "proxyUsername",        QString()) \
+  X(QString, proxyPassword,        ProxyPassword,        "proxyPassword",        QString()) \
+  X(bool,    coverDownload,        CoverDownload,        "coverDownload",        true) \
+  X(bool,    goodiesDownload,      GoodiesDownload,      "goodiesDownload",      true) \
+  X(bool,    isFirstLaunch,        IsFirstLaunch,        "isFirstLaunch",        true) \
+  X(QString, lastToken,            LastToken,            "lastToken",            std::nullopt)
+// clang-format on
+
+// The user's settings as stored. Every field may be absent when read from
+// storage; a present value must have the kind of its field.
 class Settings {
  public:
   static const QString kDefaultDirectoryStructure;
   static const QString kDefaultFileStructure;
 
-  std::optional<qint64> settingsVersion;
-  std::optional<bool> openWithOS;
-  std::optional<QString> thememode;
-  std::optional<QString> language;
-  std::optional<QString> country;
-  std::optional<QString> defaultAudioFormat;
-  std::optional<QString> storageLocation;
-  std::optional<QString> directoryStructure;
-  std::optional<QString> fileStructure;
-  std::optional<qint64> simultaneousDownload;
-  std::optional<QString> bandwidthLimit;  // kept and written back; nothing reads it
-  std::optional<bool> useProxy;
-  std::optional<QString> proxyAddress;
-  std::optional<QString> proxyPort;
-  std::optional<QString> proxyType;
-  std::optional<QString> proxyUsername;
-  // Never written with a value: a password belongs in the platform's credential store.
-  std::optional<QString> proxyPassword;
-  std::optional<bool> coverDownload;
-  std::optional<bool> goodiesDownload;
-  std::optional<bool> isFirstLaunch;
-  std::optional<QString> lastToken;
+#define ZD_SETTING_FIELD(Type, name, Name, key, firstLaunch) std::optional<Type> name;
+  ZD_SETTINGS(ZD_SETTING_FIELD)
+#undef ZD_SETTING_FIELD
+
+  bool operator==(const Settings&) const = default;
 
   // The record of a first launch.
   static Settings defaults(const QString& downloadsFolder, const QLocale& systemLocale);
@@ -55,7 +71,9 @@ class Settings {
   // Stores the mode's text form; the caller applies it and saves.
   void setThemeMode(ThemeMode mode);
 
-  // All 21 keys in order, absent values as null.
+  // All keys in order, absent values as null. A proxy password is never
+  // stored: a present one is written as "" (it belongs in the platform's
+  // credential store).
   Json toMap() const;
   QString toJson() const;
   // Throw DecodeError for a value of the wrong kind (or text that is not a JSON object).

@@ -3,6 +3,7 @@
 #include "core/languages_locales.h"
 #include "core/registry.h"
 #include "model/album_model.h"
+#include "model/local/app_settings.h"
 #include "model/local/settings.h"
 
 #include <memory>
@@ -10,21 +11,22 @@
 
 namespace zd {
 
-// Keeps the settings and the download list between runs. Holds the one
-// current Settings record, which services and screens change in place
-// before asking for it to be saved.
+// Keeps the settings and the download list between runs. Owns the one
+// settings object, which stores itself through this service whenever one of
+// its values changes.
 class DatabaseService : public Service {
   Q_OBJECT
  public:
   using Service::Service;
 
-  // The current record; null until the settings were first loaded.
-  virtual std::shared_ptr<Settings> settings() const = 0;
+  // The settings in effect; not loaded until getSettings first succeeded.
+  virtual AppSettings& appSettings() = 0;
 
-  // Loads the stored record (or the first-launch defaults), makes it the
-  // current one and returns it. Throws DecodeError when the stored value cannot be read.
+  // Loads the stored record (or the first-launch defaults) into the settings
+  // object and returns a copy of it. Throws DecodeError when the stored value cannot be read.
   virtual QCoro::Task<std::shared_ptr<Settings>> getSettings() = 0;
-  // Stores the current record, then reports it to the analytics service.
+  // Stores the current values, then reports them to the analytics service;
+  // what every change of the settings object does by itself.
   virtual QCoro::Task<> saveSettings() = 0;
   // The stored download list. Throws DecodeError when it cannot be read.
   virtual QCoro::Task<AlbumList> getHistory() = 0;

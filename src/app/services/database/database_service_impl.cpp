@@ -41,7 +41,9 @@ DatabaseServiceImpl::DatabaseServiceImpl(AnalitycsService* analytics, KeyValueSt
       m_analytics(analytics),
       m_store(store),
       m_environment(std::move(environment)),
-      m_log(getLogger(QStringLiteral("DatabaseService"))) {
+      m_log(getLogger(QStringLiteral("DatabaseService"))),
+      m_settings(new AppSettings(this)) {
+  connect(m_settings, &AppSettings::edited, this, &DatabaseServiceImpl::_store);
   if (!m_store) {
     // Normally opened by the entry point; open the container here when it was not.
     const QString folder = globals().appSupportPath.isEmpty()
@@ -79,51 +81,54 @@ QCoro::Task<> DatabaseServiceImpl::onInit() {
 }
 
 QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
-  std::shared_ptr<Settings> settings;
-  if (const auto stored = m_store->read(kSettingsKey)) {
-    settings = std::make_shared<Settings>(Settings::fromJson(*stored));
-  } else {
-    settings =
-        std::make_shared<Settings>(Settings::defaults(m_environment.downloadsFolder(), m_environment.systemLocale()));
-  }
-  m_settings = settings;
+  const std::optional<QString> stored = m_store->read(kSettingsKey);
+  Settings settings = stored ? Settings::fromJson(*stored)
+                             : Settings::defaults(m_environment.downloadsFolder(), m_environment.systemLocale());
   // The templates in effect are always the defaults; a stored one lasts until the next load.
-  settings->directoryStructure = Settings::kDefaultDirectoryStructure;
-  settings->fileStructure = Settings::kDefaultFileStructure;
-  settings->lastToken = globals().token;
-  if (!settings->defaultAudioFormat) settings->defaultAudioFormat = QStringLiteral("FLAC");
-  if (!settings->isFirstLaunch) settings->isFirstLaunch = true;
-  co_await _upgrade(settings);
-  co_return settings;
+  settings.directoryStructure = Settings::kDefaultDirectoryStructure;
+  settings.fileStructure = Settings::kDefaultFileStructure;
+  settings.lastToken = globals().token;
+  if (!settings.defaultAudioFormat) settings.defaultAudioFormat = QStringLiteral("FLAC");
+  if (!settings.isFirstLaunch) settings.isFirstLaunch = true;
+  m_settings->load(settings);
+  _upgrade();
+  co_return std::make_shared<Settings>(m_settings->record());
 }
 
-QCoro::Task<> DatabaseServiceImpl::_upgrade(std::shared_ptr<Settings> settings) {
-  if (settings->settingsVersion.value_or(0) != 0) co_return;
+void DatabaseServiceImpl::_upgrade() {
+  if (m_settings->record().settingsVersion.value_or(0) != 0) return;
   const QLocale locale = m_environment.systemLocale();
-  settings->language = localeLanguageCode(locale);
-  settings->country = localeCountryCode(locale).value_or(QStringLiteral("US"));
-  settings->settingsVersion = 1;
-  co_await saveSettings();
+  // A change of the settings: stored at once.
+  m_settings->update([&locale](Settings& s) {
+    s.language = localeLanguageCode(locale);
+    s.country = localeCountryCode(locale).value_or(QStringLiteral("US"));
+    s.settingsVersion = 1;
+  });
 }
 
 QCoro::Task<> DatabaseServiceImpl::saveSettings() {
-  const std::shared_ptr<Settings> s = m_settings;
-  if (!s) {
+  _store();
+  co_return;
+}
+
+void DatabaseServiceImpl::_store() {
+  if (!m_settings->isLoaded()) {
     m_log.warning(QStringLiteral("No settings loaded; nothing to save"));
-    co_return;
+    return;
   }
-  m_store->write(kSettingsKey, s->toJson());
-  if (!m_analytics) co_return;
-  if (!s->openWithOS || !s->thememode || !s->language || !s->defaultAudioFormat || !s->storageLocation ||
-      !s->simultaneousDownload || !s->coverDownload || !s->goodiesDownload) {
+  const Settings& s = m_settings->record();
+  m_store->write(kSettingsKey, s.toJson());
+  if (!m_analytics) return;
+  if (!s.openWithOS || !s.thememode || !s.language || !s.defaultAudioFormat || !s.storageLocation ||
+      !s.simultaneousDownload || !s.coverDownload || !s.goodiesDownload) {
     // The settings are stored; only the report lacks values.
     getLogger(QStringLiteral("AnalitycsService"))
         .warning(QStringLiteral("Analytics not sent"),
                  LogError{QStringLiteral("AnalyticsError"), QStringLiteral("the settings lack values to report"), {}});
-    co_return;
+    return;
   }
-  m_analytics->trackSettings(*s->openWithOS, *s->thememode, *s->language, *s->defaultAudioFormat, *s->storageLocation,
-                             *s->simultaneousDownload, *s->coverDownload, *s->goodiesDownload);
+  m_analytics->trackSettings(*s.openWithOS, *s.thememode, *s.language, *s.defaultAudioFormat, *s.storageLocation,
+                             *s.simultaneousDownload, *s.coverDownload, *s.goodiesDownload);
 }
 
 QCoro::Task<AlbumList> DatabaseServiceImpl::getHistory() {

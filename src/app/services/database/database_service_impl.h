@@ -33,7 +33,7 @@ class DatabaseServiceImpl : public DatabaseService {
 
   QCoro::Task<> onInit() override;
 
-  std::shared_ptr<Settings> settings() const override { return m_settings; }
+  AppSettings& appSettings() override { return *m_settings; }
   QCoro::Task<std::shared_ptr<Settings>> getSettings() override;
   QCoro::Task<> saveSettings() override;
   QCoro::Task<AlbumList> getHistory() override;
@@ -42,14 +42,16 @@ class DatabaseServiceImpl : public DatabaseService {
   std::optional<LocaleCode> interfaceLocale() const override { return m_interfaceLocale; }
 
  private:
-  QCoro::Task<> _upgrade(std::shared_ptr<Settings> settings);
+  void _upgrade();
+  // Writes the current values and reports them.
+  void _store();
 
   QPointer<AnalitycsService> m_analytics;
   KeyValueStore* m_store = nullptr;
   std::unique_ptr<KeyValueStore> m_ownStore;
   Environment m_environment;
   Logger& m_log;
-  std::shared_ptr<Settings> m_settings;
+  AppSettings* m_settings;
   std::optional<ThemeMode> m_themeMode;
   std::optional<LocaleCode> m_interfaceLocale;
 };

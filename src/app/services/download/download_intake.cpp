@@ -25,10 +25,10 @@ QCoro::Task<std::optional<AlbumList>> DownloadServiceImpl::getPurchasedFiles(QSt
     const std::optional<QList<Token>> answer = co_await m_store._getPurchaseData(std::move(tokens));
     if (!self) co_return std::nullopt;
     if (answer) {
-      std::shared_ptr<Settings> s = settings();
       // A link can arrive before the settings were first read.
-      if (!s && m_database) s = co_await m_database->getSettings();
+      if (!settings() && m_database) co_await m_database->getSettings();
       if (!self) co_return std::nullopt;
+      const Settings* s = settings();
       if (!s || !s->defaultAudioFormat || !s->storageLocation)
         throw std::runtime_error("The settings hold no default audio format or storage location");
       result = intake::buildAlbums(*answer, *s->defaultAudioFormat, *s->storageLocation);

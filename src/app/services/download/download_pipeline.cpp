@@ -26,9 +26,7 @@
 namespace zd {
 
 namespace {
-std::optional<QString> directoryTemplate(const std::shared_ptr<Settings>& s) {
-  return s ? s->directoryStructure : std::nullopt;
-}
+std::optional<QString> directoryTemplate(const Settings* s) { return s ? s->directoryStructure : std::nullopt; }
 
 bool isTerminal(DownloadState s) {
   return s == DownloadState::finished || s == DownloadState::failed || s == DownloadState::canceled;

@@ -66,8 +66,8 @@ QCoro::Task<> DownloadServiceImpl::onInit() {
   co_return;
 }
 
-std::shared_ptr<Settings> DownloadServiceImpl::settings() const {
-  return m_database ? m_database->settings() : nullptr;
+const Settings* DownloadServiceImpl::settings() const {
+  return m_database && m_database->appSettings().isLoaded() ? &m_database->appSettings().record() : nullptr;
 }
 
 bool DownloadServiceImpl::coverDownloadOn() const {

@@ -101,7 +101,8 @@ class DownloadServiceImpl : public DownloadService {
  private:
   class Busy;
 
-  std::shared_ptr<Settings> settings() const;
+  // The settings in effect; null until they were first loaded.
+  const Settings* settings() const;
   bool _computeActiveWork() const;
   void _updateActiveWork();
   bool coverDownloadOn() const;

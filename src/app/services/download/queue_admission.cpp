@@ -20,19 +20,19 @@ QueueAdmission::QueueAdmission(Registry& registry, QObject* parent)
 }
 
 bool QueueAdmission::isFirstLaunch() const {
-  const auto settings = m_database ? m_database->settings() : nullptr;
-  return settings && settings->isFirstLaunch.value_or(true);
+  return m_database && m_database->appSettings().isLoaded() &&
+         m_database->appSettings().record().isFirstLaunch.value_or(true);
 }
 
 QCoro::Task<> QueueAdmission::updateAlbumFormat(AlbumModelPtr album, QString format) {
   QPointer<QueueAdmission> self(this);
   if (!m_download) co_return;
   if (isFirstLaunch()) {
-    const auto settings = m_database->settings();
-    settings->isFirstLaunch = false;
-    settings->defaultAudioFormat = format;
-    co_await m_database->saveSettings();
-    if (!self || !m_download) co_return;
+    // Stored at once.
+    m_database->appSettings().update([&format](Settings& s) {
+      s.isFirstLaunch = false;
+      s.defaultAudioFormat = format;
+    });
     // Every waiting album, this one included, gets the first format.
     const AlbumList waiting = m_download->awaitingList();
     for (const AlbumModelPtr& other : waiting) {

@@ -69,13 +69,13 @@ QCoro::Task<bool> StartupServiceImpl::_restore() {
   }
 
   if (!m_database) co_return false;
-  if (!m_database->settings()) co_await _loadSettings();
+  if (!m_database->appSettings().isLoaded()) co_await _loadSettings();
   if (!m_database) co_return false;
-  const std::shared_ptr<Settings> settings = m_database->settings();
-  if (settings && settings->lastToken) {
-    globals().token = settings->lastToken;
-    settings->lastToken.reset();
-    co_await m_database->saveSettings();
+  AppSettings& settings = m_database->appSettings();
+  if (settings.isLoaded() && settings.record().lastToken) {
+    globals().token = settings.record().lastToken;
+    // Taken over: the stored settings no longer carry it.
+    settings.update([](Settings& s) { s.lastToken.reset(); });
   }
 
   const std::optional<QString> token = globals().token;

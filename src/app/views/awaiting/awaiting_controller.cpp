@@ -21,13 +21,6 @@ namespace zd {
 namespace {
 const QString kMenuClosed = QStringLiteral("arrow_drop_down");
 const QString kMenuOpen = QStringLiteral("arrow_drop_up");
-
-QVariantMap headerEntry(const QString& text) {
-  return {{QStringLiteral("header"), true}, {QStringLiteral("text"), text}, {QStringLiteral("value"), QString()}};
-}
-QVariantMap formatEntry(const QString& text, const QString& value) {
-  return {{QStringLiteral("header"), false}, {QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
-}
 }  // namespace
 
 AwaitingController::AwaitingController(DownloadService& download, DatabaseService& database,
@@ -68,70 +61,37 @@ QCoro::Task<> AwaitingController::init() {
 QCoro::Task<> AwaitingController::_getUserPref() {
   QPointer<AwaitingController> self(this);
   if (!m_database) co_return;
-  std::shared_ptr<Settings> settings = m_database->settings();
-  if (!settings) {
+  if (!m_database->appSettings().isLoaded()) {
     try {
-      settings = co_await m_database->getSettings();
+      co_await m_database->getSettings();
     } catch (const std::exception& e) {
       if (self) log().severe(QStringLiteral("Settings could not be read: ") + QString::fromUtf8(e.what()));
       co_return;
     }
-    if (!self) co_return;
+    if (!self || !m_database) co_return;
   }
-  if (!settings) co_return;
-  setFirstLaunch(settings->isFirstLaunch.value_or(true));
-  setDestinationFolder(settings->storageLocation.value_or(QString()));
-}
-
-QStringList AwaitingController::losslessNames() {
-  return {QStringLiteral("ORIGINAL"), QStringLiteral("ALAC"), QStringLiteral("FLAC"),
-          QStringLiteral("AIFF"),     QStringLiteral("WAV"),  QStringLiteral("DSD")};
-}
-QStringList AwaitingController::cdQualityNames() {
-  return {QStringLiteral("ALAC CD"), QStringLiteral("FLAC CD"), QStringLiteral("AIFF CD"), QStringLiteral("WAV CD")};
-}
-QStringList AwaitingController::lossyNames() {
-  return {QStringLiteral("MP3"), QStringLiteral("AAC"), QStringLiteral("WMA")};
+  const Settings& settings = m_database->appSettings().record();
+  setFirstLaunch(settings.isFirstLaunch.value_or(true));
+  setDestinationFolder(settings.storageLocation.value_or(QString()));
 }
 
 void AwaitingController::getAudioFormatsCategory() {
-  m_losslessFormats.clear();
-  m_cdQualityFormats.clear();
-  m_lossyFormats.clear();
-  m_otherFormats.clear();
-  const QStringList lossless = losslessNames();
-  const QStringList cd = cdQualityNames();
-  const QStringList lossy = lossyNames();
-  for (const AudioFormat& format : m_audioFormats) {
-    if (lossless.contains(format.name))
-      m_losslessFormats.append(format);
-    else if (cd.contains(format.name))
-      m_cdQualityFormats.append(format);
-    else if (lossy.contains(format.name))
-      m_lossyFormats.append(format);
-    else
-      m_otherFormats.append(format);
-  }
+  const AudioFormatGroups groups = AudioFormatGroups::of(m_audioFormats);
+  m_losslessFormats = groups.lossless;
+  m_cdQualityFormats = groups.cdQuality;
+  m_lossyFormats = groups.lossy;
+  m_otherFormats = groups.other;
 }
 
 QVariantList AwaitingController::formatMenu(bool isHiRes) {
   // Labels follow the interface language: take them fresh.
   m_audioFormats = AudioFormat::getAudioFormats();
   getAudioFormatsCategory();
-  QVariantList entries;
-  auto addGroup = [&entries](const QString& header, const QList<AudioFormat>& formats, bool byLabel) {
-    if (formats.isEmpty()) return;
-    entries.append(headerEntry(header));
-    for (const AudioFormat& f : formats) entries.append(formatEntry(f.label, byLabel ? f.label : f.name));
-  };
-  //% "Lossless"
-  if (isHiRes) addGroup(qtTrId("format_lossless"), m_losslessFormats, false);
-  //% "CD Quality"
-  addGroup(qtTrId("format_cdquality"), m_cdQualityFormats, false);
-  //% "Lossy"
-  addGroup(qtTrId("format_lossy"), m_lossyFormats, false);
-  addGroup(QStringLiteral("Other"), m_otherFormats, true);
-  return entries;
+  // Every entry shows the label; the lossless group only for a hi-res album.
+  FormatMenuOptions options;
+  options.lossless = isHiRes;
+  options.other = true;
+  return formatMenuEntries({m_losslessFormats, m_cdQualityFormats, m_lossyFormats, m_otherFormats}, options);
 }
 
 AlbumModelPtr AwaitingController::findAlbum(const QString& id) const {

@@ -77,11 +77,6 @@ class AwaitingController : public zd::BaseController {
   Q_INVOKABLE void formatMenuOpened();
   Q_INVOKABLE void formatMenuClosed();
 
-  // Names of the format groups, by group.
-  static QStringList losslessNames();
-  static QStringList cdQualityNames();
-  static QStringList lossyNames();
-
  Q_SIGNALS:
   void formatMenuIconChanged();
   void isFirstLaunchChanged();

@@ -7,6 +7,7 @@ SettingsCard {
     objectName: "settingsApplicationSection"
 
     required property SettingsApplicationPartController controller
+    readonly property AppSettings settings: controller.settings
 
     function themeName(index) {
         const choice = section.controller.themeChoices[index]
@@ -30,7 +31,7 @@ SettingsCard {
 
         SettingsSwitch {
             objectName: "launchAtLoginSwitch"
-            on: section.controller.launchAtStartup
+            on: section.settings.openWithOS
             Accessible.name: qsTrId("settings_open_automatically_title")
             Accessible.description: qsTrId("settings_open_automatically_subtitle")
             onToggleRequested: (value) => section.controller.toggleLaunchAtStartup(value)

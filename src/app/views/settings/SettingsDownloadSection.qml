@@ -8,6 +8,7 @@ SettingsCard {
     objectName: "settingsDownloadSection"
 
     required property SettingsDownloadController controller
+    readonly property AppSettings settings: controller.settings
 
     //% "DOWNLOAD"
     title: qsTrId("settings_download_link")
@@ -27,15 +28,15 @@ SettingsCard {
             currentIndex: {
                 const entries = section.controller.formatEntries
                 for (let i = 0; i < entries.length; ++i) {
-                    if (!entries[i].header && entries[i].value === section.controller.selectedFormat)
+                    if (!entries[i].header && entries[i].value === section.settings.defaultAudioFormat)
                         return i
                 }
                 return -1
             }
-            shownText: section.controller.isFirstLaunch
+            shownText: section.settings.isFirstLaunch
                        //% "Choose your format"
                        ? qsTrId("first_launch_select_audio_format_item_settings")
-                       : section.controller.selectedFormat
+                       : section.settings.defaultAudioFormat
             Accessible.name: qsTrId("settings_audio_format_title")
             onChosen: (index) => section.controller.selectedFormatChanged(section.controller.formatEntries[index].value)
         }
@@ -63,8 +64,8 @@ SettingsCard {
 
             AppToolTip {
                 objectName: "storageLocationTip"
-                visible: folderHover.hovered && section.controller.storageLocation.length > 0
-                text: section.controller.storageLocation
+                visible: folderHover.hovered && section.settings.storageLocation.length > 0
+                text: section.settings.storageLocation
             }
 
             RowLayout {
@@ -83,7 +84,7 @@ SettingsCard {
                 AppText {
                     objectName: "storageLocationText"
                     Layout.fillWidth: true
-                    text: section.controller.storageLocation
+                    text: section.settings.storageLocation
                     textStyle: ThemeManager.textStyles.subtitleFour
                     elide: Text.ElideMiddle
                     maximumLineCount: 1
@@ -112,7 +113,7 @@ SettingsCard {
 
         SettingsSwitch {
             objectName: "coverSwitch"
-            on: section.controller.coverDownload
+            on: section.settings.coverDownload
             Accessible.name: qsTrId("settings_seperate_files_title")
             onToggleRequested: (value) => section.controller.toggleCoverDownload(value)
         }
@@ -126,7 +127,7 @@ SettingsCard {
 
         SettingsSwitch {
             objectName: "goodiesSwitch"
-            on: section.controller.goodiesDownload
+            on: section.settings.goodiesDownload
             Accessible.name: qsTrId("settings_goodies_title")
             onToggleRequested: (value) => section.controller.toggleGoodiesDownload(value)
         }

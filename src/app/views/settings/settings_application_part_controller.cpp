@@ -5,32 +5,31 @@
 #include "core/languages_locales.h"
 #include "core/logger.h"
 #include "core/theme/theme_manager.h"
-#include "model/local/settings.h"
+#include "model/local/app_settings.h"
 #include "platform/launch_at_login.h"
+#include "platform/package_info.h"
 #include "platform/plugin_registry.h"
 
-#include <QCoroTimer>
 #include <QPointer>
 
 namespace zd {
 
-namespace {
-constexpr auto kRedrawDelay = std::chrono::milliseconds(200);
-}  // namespace
-
-SettingsApplicationPartController::SettingsApplicationPartController(Registry& registry, QObject* parent)
-    : SettingsController(registry, parent) {
+SettingsApplicationPartController::SettingsApplicationPartController(DatabaseService& settingsService, QObject* parent)
+    : SettingsController(settingsService, parent) {
   // The card names follow the interface language, whoever switched it.
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this,
           &SettingsApplicationPartController::initLanguages);
+  connect(&settings(), &AppSettings::thememodeChanged, this, &SettingsApplicationPartController::selectedThemeChanged);
 }
 
 QCoro::Task<> SettingsApplicationPartController::initialize() {
   QPointer<SettingsApplicationPartController> self(this);
   initLanguages();
-  const std::shared_ptr<Settings> settings = co_await loadedSettings();
+  auto* package = platform::plugin<platform::PackageInfoProvider>();
+  auto* launcher = platform::plugin<platform::LaunchAtLogin>();
+  if (package && launcher) launcher->setup(package->packageInfo().appName, package->executablePath());
+  co_await loadedSettings();
   if (!self) co_return;
-  setSelectedTheme(themeIndexFor(settings ? settings->thememode.value_or(QString()) : QString()));
   co_await SettingsController::initialize();
 }
 
@@ -66,40 +65,27 @@ int SettingsApplicationPartController::themeIndexFor(const QString& thememode) {
   return 0;
 }
 
+int SettingsApplicationPartController::selectedTheme() const { return themeIndexFor(settings().thememode()); }
+
 QCoro::Task<bool> SettingsApplicationPartController::getIslaunchpref() {
-  QPointer<SettingsApplicationPartController> self(this);
-  const std::shared_ptr<Settings> settings = co_await loadedSettings();
-  const bool on = settings && settings->openWithOS.value_or(false);
-  if (self) setLaunchAtStartupFlag(on);
-  co_return on;
+  co_await loadedSettings();
+  co_return settings().openWithOS();
 }
 
 QCoro::Task<> SettingsApplicationPartController::updateLanguage(SettingItem item) {
-  setSelectedLanguage(item);
-  if (const auto settings = currentSettings()) {
-    settings->language = item.languageCode.toLower();
-    settings->country = item.countryCode;
-  }
+  settings().update([&item](Settings& s) {
+    s.language = item.languageCode.toLower();
+    s.country = item.countryCode;
+  });
   // Every open screen takes the new texts at once, the theme cards included.
   AppLocalizations::instance().setLocale(item.languageCode.toLower(), item.countryCode);
-  saveSettingsLater();
   co_return;
 }
 
 QCoro::Task<> SettingsApplicationPartController::updateThemeMode(int index) {
-  QPointer<SettingsApplicationPartController> self(this);
   if (index < 0 || index > 2) co_return;
-  const ThemeMode mode = ThemeManagerBase::fromQmlMode(ThemeManagerBase::Mode(index));
-  const auto settings = currentSettings();
-  if (settings) settings->setThemeMode(mode);
-  theme().setTheme(mode);
-  setSelectedTheme(index);
-  if (settings) {
-    settings->thememode = themeModeText(theme().currentTheme());
-    saveSettingsLater();
-  }
-  co_await QCoro::sleepFor(kRedrawDelay);
-  if (self) invertRefresh();
+  theme().setTheme(ThemeManagerBase::fromQmlMode(ThemeManagerBase::Mode(index)));
+  settings().setThememode(themeModeText(theme().currentTheme()));
 }
 
 QCoro::Task<> SettingsApplicationPartController::launchAtStatupChanged(bool value) {
@@ -113,19 +99,13 @@ QCoro::Task<> SettingsApplicationPartController::launchAtStatupChanged(bool valu
   }
   if (!self) co_return;
   if (!result.ok) {
-    // The choice stays as it was; the switch goes back to it.
+    // The choice stays as it was, and so does the switch.
     log().severe(value ? QStringLiteral("Could not register the application to start at login")
                        : QStringLiteral("Could not stop the application from starting at login"),
                  LogError{QStringLiteral("LaunchAtLoginError"), result.error, {}});
-    Q_EMIT launchAtStartupChanged();
     co_return;
   }
-  if (const auto settings = currentSettings()) {
-    settings->openWithOS = value;
-    co_await saveSettings();
-    if (!self) co_return;
-  }
-  setLaunchAtStartupFlag(value);
+  settings().setOpenWithOS(value);
 }
 
 void SettingsApplicationPartController::chooseLanguage(int index) {
@@ -140,12 +120,6 @@ void SettingsApplicationPartController::chooseTheme(int index) {
 
 void SettingsApplicationPartController::toggleLaunchAtStartup(bool on) {
   fireAndForget(launchAtStatupChanged(on), QStringLiteral("SettingsController.launchAtStatupChanged"));
-}
-
-void SettingsApplicationPartController::setSelectedTheme(int index) {
-  if (m_selectedTheme == index) return;
-  m_selectedTheme = index;
-  Q_EMIT selectedThemeChanged();
 }
 
 }  // namespace zd

@@ -19,12 +19,13 @@ class SettingsApplicationPartController : public zd::SettingsController {
   Q_PROPERTY(int selectedTheme READ selectedTheme NOTIFY selectedThemeChanged)
 
  public:
-  explicit SettingsApplicationPartController(Registry& registry, QObject* parent = nullptr);
+  explicit SettingsApplicationPartController(DatabaseService& settingsService, QObject* parent = nullptr);
 
+  // Also sets up the login-item service once, for the launch-at-login switch.
   QCoro::Task<> initialize() override;
   // The theme cards with their names in the current interface language.
   void initLanguages();
-  // The stored launch-at-login choice, which the switch shows.
+  // The stored launch-at-login choice.
   QCoro::Task<bool> getIslaunchpref();
   QCoro::Task<> updateLanguage(SettingItem item);
   QCoro::Task<> updateThemeMode(int index);
@@ -39,7 +40,8 @@ class SettingsApplicationPartController : public zd::SettingsController {
 
   QVariantList languages() const;
   QVariantList themeChoices() const { return m_themeChoices; }
-  int selectedTheme() const { return m_selectedTheme; }
+  // The card of the stored theme mode.
+  int selectedTheme() const;
 
   // "ThemeMode.dark" gives 1; an unknown text gives 0.
   static int themeIndexFor(const QString& thememode);
@@ -49,10 +51,7 @@ class SettingsApplicationPartController : public zd::SettingsController {
   void selectedThemeChanged();
 
  private:
-  void setSelectedTheme(int index);
-
   QVariantList m_themeChoices;
-  int m_selectedTheme = 0;
 };
 
 }  // namespace zd

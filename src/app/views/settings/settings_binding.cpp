@@ -1,6 +1,8 @@
 #include "views/settings/settings_binding.h"
 
 #include "qml_files.h"
+#include "services/database/database_service.h"
+#include "services/download/download_service.h"
 #include "views/home/home_routes.h"
 #include "views/settings/settings_application_part_controller.h"
 #include "views/settings/settings_download_controller.h"
@@ -9,16 +11,18 @@
 namespace zd {
 
 void SettingsBinding::dependencies(RouteScope& scope) {
-  scope.put<SettingsController>(QStringLiteral("controller"),
-                                [](Registry& registry) { return std::make_unique<SettingsController>(registry); });
+  scope.put<SettingsController>(QStringLiteral("controller"), [](Registry& registry) {
+    return std::make_unique<SettingsController>(registry.find<DatabaseService>());
+  });
   scope.put<SettingsApplicationPartController>(QStringLiteral("applicationController"), [](Registry& registry) {
-    return std::make_unique<SettingsApplicationPartController>(registry);
+    return std::make_unique<SettingsApplicationPartController>(registry.find<DatabaseService>());
   });
   scope.put<SettingsDownloadController>(QStringLiteral("downloadController"), [](Registry& registry) {
-    return std::make_unique<SettingsDownloadController>(registry);
+    return std::make_unique<SettingsDownloadController>(registry.find<DatabaseService>());
   });
   scope.put<SettingsNetworkController>(QStringLiteral("networkController"), [](Registry& registry) {
-    return std::make_unique<SettingsNetworkController>(registry);
+    return std::make_unique<SettingsNetworkController>(registry.find<DatabaseService>(),
+                                                       registry.find<DownloadService>());
   });
 }
 

@@ -4,9 +4,7 @@
 #include "core/async.h"
 #include "core/languages_locales.h"
 #include "core/logger.h"
-#include "core/registry.h"
-#include "model/local/settings.h"
-#include "platform/launch_at_login.h"
+#include "model/local/app_settings.h"
 #include "platform/package_info.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
@@ -17,10 +15,12 @@
 
 namespace zd {
 
-SettingsController::SettingsController(Registry& registry, QObject* parent)
-    : BaseController(QStringLiteral("SettingsController"), parent), m_registry(registry) {
+SettingsController::SettingsController(DatabaseService& settingsService, QObject* parent)
+    : BaseController(QStringLiteral("SettingsController"), parent), m_settingsService(settingsService) {
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this,
           &SettingsController::legalUrlChanged);
+  connect(&settings(), &AppSettings::languageChanged, this, &SettingsController::selectedLanguageChanged);
+  connect(&settings(), &AppSettings::countryChanged, this, &SettingsController::selectedLanguageChanged);
 }
 
 SettingsController::~SettingsController() = default;
@@ -28,42 +28,21 @@ SettingsController::~SettingsController() = default;
 void SettingsController::onInit() { fireAndForget(initialize(), QStringLiteral("SettingsController.onInit")); }
 
 QCoro::Task<> SettingsController::initialize() {
-  QPointer<SettingsController> self(this);
   setSectionIndex(1);
   if (auto* package = platform::plugin<platform::PackageInfoProvider>()) {
     const platform::PackageInfo info = package->packageInfo();
     setVersion(versionText(info.version, info.buildNumber));
   }
   co_await _getUserPref();
-  if (!self || m_watching) co_return;
-  // Whatever the page shows changed: announce the section again so that
-  // everything showing the page draws it again.
-  m_watching = true;
-  for (auto signal : {&SettingsController::refreshChanged, &SettingsController::goodiesDownloadChanged,
-                      &SettingsController::coverDownloadChanged, &SettingsController::launchAtStartupChanged})
-    connect(this, signal, this, &SettingsController::sectionIndexChanged);
 }
 
 QCoro::Task<> SettingsController::_getUserPref() {
   QPointer<SettingsController> self(this);
-  const std::shared_ptr<Settings> settings = co_await loadedSettings();
-  if (!self) co_return;
-  const QString language = settings ? settings->language.value_or(QString()) : QString();
-  const QString country = settings ? settings->country.value_or(QString()) : QString();
-  setSelectedLanguage(languageFor(language, country));
-
-  auto* package = platform::plugin<platform::PackageInfoProvider>();
-  auto* launcher = platform::plugin<platform::LaunchAtLogin>();
-  if (package && launcher) launcher->setup(package->packageInfo().appName, package->executablePath());
-
-  if (settings) {
-    setLaunchAtStartupFlag(settings->openWithOS.value_or(false));
-    // Absent switches count as off, as the downloads read them.
-    setCoverFlag(settings->coverDownload.value_or(false));
-    setGoodiesFlag(settings->goodiesDownload.value_or(false));
-  }
-  log().finest(QStringLiteral("init done"));
+  co_await loadedSettings();
+  if (self) log().finest(QStringLiteral("init done"));
 }
+
+AppSettings& SettingsController::settings() const { return m_settingsService.appSettings(); }
 
 SettingItem SettingsController::languageFor(const QString& language, const QString& country) {
   const QList<SettingItem> languages = LanguagesLocales::getLanguages();
@@ -81,13 +60,20 @@ QString SettingsController::versionText(const QString& version, const QString& b
   return buildNumber.isEmpty() ? version : version + QLatin1Char('+') + buildNumber;
 }
 
+std::optional<SettingItem> SettingsController::selectedLanguage() const {
+  if (!settings().isLoaded()) return std::nullopt;
+  return languageFor(settings().language(), settings().country());
+}
+
 int SettingsController::selectedLanguageIndex() const {
-  return m_selectedLanguage ? int(LanguagesLocales::getLanguages().indexOf(*m_selectedLanguage)) : -1;
+  const std::optional<SettingItem> selected = selectedLanguage();
+  return selected ? int(LanguagesLocales::getLanguages().indexOf(*selected)) : -1;
 }
 
 QString SettingsController::selectedLanguageName() const {
-  if (!m_selectedLanguage || m_selectedLanguage->displayName.isEmpty()) return QStringLiteral("English");
-  return m_selectedLanguage->displayName;
+  const std::optional<SettingItem> selected = selectedLanguage();
+  if (!selected || selected->displayName.isEmpty()) return QStringLiteral("English");
+  return selected->displayName;
 }
 
 QString SettingsController::legalUrl() const { return AppLocalizations::instance().legalUrl(); }
@@ -116,62 +102,21 @@ QString SettingsController::menuText(const QString& text) {
   return text.left(1).toUpper() + text.mid(1).toLower();
 }
 
-DatabaseService& SettingsController::settingsService() {
-  if (!m_settingsService) m_settingsService = &m_registry.find<DatabaseService>();
-  return *m_settingsService;
-}
-
-std::shared_ptr<Settings> SettingsController::currentSettings() { return settingsService().settings(); }
-
-QCoro::Task<std::shared_ptr<Settings>> SettingsController::loadedSettings() {
-  if (auto settings = currentSettings()) co_return settings;
+QCoro::Task<bool> SettingsController::loadedSettings() {
+  if (settings().isLoaded()) co_return true;
   try {
-    co_return co_await settingsService().getSettings();
+    co_await m_settingsService.getSettings();
+    co_return true;
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("Settings could not be read"), LogError::from(e));
   }
-  co_return std::shared_ptr<Settings>();
-}
-
-QCoro::Task<> SettingsController::saveSettings() { co_await settingsService().saveSettings(); }
-
-void SettingsController::saveSettingsLater() {
-  fireAndForget(settingsService().saveSettings(), QStringLiteral("SettingsController.saveSettings"));
+  co_return false;
 }
 
 void SettingsController::setSectionIndex(int index) {
   if (m_sectionIndex == index) return;
   m_sectionIndex = index;
   Q_EMIT sectionIndexChanged();
-}
-
-void SettingsController::setSelectedLanguage(std::optional<SettingItem> item) {
-  if (m_selectedLanguage == item) return;
-  m_selectedLanguage = std::move(item);
-  Q_EMIT selectedLanguageChanged();
-}
-
-void SettingsController::setLaunchAtStartupFlag(bool on) {
-  if (m_launchAtStartup == on) return;
-  m_launchAtStartup = on;
-  Q_EMIT launchAtStartupChanged();
-}
-
-void SettingsController::setGoodiesFlag(bool on) {
-  if (m_goodiesDownload == on) return;
-  m_goodiesDownload = on;
-  Q_EMIT goodiesDownloadChanged();
-}
-
-void SettingsController::setCoverFlag(bool on) {
-  if (m_coverDownload == on) return;
-  m_coverDownload = on;
-  Q_EMIT coverDownloadChanged();
-}
-
-void SettingsController::invertRefresh() {
-  m_refresh = !m_refresh;
-  Q_EMIT refreshChanged();
 }
 
 void SettingsController::setVersion(const QString& version) {

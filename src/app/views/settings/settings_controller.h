@@ -5,59 +5,53 @@
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 
 namespace zd {
 
+class AppSettings;
 class DatabaseService;
-class Registry;
-class Settings;
 
-// The settings page, and the base of the controllers of its sections: loads
-// the preferences that several sections show (language, launch at login,
-// covers, goodies) and keeps the section last jumped to. Each instance holds
-// its own copy of these values.
+// The settings page, and the base of the controllers of its sections. The
+// values shown live in the one settings object (settings), which stores
+// every change by itself; the controllers keep only the page's own state
+// (the section last jumped to, the version) and carry the operations.
 class SettingsController : public zd::BaseController {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by SettingsBinding")
+  // The settings the page shows and changes.
+  Q_PROPERTY(zd::AppSettings* settings READ settingsObject CONSTANT)
   // Menu entry of the section last jumped to: 1 application, 2 download, 3 network, 4 about.
   Q_PROPERTY(int sectionIndex READ sectionIndex NOTIFY sectionIndexChanged)
-  // Index of the selected language in the language list, -1 for none.
+  // Index of the stored language in the language list.
   Q_PROPERTY(int selectedLanguageIndex READ selectedLanguageIndex NOTIFY selectedLanguageChanged)
   // Its display text, "English" when there is none.
   Q_PROPERTY(QString selectedLanguageName READ selectedLanguageName NOTIFY selectedLanguageChanged)
-  Q_PROPERTY(bool launchAtStartup READ launchAtStartup NOTIFY launchAtStartupChanged)
-  Q_PROPERTY(bool goodiesDownload READ goodiesDownload NOTIFY goodiesDownloadChanged)
-  Q_PROPERTY(bool coverDownload READ coverDownload NOTIFY coverDownloadChanged)
-  // Inverted by a section to have the page drawn again.
-  Q_PROPERTY(bool refresh READ refresh NOTIFY refreshChanged)
   // "1.2.0+15"; empty until the platform has answered.
   Q_PROPERTY(QString version READ version NOTIFY versionChanged)
   // The store's legal-notice page in the interface language.
   Q_PROPERTY(QString legalUrl READ legalUrl NOTIFY legalUrlChanged)
 
  public:
-  explicit SettingsController(Registry& registry, QObject* parent = nullptr);
+  // settingsService: the database service, which owns the settings.
+  explicit SettingsController(DatabaseService& settingsService, QObject* parent = nullptr);
   ~SettingsController() override;
 
   // Runs initialize() once the page is built.
   void onInit() override;
-  // The start-up: section 1, the preferences, then the redraw announcements.
-  // Sections do their own part first, then this.
+  // The start-up: section 1, the version, then the preferences. Sections do
+  // their own part first, then this.
   virtual QCoro::Task<> initialize();
-  // Loads the language, launch-at-login, cover and goodies preferences.
+  // Makes sure the settings are loaded.
   QCoro::Task<> _getUserPref();
 
+  AppSettings& settings() const;
   int sectionIndex() const { return m_sectionIndex; }
-  std::optional<SettingItem> selectedLanguage() const { return m_selectedLanguage; }
+  // The entry of the language list for the stored language and country.
+  std::optional<SettingItem> selectedLanguage() const;
   int selectedLanguageIndex() const;
   QString selectedLanguageName() const;
-  bool launchAtStartup() const { return m_launchAtStartup; }
-  bool goodiesDownload() const { return m_goodiesDownload; }
-  bool coverDownload() const { return m_coverDownload; }
-  bool refresh() const { return m_refresh; }
   QString version() const { return m_version; }
   QString legalUrl() const;
 
@@ -77,43 +71,22 @@ class SettingsController : public zd::BaseController {
  Q_SIGNALS:
   void sectionIndexChanged();
   void selectedLanguageChanged();
-  void launchAtStartupChanged();
-  void goodiesDownloadChanged();
-  void coverDownloadChanged();
-  void refreshChanged();
   void versionChanged();
   void legalUrlChanged();
 
  protected:
-  Registry& registry() const { return m_registry; }
-  DatabaseService& settingsService();
-  // The current settings record; loaded first if the service has none yet.
-  // Null when it cannot be read (reported).
-  QCoro::Task<std::shared_ptr<Settings>> loadedSettings();
-  std::shared_ptr<Settings> currentSettings();
-  // Saves the current record; saveSettingsLater does not wait.
-  QCoro::Task<> saveSettings();
-  void saveSettingsLater();
-
-  void setSelectedLanguage(std::optional<SettingItem> item);
-  void setLaunchAtStartupFlag(bool on);
-  void setGoodiesFlag(bool on);
-  void setCoverFlag(bool on);
-  void invertRefresh();
+  DatabaseService& settingsService() const { return m_settingsService; }
+  // Loads the settings first if the service has not yet; false when they
+  // cannot be read (reported).
+  QCoro::Task<bool> loadedSettings();
 
  private:
+  AppSettings* settingsObject() const { return &settings(); }
   void setSectionIndex(int index);
   void setVersion(const QString& version);
 
-  Registry& m_registry;
-  DatabaseService* m_settingsService = nullptr;
+  DatabaseService& m_settingsService;
   int m_sectionIndex = 1;
-  std::optional<SettingItem> m_selectedLanguage;
-  bool m_launchAtStartup = false;
-  bool m_goodiesDownload = true;
-  bool m_coverDownload = true;
-  bool m_refresh = false;
-  bool m_watching = false;
   QString m_version;
 };
 

@@ -4,7 +4,7 @@
 #include "core/async.h"
 #include "core/file_work.h"
 #include "core/ui/dialogs.h"
-#include "model/local/settings.h"
+#include "model/local/app_settings.h"
 #include "platform/file_chooser.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
@@ -19,14 +19,6 @@ namespace zd {
 
 namespace {
 
-QVariantMap header(const QString& text) {
-  return {{QStringLiteral("text"), text}, {QStringLiteral("value"), QString()}, {QStringLiteral("header"), true}};
-}
-
-QVariantMap entry(const QString& text, const QString& value) {
-  return {{QStringLiteral("text"), text}, {QStringLiteral("value"), value}, {QStringLiteral("header"), false}};
-}
-
 QString downloadsFolder() {
   if (auto* folders = platform::plugin<platform::FolderPaths>()) return folders->downloads();
   return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -34,75 +26,32 @@ QString downloadsFolder() {
 
 }  // namespace
 
-SettingsDownloadController::SettingsDownloadController(Registry& registry, QObject* parent)
-    : SettingsController(registry, parent), m_formats(AudioFormat::getAudioFormats()) {
+SettingsDownloadController::SettingsDownloadController(DatabaseService& settingsService, QObject* parent)
+    : SettingsController(settingsService, parent) {
   // The group headers and labels follow the interface language.
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this, [this]() {
-    m_formats = AudioFormat::getAudioFormats();
     fireAndForget(getAudioFormatsCategory(), QStringLiteral("SettingsController.getAudioFormatsCategory"));
   });
 }
 
 QCoro::Task<> SettingsDownloadController::initialize() {
   QPointer<SettingsDownloadController> self(this);
-  const std::shared_ptr<Settings> settings = co_await loadedSettings();
+  co_await loadedSettings();
   if (!self) co_return;
-  if (settings) {
-    setStorageLocation(settings->storageLocation.value_or(QString()));
-    setFirstLaunch(settings->isFirstLaunch.value_or(false));
-  }
   co_await getAudioFormatsCategory();
   if (!self) co_return;
-  if (settings && settings->defaultAudioFormat) setSelectedFormat(*settings->defaultAudioFormat);
   co_await SettingsController::initialize();
 }
 
 QCoro::Task<> SettingsDownloadController::getAudioFormatsCategory() {
-  static const QStringList lossless{QStringLiteral("ALAC"), QStringLiteral("FLAC"), QStringLiteral("AIFF"),
-                                    QStringLiteral("WAV")};
-  static const QStringList cdQuality{QStringLiteral("ALAC CD"), QStringLiteral("FLAC CD"), QStringLiteral("AIFF CD"),
-                                     QStringLiteral("WAV CD")};
-  static const QStringList lossy{QStringLiteral("MP3"), QStringLiteral("AAC")};
-  m_lossless.clear();
-  m_cdQuality.clear();
-  m_lossy.clear();
-  m_other.clear();
-  for (const AudioFormat& format : m_formats) {
-    if (lossless.contains(format.name))
-      m_lossless << format;
-    else if (cdQuality.contains(format.name))
-      m_cdQuality << format;
-    else if (lossy.contains(format.name))
-      m_lossy << format;
-    else
-      m_other << format;
-  }
-  buildFormatEntries();
-  co_return;
-}
-
-void SettingsDownloadController::buildFormatEntries() {
-  // The lossless and lossy entries show the name, the CD-quality entries
-  // their label under their header ("FLAC" for "FLAC CD"). The other group
-  // is never offered.
-  QVariantList entries;
-  if (!m_lossless.isEmpty()) {
-    //% "Lossless"
-    entries << header(qtTrId("format_lossless"));
-    for (const AudioFormat& f : m_lossless) entries << entry(f.name, f.name);
-  }
-  if (!m_cdQuality.isEmpty()) {
-    //% "CD Quality"
-    entries << header(qtTrId("format_cdquality"));
-    for (const AudioFormat& f : m_cdQuality) entries << entry(f.label, f.name);
-  }
-  if (!m_lossy.isEmpty()) {
-    //% "Lossy"
-    entries << header(qtTrId("format_lossy"));
-    for (const AudioFormat& f : m_lossy) entries << entry(f.name, f.name);
-  }
-  m_formatEntries = entries;
+  m_groups = AudioFormatGroups::of(AudioFormat::getAudioFormats());
+  // The other group is never offered; lossless and lossy entries show the
+  // name, CD-quality entries their label under their header.
+  FormatMenuOptions options;
+  options.namesOutsideCdQuality = true;
+  m_formatEntries = formatMenuEntries(m_groups, options);
   Q_EMIT formatEntriesChanged();
+  co_return;
 }
 
 void SettingsDownloadController::selectedFormatChanged(const QString& name) {
@@ -111,15 +60,11 @@ void SettingsDownloadController::selectedFormatChanged(const QString& name) {
     return !m.value(QStringLiteral("header")).toBool() && m.value(QStringLiteral("value")).toString() == name;
   });
   if (!offered) return;
-  const auto settings = currentSettings();
-  if (m_isFirstLaunch) {
-    setFirstLaunch(false);
-    if (settings) settings->isFirstLaunch = false;
-  }
-  setSelectedFormat(name);
-  if (!settings) return;
-  settings->defaultAudioFormat = name;
-  saveSettingsLater();
+  // The first choice ends the first launch.
+  settings().update([&name](Settings& s) {
+    s.isFirstLaunch = false;
+    s.defaultAudioFormat = name;
+  });
 }
 
 QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
@@ -128,15 +73,16 @@ QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
   if (auto* chooser = platform::plugin<platform::FileChooser>()) {
     //% "Storage location"
     const QString title = qtTrId("settings_store_location_title");
-    chosen = co_await chooser->getDirectoryPath(title, m_storageLocation);
+    const QString current = settings().storageLocation();
+    chosen = co_await chooser->getDirectoryPath(title, current);
   }
   if (!self) co_return;
   QString folder;
   if (!chosen || chosen->isEmpty()) {
     // Cancelled: a location that still exists stays; a vanished one gives way
     // to the Downloads folder.
-    if (!m_storageLocation.isEmpty()) {
-      const auto checking = [path = m_storageLocation]() { return QFileInfo(path).isDir(); };
+    if (!settings().storageLocation().isEmpty()) {
+      const auto checking = [path = settings().storageLocation()]() { return QFileInfo(path).isDir(); };
       const bool stays = co_await runFileWork(checking);
       if (!self || stays) co_return;
     }
@@ -151,25 +97,17 @@ QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
       co_return;
     }
   }
-  setStorageLocation(folder);
-  if (const auto settings = currentSettings()) {
-    settings->storageLocation = folder;
-    saveSettingsLater();
-  }
+  settings().setStorageLocation(folder);
 }
 
 QCoro::Task<> SettingsDownloadController::dlCoverChanged(bool value) {
-  QPointer<SettingsDownloadController> self(this);
-  if (const auto settings = currentSettings()) settings->coverDownload = value;
-  co_await saveSettings();
-  if (self) setCoverFlag(value);
+  settings().setCoverDownload(value);
+  co_return;
 }
 
 QCoro::Task<> SettingsDownloadController::dlGoodiesChanged(bool value) {
-  QPointer<SettingsDownloadController> self(this);
-  if (const auto settings = currentSettings()) settings->goodiesDownload = value;
-  co_await saveSettings();
-  if (self) setGoodiesFlag(value);
+  settings().setGoodiesDownload(value);
+  co_return;
 }
 
 void SettingsDownloadController::browse() {
@@ -182,24 +120,6 @@ void SettingsDownloadController::toggleCoverDownload(bool on) {
 
 void SettingsDownloadController::toggleGoodiesDownload(bool on) {
   fireAndForget(dlGoodiesChanged(on), QStringLiteral("SettingsController.dlGoodiesChanged"));
-}
-
-void SettingsDownloadController::setSelectedFormat(const QString& name) {
-  if (m_selectedFormat == name) return;
-  m_selectedFormat = name;
-  Q_EMIT selectedFormatUpdated();
-}
-
-void SettingsDownloadController::setFirstLaunch(bool on) {
-  if (m_isFirstLaunch == on) return;
-  m_isFirstLaunch = on;
-  Q_EMIT isFirstLaunchChanged();
-}
-
-void SettingsDownloadController::setStorageLocation(const QString& folder) {
-  if (m_storageLocation == folder) return;
-  m_storageLocation = folder;
-  Q_EMIT storageLocationChanged();
 }
 
 }  // namespace zd

@@ -18,23 +18,20 @@ class SettingsNetworkController : public zd::SettingsController {
   static constexpr int kMinimum = 1;
   static constexpr int kMaximum = 5;
 
-  explicit SettingsNetworkController(Registry& registry, QObject* parent = nullptr);
+  SettingsNetworkController(DatabaseService& settingsService, DownloadService& download, QObject* parent = nullptr);
 
-  QCoro::Task<> initialize() override;
   // Stores the number and hands it to the running downloads at once.
   QCoro::Task<> updateSimultaneousDownloads(int count);
   Q_INVOKABLE void chooseSimultaneousDownloads(int count);
 
-  int simultaneousDownloads() const { return m_simultaneousDownloads; }
+  // The limit in effect; the stored one until the download service has one.
+  int simultaneousDownloads() const;
 
  Q_SIGNALS:
   void simultaneousDownloadsChanged();
 
  private:
-  void setSimultaneousDownloads(int count);
-
   DownloadService& m_download;
-  int m_simultaneousDownloads = 0;
 };
 
 }  // namespace zd

@@ -79,7 +79,7 @@ Item {
             id: contentLoader
             width: line.width
             // Nothing once closed: a loader keeps the size of its last item.
-            height: contentLoader.item ? contentLoader.item.implicitHeight : 0
+            height: contentLoader.item ? (contentLoader.item as Item).implicitHeight : 0
             active: line.expanded && line.content !== null
             sourceComponent: line.content
         }
