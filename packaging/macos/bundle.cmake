@@ -25,7 +25,7 @@ install(TARGETS id3-tag-cli RUNTIME DESTINATION "${_bundle}/Contents/Resources/a
 
 # After install: Qt's frameworks, plugins and QML modules into the bundle, and
 # the libraries of the tagger (TagLib) beside them.
-find_program(MACDEPLOYQT macdeployqt HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" REQUIRED)
+find_program(MACDEPLOYQT macdeployqt HINTS "${QT6_INSTALL_PREFIX}/bin" "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" REQUIRED)
 install(CODE "
   set(_app \"\${CMAKE_INSTALL_PREFIX}/${_bundle}\")
   execute_process(
