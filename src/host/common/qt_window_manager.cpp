@@ -15,9 +15,10 @@ QCoro::Task<> QtWindowManager::waitUntilReadyToShow(platform::WindowOptions opti
   if (isFullScreen()) setFullScreen(false);
   if (isMaximized()) unmaximize();
   restore();
+  // The title bar first: it can change how much of the frame the content has.
+  applyTitleBarStyle(options);
   if (options.minimumSize) setMinimumSize(*options.minimumSize);
   if (options.center) center();
-  applyTitleBarStyle(options);
   co_return;
 }
 

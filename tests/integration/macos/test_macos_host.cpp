@@ -1,5 +1,8 @@
+#include "common/host_plugins.h"
+#include "common/qt_window_manager.h"
 #include "macos/mac_launch_at_login.h"
 #include "macos/mac_system_colors.h"
+#include "platform/plugin_registry.h"
 
 #include "coro_test.h"
 
@@ -153,6 +156,25 @@ class TestMacosHost : public QObject {
       QVERIFY(!off.ok);
       QVERIFY2(off.error.startsWith(QStringLiteral("Cannot remove ")), qPrintable(off.error));
     }
+  }
+
+  // macOS's own pieces take the places of Linux's in the one fixed order.
+  void macosPiecesTakeTheirPlacesInTheOrder() {
+    QWindow window;
+    host::HostPlugins own;
+    auto colors = std::make_shared<MacSystemColors>();
+    auto launcher = std::make_shared<MacLaunchAtLogin>(kBundleId, agentsFolder());
+    own.systemColors = colors;
+    own.windowManager = std::make_shared<host::QtWindowManager>(&window);
+    own.launchAtLogin = launcher;
+    host::registerHostPlugins(&window, own);
+    auto& registry = platform::PluginRegistry::instance();
+    const auto order = registry.registrationOrder();
+    QCOMPARE(order.size(), 13);
+    for (int i = 0; i < 13; ++i) QCOMPARE(static_cast<int>(order[i]), i + 1);
+    QCOMPARE(platform::plugin<platform::SystemColors>(), static_cast<platform::SystemColors*>(colors.get()));
+    QCOMPARE(platform::plugin<platform::LaunchAtLogin>(), static_cast<platform::LaunchAtLogin*>(launcher.get()));
+    registry.clear();
   }
 
   // Dark when the window is darker than its text; the accent is the
