@@ -7,10 +7,10 @@
 //    on the same file with the same configuration. Reports the difference.
 
 #include "audio_fixtures.h"
+#include "common/qt_plugins.h"
 #include "core/globals.h"
 #include "core/logger.h"
 #include "coro_test.h"
-#include "linux/linux_plugins.h"
 #include "model/product_model.h"
 #include "platform/plugin_registry.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
   rootLogger::setLevel(Level::warning);
   rootLogger::addListener(consoleWriter);
-  platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+  platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
 
   QTemporaryDir tmp;
   const QDir dir(tmp.path());

@@ -11,7 +11,7 @@
 //
 // bench/latency/run.sh starts the demo store and runs it.
 
-#include "linux/linux_plugins.h"
+#include "common/qt_plugins.h"
 #include "slow_share.h"
 
 #include "core/registry.h"
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   parser.process(app);
   const int runs = std::max(1, parser.value(runsOption).toInt());
   const int delay = parser.value(delayOption).toInt();
-  platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+  platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
   theme().setTheme(ThemeMode::light);
 
   std::printf(

@@ -10,7 +10,7 @@
 //
 // bench/screens/run-download.sh starts the demo store and runs it.
 
-#include "linux/linux_plugins.h"
+#include "common/qt_plugins.h"
 
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   parser.addOptions({runsOption, tokenOption});
   parser.process(app);
   const int runs = std::max(1, parser.value(runsOption).toInt());
-  platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+  platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
   theme().setTheme(ThemeMode::light);
 
   std::printf("run,mode,MiB,wall_s,main_thread_cpu_s,cpu_s_per_GiB\n");

@@ -1,9 +1,6 @@
 #include "main_window.h"
 #include "core/startup_trace.h"
 
-#include "linux/linux_plugins.h"
-#include "linux/single_instance.h"
-
 #include "core/async.h"
 #include "main.h"
 
@@ -38,13 +35,13 @@ WindowDescription loadDescription() {
 
 }  // namespace
 
-MainWindow::MainWindow(QStringList arguments, SingleInstance* instance, QObject* parent)
+MainWindow::MainWindow(QStringList arguments, Qt::WindowFlags frameFlags, PluginRegistration registerPlugins,
+                       QObject* parent)
     : QObject(parent), m_view(std::make_unique<QQuickView>()) {
   startupMark("view-made");
   const WindowDescription description = loadDescription();
   m_view->setTitle(description.title);
-  // The app bar draws its own window buttons and drags the window.
-  m_view->setFlags(m_view->flags() | Qt::FramelessWindowHint | Qt::Window);
+  m_view->setFlags(m_view->flags() | frameFlags | Qt::Window);
   m_view->setGeometry(description.frame);
   m_view->setColor(Qt::white);
 
@@ -60,7 +57,7 @@ MainWindow::MainWindow(QStringList arguments, SingleInstance* instance, QObject*
   // Installing the content must not change the window's frame.
   m_view->setGeometry(description.frame);
 
-  registerLinuxPlugins(m_view.get(), instance);
+  if (registerPlugins) registerPlugins(m_view.get());
   startupMark("plugins-registered");
 }
 

@@ -4,21 +4,23 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QQuickView;
 
 namespace zd::host {
 
-class SingleInstance;
-
 // The one application window: loads its frame and title from its
 // description, creates the QML view, starts the application logic and
-// registers the platform plugins.
+// registers the platform plugins (each host its own set).
 class MainWindow : public QObject {
   Q_OBJECT
  public:
-  MainWindow(QStringList arguments, SingleInstance* instance, QObject* parent = nullptr);
+  using PluginRegistration = std::function<void(QQuickView* view)>;
+  // frameFlags: added to the window's flags before it is first shown.
+  MainWindow(QStringList arguments, Qt::WindowFlags frameFlags, PluginRegistration registerPlugins,
+             QObject* parent = nullptr);
   ~MainWindow() override;
 
   QQuickView* view() const { return m_view.get(); }

@@ -3,9 +3,9 @@
 // converts and the tagger tags; ffprobe reads the results back.
 
 #include "audio_fixtures.h"
+#include "common/qt_plugins.h"
 #include "fake_store.h"
 #include "file_server.h"
-#include "linux/linux_plugins.h"
 #include "log_capture.h"
 #include "orchestration_harness.h"
 #include "services/download/queue_admission.h"
@@ -111,7 +111,7 @@ class TestOrchestrationE2e : public QObject {
     m_alac = readAll(dir + "/cd.m4a");
     m_cover = readAll(dir + "/cover.jpg");
     m_booklet = "%PDF-1.4\n% booklet\n" + QByteArray(4000, 'b');
-    platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+    platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
   }
   void cleanupTestCase() { platform::PluginRegistry::instance().clear(); }
 

@@ -3,12 +3,12 @@
 // checked against the build's public key, the package is downloaded and
 // checked against the signed size and SHA-256, and handed to the URL opener;
 // a changed package or signature, or an older version, is refused.
+#include "common/qt_plugins.h"
 #include "core/config.h"
 #include "core/logger.h"
 #include "core/registry.h"
 #include "core/semver.h"
 #include "core/ui/terminal_dialogs.h"
-#include "linux/linux_plugins.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
 #include "services/startup/startup_service.h"
@@ -128,8 +128,8 @@ class TestSignedUpdate : public QObject {
     QVERIFY(QDir().mkpath(temporaryFolder()));
     qputenv("TMPDIR", temporaryFolder().toUtf8());
     auto& plugins = platform::PluginRegistry::instance();
-    plugins.registerPlugin(std::make_shared<host::LinuxPackageInfo>());
-    plugins.registerPlugin(std::make_shared<host::LinuxFolderPaths>());
+    plugins.registerPlugin(std::make_shared<host::QtPackageInfo>());
+    plugins.registerPlugin(std::make_shared<host::QtFolderPaths>());
   }
   void cleanupTestCase() {
     m_store.terminate();

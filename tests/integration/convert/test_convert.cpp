@@ -2,9 +2,9 @@
 // ffmpeg runs read back with ffprobe.
 
 #include "audio_fixtures.h"
+#include "common/qt_plugins.h"
 #include "core/globals.h"
 #include "coro_test.h"
-#include "linux/linux_plugins.h"
 #include "log_capture.h"
 #include "model/product_model.h"
 #include "platform/plugin_registry.h"
@@ -210,7 +210,7 @@ class TestConvert : public QObject {
   }
 
   void missingFfmpeg() {
-    useRunner(std::make_shared<host::LinuxFfmpegRunner>(m_dir.filePath("no-such-ffmpeg")));
+    useRunner(std::make_shared<host::QtFfmpegRunner>(m_dir.filePath("no-such-ffmpeg")));
     test::LogCapture logs;
     AudioConvertServiceImpl service(*m_registry);
     test::runTask(service.onInit());
@@ -417,7 +417,7 @@ class TestConvert : public QObject {
     QFETCH(QString, sampleFormat);
     QFETCH(int, sampleRate);
     QFETCH(QString, extension);
-    useRunner(std::make_shared<host::LinuxFfmpegRunner>());
+    useRunner(std::make_shared<host::QtFfmpegRunner>());
     const QString folder = m_dir.filePath(QString("real/%1-%2").arg(format).arg(sourceBits));
     const ConvertSource s = source(folder, format, sourceBits, "7-It's \"a\" test.flac");
     QDir().mkpath(QFileInfo(*s.downloadFullPath).absolutePath());

@@ -1,6 +1,7 @@
 #include "linux/linux_plugins.h"
 #include "linux/single_instance.h"
 
+#include "common/qt_plugins.h"
 #include "core/globals.h"
 #include "core/key_value_store.h"
 #include "core/logger.h"
@@ -12,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileOpenEvent>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -103,6 +105,62 @@ class TestHost : public QObject {
     for (int i = 0; i < 12; ++i) QCOMPARE(static_cast<int>(order[i]), i + 1);
     QCOMPARE(order[12], platform::PluginKind::launchAtLogin);
     platform::PluginRegistry::instance().clear();
+  }
+
+  // A link the system opens with the running application (a file-open
+  // event: how macOS hands one over) reaches the link listeners with the same
+  // text as a later start's hand-over of that link. A document opened with
+  // the application is not a link.
+  void fileOpenEventAndHandOverReachTheSameListeners_data() {
+    QTest::addColumn<QString>("link");
+    QTest::newRow("plain") << QStringLiteral("zmb:abc123");
+    QTest::newRow("escapes kept") << QStringLiteral("zmb:a%20b%2Fc%25");
+    QTest::newRow("sub-delimiters") << QStringLiteral("zmb:tok+en/x=y,z==");
+  }
+  void fileOpenEventAndHandOverReachTheSameListeners() {
+    QFETCH(QString, link);
+    QTemporaryDir folder;
+    host::SingleInstance primary(folder.path());
+    QVERIFY(primary.becomePrimary());
+    host::registerLinuxPlugins(nullptr, &primary);
+    QStringList received;
+    platform::plugin<platform::LinkHandler>()->addListener([&received](const QString& url) { received << url; });
+
+    QFileOpenEvent opened{QUrl(link)};
+    QVERIFY(QCoreApplication::sendEvent(qApp, &opened));
+    QCOMPARE(received, QStringList{link});
+
+    QLocalSocket later;
+    later.connectToServer(primary.socketPath());
+    QVERIFY(later.waitForConnected(2000));
+    later.write(linkMessage(link.toUtf8()));
+    QTRY_COMPARE(received.size(), 2);
+    QCOMPARE(received.last(), link);
+
+    QFileOpenEvent document{QUrl::fromLocalFile(folder.filePath(QStringLiteral("album.flac")))};
+    QCoreApplication::sendEvent(qApp, &document);
+    QCOMPARE(received.size(), 2);
+    platform::PluginRegistry::instance().clear();
+  }
+
+  // At launch, macOS hands the link over as a file-open event before the
+  // application logic listens: it becomes the purchase token just as the
+  // same link given as a launch argument does.
+  void linkOpenedAtLaunchBecomesTheToken() {
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    globals().token.reset();
+    QQuickView view;
+    host::registerLinuxPlugins(&view, nullptr);
+    const QString link = QStringLiteral("zmb:a%2Fb+c%20d");
+    QFileOpenEvent opened{QUrl(link)};
+    QCoreApplication::sendEvent(qApp, &opened);
+    test::runTask(zd::main({}, &view, [] {}));
+    // What main() makes of the same link as its first launch argument.
+    QCOMPARE(globals().token, std::optional<QString>(getTokenFromUrl(link)));
+    rootLogger::clearListeners();
+    platform::PluginRegistry::instance().clear();
+    qunsetenv("XDG_DATA_HOME");
   }
 
   // main() prepares everything in order: log, store, token, window.

@@ -5,8 +5,8 @@
 // clearing asks first.
 
 #include "audio_fixtures.h"
+#include "common/qt_plugins.h"
 #include "file_server.h"
-#include "linux/linux_plugins.h"
 #include "screen_fixture.h"
 
 #include "core/async.h"
@@ -117,7 +117,7 @@ class TestUiDownloads : public QObject {
     QFile file(flac);
     QVERIFY(file.open(QIODevice::ReadOnly));
     m_flac = file.readAll();
-    platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::LinuxFfmpegRunner>());
+    platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
   }
   void cleanupTestCase() { platform::PluginRegistry::instance().clear(); }
 

@@ -1,57 +1,61 @@
-#include "linux/linux_plugins.h"
+#include "common/qt_window_manager.h"
 
 #include "platform/plugin_registry.h"
+#include "platform/screen_info.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace zd::host {
 
-QCoro::Task<> LinuxWindowManager::ensureInitialized() { co_return; }
+QCoro::Task<> QtWindowManager::ensureInitialized() { co_return; }
 
-QCoro::Task<> LinuxWindowManager::waitUntilReadyToShow(platform::WindowOptions options) {
+QCoro::Task<> QtWindowManager::waitUntilReadyToShow(platform::WindowOptions options) {
   if (!m_window) co_return;
-  // Frameless windows keep their buttons in the app bar; the flag is set by the host.
   if (isFullScreen()) setFullScreen(false);
   if (isMaximized()) unmaximize();
   restore();
+  // The title bar first: it can change how much of the frame the content has.
+  applyTitleBarStyle(options);
   if (options.minimumSize) setMinimumSize(*options.minimumSize);
   if (options.center) center();
   co_return;
 }
 
-void LinuxWindowManager::show() {
+void QtWindowManager::applyTitleBarStyle(const platform::WindowOptions&) {}
+
+void QtWindowManager::show() {
   if (m_window) m_window->show();
 }
 
-void LinuxWindowManager::focus() {
+void QtWindowManager::focus() {
   if (!m_window) return;
   m_window->raise();
   m_window->requestActivate();
 }
 
-void LinuxWindowManager::restore() {
+void QtWindowManager::restore() {
   if (m_window && (m_window->windowStates() & Qt::WindowMinimized)) {
     m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMinimized);
   }
 }
 
-void LinuxWindowManager::minimize() {
+void QtWindowManager::minimize() {
   if (m_window) m_window->showMinimized();
 }
 
-void LinuxWindowManager::maximize() {
+void QtWindowManager::maximize() {
   if (m_window) m_window->showMaximized();
 }
 
-void LinuxWindowManager::unmaximize() {
+void QtWindowManager::unmaximize() {
   if (m_window) m_window->setWindowStates(m_window->windowStates() & ~Qt::WindowMaximized);
 }
 
-bool LinuxWindowManager::isMaximized() const { return m_window && (m_window->windowStates() & Qt::WindowMaximized); }
-bool LinuxWindowManager::isFullScreen() const { return m_window && (m_window->windowStates() & Qt::WindowFullScreen); }
+bool QtWindowManager::isMaximized() const { return m_window && (m_window->windowStates() & Qt::WindowMaximized); }
+bool QtWindowManager::isFullScreen() const { return m_window && (m_window->windowStates() & Qt::WindowFullScreen); }
 
-void LinuxWindowManager::setFullScreen(bool fullScreen) {
+void QtWindowManager::setFullScreen(bool fullScreen) {
   if (!m_window) return;
   if (fullScreen) {
     m_window->showFullScreen();
@@ -60,7 +64,7 @@ void LinuxWindowManager::setFullScreen(bool fullScreen) {
   }
 }
 
-void LinuxWindowManager::center() {
+void QtWindowManager::center() {
   if (!m_window) return;
   QRect area;
   if (auto* screens = platform::plugin<platform::ScreenInfo>()) area = screens->primaryDisplay().availableGeometry;
@@ -73,7 +77,7 @@ void LinuxWindowManager::center() {
   m_window->setPosition(topLeft + contentOffset);
 }
 
-void LinuxWindowManager::setMinimumSize(QSize size) {
+void QtWindowManager::setMinimumSize(QSize size) {
   if (!m_window) return;
   m_window->setMinimumSize(size);
   if (m_window->width() < size.width() || m_window->height() < size.height()) {
@@ -81,16 +85,16 @@ void LinuxWindowManager::setMinimumSize(QSize size) {
   }
 }
 
-QSize LinuxWindowManager::minimumSize() const { return m_window ? m_window->minimumSize() : QSize(); }
+QSize QtWindowManager::minimumSize() const { return m_window ? m_window->minimumSize() : QSize(); }
 
-void LinuxWindowManager::close() {
+void QtWindowManager::close() {
   if (m_window) m_window->close();
 }
 
-void LinuxWindowManager::startDragging() {
+void QtWindowManager::startDragging() {
   if (m_window) m_window->startSystemMove();
 }
 
-bool LinuxWindowManager::isVisible() const { return m_window && m_window->isVisible(); }
+bool QtWindowManager::isVisible() const { return m_window && m_window->isVisible(); }
 
 }  // namespace zd::host

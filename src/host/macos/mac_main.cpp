@@ -1,17 +1,21 @@
-// Zembra_Downloader: the program the user starts.
-#include "linux/linux_plugins.h"
-#include "linux/single_instance.h"
-#include "linux/unix_signals.h"
+// Zembra_Downloader on macOS: the program inside "Zembra Downloader.app".
+//
+// The system keeps one running instance of the bundle and hands it every
+// zmb: link, at launch as well as later, as a QFileOpenEvent: the link
+// handler of the portable plugin set takes it from there.
+#include "macos/mac_plugins.h"
 #include "main_window.h"
 
-#include "core/config.h"
 #include "core/startup_trace.h"
 #include "core/ui/qml_setup.h"
 #include "headless/headless_main.h"
 #include "headless/launch_options.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QQuickView>
 
 #include <cstdio>
 
@@ -29,20 +33,21 @@ void print(FILE* to, const QString& text) {
   std::fflush(to);
 }
 
-// Without a window, and without a GUI application: no display is needed.
+// The bundle keeps the tagger in Contents/Resources/assets; the program
+// runs from Contents/MacOS.
+void findBundleAssets() {
+  if (qEnvironmentVariableIsSet("ZEMBRA_ASSETS_DIR")) return;
+  const QString assets =
+      QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources/assets"));
+  if (QFileInfo(assets).isDir()) qputenv("ZEMBRA_ASSETS_DIR", QFile::encodeName(assets));
+}
+
+// Without a window, from a terminal.
 int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
   QCoreApplication app(argc, argv);
   describeApplication();
-  zd::host::SingleInstance instance;
-  if (!instance.becomePrimary()) {
-    print(stderr, QStringLiteral("Another instance of Zembra Downloader is running.\n"));
-    return 4;
-  }
-  if (!instance.listenError().isEmpty()) {
-    print(stderr, QStringLiteral("Links from other starts cannot reach this run: %1\n").arg(instance.listenError()));
-  }
-  zd::host::registerLinuxPlugins(nullptr, nullptr);
-  zd::host::onTerminationSignals([]() { zd::interruptHeadless(); });
+  findBundleAssets();
+  zd::host::registerMacPlugins(nullptr);
   int status = 0;
   zd::startHeadless(std::move(options), [&status](int code) {
     status = code;
@@ -77,25 +82,12 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   zd::startupMark("application");
   describeApplication();
-  QGuiApplication::setDesktopFileName(zd::config::appId());
-  // The application keeps running without a window until it is quit.
+  findBundleAssets();
+  // The application keeps running, with its menu bar, until it is quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);
 
   const QStringList arguments = app.arguments().mid(1);
-
-  // A second start hands its link to the running instance and ends.
-  zd::host::SingleInstance instance;
-  if (!instance.becomePrimary()) {
-    if (instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first())))
-      return 0;
-    print(stderr, QStringLiteral("The running instance of Zembra Downloader could not be reached.\n"));
-    return 1;
-  }
-
-  zd::startupMark("single-instance");
-  zd::host::quitOnTerminationSignals();
-  zd::host::MainWindow window(arguments, &instance);
-  // The status the application ended with: 0 for a normal quit, 69 after a
-  // failed start-up check, 0 after an update package was started.
+  // The window keeps its title bar until the window manager hides it.
+  zd::host::MainWindow window(arguments, {}, [](QQuickView* view) { zd::host::registerMacPlugins(view); });
   return app.exec();
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "common/qt_plugins.h"
+#include "platform/launch_at_login.h"
+#include "platform/system_colors.h"
+#include "platform/window_manager.h"
+
+#include <memory>
+
+class QWindow;
+
+namespace zd::host {
+
+// What a host brings of its own to the plugin set.
+struct HostPlugins {
+  std::shared_ptr<platform::SystemColors> systemColors;
+  // Left out without a window.
+  std::shared_ptr<platform::WindowManager> windowManager;
+  std::shared_ptr<platform::LaunchAtLogin> launchAtLogin;
+  // Empty for a plain QtLinkHandler.
+  std::shared_ptr<QtLinkHandler> linkHandler;
+};
+
+// Registers the twelve plugins in their fixed order, the same on every
+// platform, then the login-item service. window may be null (no window: the
+// window plugins are then left out). Returns the link handler registered.
+std::shared_ptr<QtLinkHandler> registerHostPlugins(QWindow* window, HostPlugins own);
+
+}  // namespace zd::host
