@@ -1,8 +1,8 @@
 // Output naming: for any album, track and template values, every file of an
-// album goes to a path inside the base folder whose components are never
-// empty, "." or "..", each fits the file system's 255 bytes (a download's
-// file name with ".partial" too), and two tracks (or two extras) of an album
-// never get the same path, as the download pipeline names them.
+// album goes to a path strictly inside the base folder whose components are
+// never "." or "..", each fits the file system's 255 bytes (a download's file
+// name with ".partial" too), and two tracks (or two extras) of an album never
+// get the same path, as the download pipeline names them.
 //
 // Input: album artist and title, the folder and file templates (empty: the
 // defaults), then up to 12 tracks (disc, number, title, version, work, MIME
@@ -32,15 +32,24 @@ std::optional<QString> optionalText(fuzz::Bytes& in) {
   return in.qtext();
 }
 
-// Checks the part of path after the base folder; name: its last component
+// The path as the file system takes it: repeated and trailing "/" stand for
+// one (folders are written with a trailing "/", and an empty template part
+// leaves "//"; both are the program's form and lead to the same place).
+QString normalized(const QString& path) {
+  return path.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
+}
+
+// Checks the part of path after the base folder; file: its last component
 // is a file being downloaded (".partial" is added to it meanwhile).
 void checkInside(const QString& path, const char* what, bool file) {
   FUZZ_CHECK(path.startsWith(kBase + QLatin1Char('/')), "%s %s is not inside the base folder", what,
              shown(path).c_str());
-  const QStringList parts = path.mid(kBase.size() + 1).split(QLatin1Char('/'));
+  const QStringList parts = path.mid(kBase.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  FUZZ_CHECK(!parts.isEmpty(), "%s %s is the base folder itself", what, shown(path).c_str());
+  if (file) FUZZ_CHECK(!path.endsWith(QLatin1Char('/')), "%s %s has no file name", what, shown(path).c_str());
   for (qsizetype i = 0; i < parts.size(); ++i) {
     const QString& part = parts[i];
-    FUZZ_CHECK(!part.isEmpty() && part != QLatin1String(".") && part != QLatin1String(".."),
+    FUZZ_CHECK(part != QLatin1String(".") && part != QLatin1String(".."),
                "%s %s has the component \"%s\"", what, shown(path).c_str(), shown(part).c_str());
     const qsizetype room = file && i == parts.size() - 1 ? 255 - 8 : 255;
     FUZZ_CHECK(part.toUtf8().size() <= room, "%s %s: component %s has %d bytes", what, shown(path).c_str(),
@@ -99,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkInside(joinPath(downloadFolder, distinct), "download", true);
     const QString path = joinPath(folder, distinct);
     checkInside(path, "track", true);
-    FUZZ_CHECK(!paths.contains(fileNames::collisionKey(path)), "two tracks get the path %s", shown(path).c_str());
-    paths.insert(fileNames::collisionKey(path));
+    const QString key = fileNames::collisionKey(normalized(path));
+    FUZZ_CHECK(!paths.contains(key), "two tracks get the path %s", shown(path).c_str());
+    paths.insert(key);
   }
 
   // The extras, into the album's "goodies" folder.
