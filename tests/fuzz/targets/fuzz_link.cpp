@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 using namespace zd;

@@ -16,7 +16,10 @@
 #include "services/download/store_api_client.h"
 #include "services/model/token.h"
 
+#include <cctype>
+#include <cstring>
 #include <initializer_list>
+#include <vector>
 
 using namespace zd;
 using zd::fuzz::shown;
