@@ -90,15 +90,17 @@ void checkMessage(const QByteArray& message) {
   g_primary->links.clear();
   QLocalSocket client;
   client.connectToServer(g_primary->instance->socketPath());
-  FUZZ_CHECK(client.waitForConnected(2000), "cannot connect to the running instance: %s",
+  FUZZ_CHECK(client.waitForConnected(8000), "cannot connect to the running instance: %s",
              shown(client.errorString()).c_str());
   client.write(message);
   client.flush();
   QElapsedTimer waited;
   waited.start();
   QByteArray answer;
-  // Until the answer comes; without one expected, a few rounds in which a wrong one would.
-  for (int round = 0; acknowledged ? waited.elapsed() < 2000 : round < 4; ++round) {
+  // Until the answer comes (it takes a millisecond; the limit is for a starved
+  // run at the lowest priority); without one expected, a few rounds in which
+  // a wrong one would come.
+  for (int round = 0; acknowledged ? waited.elapsed() < 8000 : round < 4; ++round) {
     processEventsFor(1);
     client.waitForReadyRead(acknowledged ? 5 : 0);
     answer += client.readAll();
