@@ -105,15 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString path = in.qtext();
   const QString name = in.qtext();
   // The program refuses to write an entry for these paths.
-  if (path.isEmpty() || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) ||
-      path.contains(QChar(0)))
+  if (path.isEmpty() || path.contains(QLatin1Char('\n')) || path.contains(QLatin1Char('\r')) || path.contains(QChar(0)))
     return 0;
 
   // Written as UTF-8: compare in the form that reaches the file.
-  const QString entry = QString::fromUtf8(
-      host::LinuxLaunchAtLogin::desktopEntry(name.isEmpty() ? QStringLiteral("App") : name, path,
-                                             QStringLiteral("com.zembra.Downloader"))
-          .toUtf8());
+  const QString entry =
+      QString::fromUtf8(host::LinuxLaunchAtLogin::desktopEntry(name.isEmpty() ? QStringLiteral("App") : name, path,
+                                                               QStringLiteral("com.zembra.Downloader"))
+                            .toUtf8());
   const QString expected = QString::fromUtf8(path.toUtf8());
   QStringList lines = entry.split(QLatin1Char('\n'));
   FUZZ_CHECK(lines.size() == 8 && lines.last().isEmpty(), "path %s: the entry has %d lines", shown(path).c_str(),

@@ -106,7 +106,8 @@ void checkTexts(const Json& value, std::uint32_t& seed) {
   const QString q = QString::fromUtf8(text.data(), qsizetype(text.size()));
   std::string fromUtf16;
   appendJsonString(fromUtf16, q);
-  FUZZ_CHECK(fromUtf16 == literal, "text %s: the UTF-16 writer gives %s", shown(text).c_str(), shown(fromUtf16).c_str());
+  FUZZ_CHECK(fromUtf16 == literal, "text %s: the UTF-16 writer gives %s", shown(text).c_str(),
+             shown(fromUtf16).c_str());
   FUZZ_CHECK(toStdUtf8(q) == text, "text %s: toStdUtf8 differs", shown(text).c_str());
 
   std::size_t pos = 0;
@@ -125,8 +126,8 @@ void checkTexts(const Json& value, std::uint32_t& seed) {
     FUZZ_CHECK(decoder.feed(piece, pieces), "literal %s: the piece decoder fails", shown(literal).c_str());
     at += decoder.finished() ? decoder.consumed() : piece.size();
   }
-  FUZZ_CHECK(decoder.finished() && at == literal.size() && pieces == text,
-             "literal %s: the piece decoder gives %s", shown(literal).c_str(), shown(pieces).c_str());
+  FUZZ_CHECK(decoder.finished() && at == literal.size() && pieces == text, "literal %s: the piece decoder gives %s",
+             shown(literal).c_str(), shown(pieces).c_str());
 }
 
 }  // namespace

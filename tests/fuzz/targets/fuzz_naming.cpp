@@ -49,8 +49,8 @@ void checkInside(const QString& path, const char* what, bool file) {
   if (file) FUZZ_CHECK(!path.endsWith(QLatin1Char('/')), "%s %s has no file name", what, shown(path).c_str());
   for (qsizetype i = 0; i < parts.size(); ++i) {
     const QString& part = parts[i];
-    FUZZ_CHECK(part != QLatin1String(".") && part != QLatin1String(".."),
-               "%s %s has the component \"%s\"", what, shown(path).c_str(), shown(part).c_str());
+    FUZZ_CHECK(part != QLatin1String(".") && part != QLatin1String(".."), "%s %s has the component \"%s\"", what,
+               shown(path).c_str(), shown(part).c_str());
     const qsizetype room = file && i == parts.size() - 1 ? 255 - 8 : 255;
     FUZZ_CHECK(part.toUtf8().size() <= room, "%s %s: component %s has %d bytes", what, shown(path).c_str(),
                shown(part).c_str(), int(part.toUtf8().size()));

@@ -44,7 +44,8 @@ std::optional<Written> fullHistory(std::string_view record) {
     Written out;
     for (const Json& element : list) {
       if (!element.is_string()) return std::nullopt;
-      out.push_back(AlbumModel::fromMap(parseJson(std::string_view(element.get_ref<const std::string&>())))->toJsonUtf8());
+      out.push_back(
+          AlbumModel::fromMap(parseJson(std::string_view(element.get_ref<const std::string&>())))->toJsonUtf8());
     }
     return out;
   } catch (const DecodeError&) {
@@ -120,8 +121,8 @@ void checkAlbum(std::string_view text) {
     // What is written reads back as the same album, through the pull reader.
     JsonPullReader back(*full);
     const AlbumModelPtr reread = AlbumModel::read(back);
-    FUZZ_CHECK(reread && back.atEnd() && reread->toJsonUtf8() == *full, "album %s: its written form %s does not read back",
-               shown(text).c_str(), shown(*full).c_str());
+    FUZZ_CHECK(reread && back.atEnd() && reread->toJsonUtf8() == *full,
+               "album %s: its written form %s does not read back", shown(text).c_str(), shown(*full).c_str());
   }
 }
 

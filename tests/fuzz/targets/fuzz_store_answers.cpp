@@ -112,7 +112,8 @@ void checkPurchaseInformation(const QByteArray& raw, int status) {
   FUZZ_CHECK(back.size() == albums.size(), "the stored list %s reads back with %d albums", shown(stored).c_str(),
              int(back.size()));
   for (qsizetype i = 0; i < back.size(); ++i)
-    FUZZ_CHECK(back[i]->toJsonUtf8() == texts[std::size_t(i)], "album %d of the stored list reads back changed", int(i));
+    FUZZ_CHECK(back[i]->toJsonUtf8() == texts[std::size_t(i)], "album %d of the stored list reads back changed",
+               int(i));
 }
 
 void checkTrackAddress(const QByteArray& raw, int status) {

@@ -65,8 +65,7 @@ void loadSettings(KeyValueStore& store) {
   try {
     const Settings settings = Settings::fromJson(*stored);
     const QString written = settings.toJson();
-    FUZZ_CHECK(Settings::fromJson(written).toJson() == written, "settings %s do not read back",
-               shown(written).c_str());
+    FUZZ_CHECK(Settings::fromJson(written).toJson() == written, "settings %s do not read back", shown(written).c_str());
   } catch (const DecodeError&) {
     store.keepAside(QStringLiteral("settings"));
   }
@@ -79,8 +78,7 @@ void loadHistory(KeyValueStore& store) {
   try {
     HistoryReader reader;
     AlbumList albums;
-    if (store.readPieces(key, [&reader](std::string_view piece) { return reader.feed(piece); }) &&
-        reader.finished()) {
+    if (store.readPieces(key, [&reader](std::string_view piece) { return reader.feed(piece); }) && reader.finished()) {
       albums = reader.takeAlbums();
     } else if (const auto stored = store.readUtf8(key)) {
       albums = History::fromJson(std::string_view(stored->constData(), std::size_t(stored->size()))).toAlbums();
@@ -88,8 +86,8 @@ void loadHistory(KeyValueStore& store) {
     // Written back as the program saves it, the list reads back the same.
     const std::string written = History::fromAlbums(albums).toJson();
     const AlbumList back = History::fromJson(written).toAlbums();
-    FUZZ_CHECK(back.size() == albums.size(), "the list written as %s reads back with %d albums",
-               shown(written).c_str(), int(back.size()));
+    FUZZ_CHECK(back.size() == albums.size(), "the list written as %s reads back with %d albums", shown(written).c_str(),
+               int(back.size()));
     for (qsizetype i = 0; i < back.size(); ++i)
       FUZZ_CHECK(back[i]->toJsonUtf8() == albums[i]->toJsonUtf8(), "album %d changes when written and read", int(i));
   } catch (const DecodeError&) {
@@ -105,7 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   new QCoreApplication(qtArgc, qtArgv);
   // Every run writes the store's file: in memory where the system offers it.
   const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/zd-fuzz-XXXXXX")
-                                                                   : QDir::tempPath() + QStringLiteral("/zd-fuzz-XXXXXX");
+                                                                 : QDir::tempPath() + QStringLiteral("/zd-fuzz-XXXXXX");
   g_folder = new QTemporaryDir(base);
   if (!g_folder->isValid()) std::abort();
   return 0;
@@ -127,8 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (expected) {
       FUZZ_CHECK(loaded == *expected, "file %s: the store reads %d values, the JSON library %d", shown(text).c_str(),
                  int(loaded.size()), int(expected->size()));
-      FUZZ_CHECK(QFile::exists(storePath()), "file %s was set aside though it is readable",
-                 shown(text).c_str());
+      FUZZ_CHECK(QFile::exists(storePath()), "file %s was set aside though it is readable", shown(text).c_str());
     } else {
       FUZZ_CHECK(loaded.empty(), "file %s cannot be read, yet the store holds %d values", shown(text).c_str(),
                  int(loaded.size()));

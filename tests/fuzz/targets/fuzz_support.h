@@ -15,14 +15,14 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_CHECK(condition, ...)                                                       \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
+#define FUZZ_CHECK(condition, ...)                                                           \
+  do {                                                                                       \
+    if (!(condition)) {                                                                      \
       std::fprintf(stderr, "FUZZ CHECK FAILED %s:%d: %s\n", __FILE__, __LINE__, #condition); \
-      std::fprintf(stderr, "  " __VA_ARGS__);                                            \
-      std::fprintf(stderr, "\n");                                                        \
-      std::abort();                                                                      \
-    }                                                                                    \
+      std::fprintf(stderr, "  " __VA_ARGS__);                                                \
+      std::fprintf(stderr, "\n");                                                            \
+      std::abort();                                                                          \
+    }                                                                                        \
   } while (false)
 
 namespace zd::fuzz {

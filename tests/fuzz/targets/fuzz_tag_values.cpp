@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   const std::optional<tagger::TagConfig> config = tagger::TagConfig::parse(content.toStdString(), error);
   FUZZ_CHECK(config.has_value(), "the tagger refuses %s: %s", shown(content.toStdString()).c_str(), error.c_str());
-  FUZZ_CHECK(content.count('\n') == 20, "%d lines in %s", int(content.count('\n')), shown(content.toStdString()).c_str());
+  FUZZ_CHECK(content.count('\n') == 20, "%d lines in %s", int(content.count('\n')),
+             shown(content.toStdString()).c_str());
 
   const tagger::TrackTags tags = tagger::TrackTags::fromConfig(*config);
   const std::string discTotal = v.discTotal == QLatin1String("0") ? std::string() : expected(v.discTotal, false);
