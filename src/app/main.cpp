@@ -97,12 +97,6 @@ void runRoot(QQuickView* view, Registry& registry) {
 
 }  // namespace
 
-QString getTokenFromUrl(const QString& url) {
-  const QString token = url.size() > 8 ? url.mid(4) : QStringLiteral("tokenrep");
-  // encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ).
-  return QString::fromLatin1(QUrl::toPercentEncoding(token, QByteArrayLiteral("!*'()")));
-}
-
 ZmbListener& zmbUrlListener() {
   static ZmbListener listener;
   return listener;

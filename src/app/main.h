@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/link_token.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -11,11 +13,6 @@ class QQuickView;
 namespace zd {
 
 class Registry;
-
-// The purchase token carried by a link: the link from its fifth character on
-// (the four characters of "zmb:" are dropped), percent-encoded as a URI
-// component. Links of 8 characters or fewer give the placeholder "tokenrep".
-QString getTokenFromUrl(const QString& url);
 
 // Receives every link that reaches the running application.
 class ZmbListener {

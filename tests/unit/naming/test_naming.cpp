@@ -197,6 +197,15 @@ class TestNaming : public QObject {
              expected);
   }
 
+  // A file template is one name: a "/" in it neither makes folders nor leads out with "..".
+  void trackFilenameTemplateSlashes() {
+    const NamingTrack track{1, 1, QStringLiteral("T"), {}, {}};
+    QCOMPARE(getTrackFilename(QStringLiteral("../#track_title#/../x"), band(), track, QStringLiteral(".flac")),
+             QStringLiteral("T..x.flac"));
+    QCOMPARE(getTrackFilename(QStringLiteral("/../"), band(), track, QStringLiteral(".flac")),
+             QStringLiteral("__.flac"));
+  }
+
   void joinPath_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");

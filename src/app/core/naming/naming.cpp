@@ -142,7 +142,8 @@ QString getValidFilename(const QString& name) {
 
 QString getTrackFilename(const QString& fileTemplate, const NamingAlbum& album, const NamingTrack& track,
                          const std::optional<QString>& extension) {
-  QString stem = withoutLeadingDots(replaceTags(fileTemplate, album, &track));
+  // One name: a "/" of the template would make folders of it (and ".." parts lead out of the album's folder).
+  QString stem = withoutLeadingDots(replaceTags(fileTemplate, album, &track).remove(QLatin1Char('/')).trimmed());
   // Nothing before the extension would leave a hidden file (".flac"), or none at all.
   if (stem.isEmpty()) stem = QStringLiteral("_");
   return shortenFileName(stem + extension.value_or(QString()));

@@ -40,7 +40,7 @@ QString replaceTags(const QString& templ, const NamingAlbum& album, const Naming
 QString getValidFilename(const QString& name);
 
 // The track's file name: the file template evaluated for album and track
-// (without leading dots, "_" when nothing is left), then the source extension
+// (without "/" and leading dots, "_" when nothing is left), then the source extension
 // (with its dot); shortened to "head(...).ext" when
 // longer than 256 UTF-16 units or when it would not fit the file system with
 // ".partial" appended.

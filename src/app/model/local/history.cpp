@@ -90,12 +90,16 @@ History History::fromJson(std::string_view text) {
   if (text.substr(0, kPrefix.size()) == kPrefix) {
     std::size_t pos = kPrefix.size();
     std::string albums;
-    if (readJsonString(text, pos, albums) && text.substr(pos) == "}") {
-      History h;
-      h.albums = std::move(albums);
-      return h;
+    if (readJsonString(text, pos, albums)) {
+      if (text.substr(pos) == "}") {
+        History h;
+        h.albums = std::move(albums);
+        return h;
+      }
+    } else if (text.substr(pos) == "null}") {
+      // Only in place of the literal: after one, "null}" is a fault for the parser to report.
+      return History{};
     }
-    if (text.substr(pos) == "null}") return History{};
   }
   return fromMap(parseJson(text));
 }
