@@ -3,6 +3,7 @@
 // The system keeps one running instance of the bundle and hands it every
 // zmb: link, at launch as well as later, as a QFileOpenEvent: the link
 // handler of the portable plugin set takes it from there.
+#include "common/host_entry.h"
 #include "macos/mac_plugins.h"
 #include "main_window.h"
 
@@ -21,18 +22,6 @@
 
 namespace {
 
-void describeApplication() {
-  QCoreApplication::setOrganizationName(QStringLiteral("Zembra"));
-  QCoreApplication::setApplicationName(QStringLiteral("Zembra Downloader"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(ZD_VERSION));
-}
-
-void print(FILE* to, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-  std::fflush(to);
-}
-
 // The bundle keeps the tagger in Contents/Resources/assets; the program
 // runs from Contents/MacOS.
 void findBundleAssets() {
@@ -45,43 +34,24 @@ void findBundleAssets() {
 // Without a window, from a terminal.
 int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
   QCoreApplication app(argc, argv);
-  describeApplication();
+  zd::host::describeApplication();
   findBundleAssets();
   zd::host::registerMacPlugins(nullptr);
-  int status = 0;
-  zd::startHeadless(std::move(options), [&status](int code) {
-    status = code;
-    QCoreApplication::exit(code);
-  });
-  app.exec();
-  return status;
+  return zd::host::runHeadlessUntilDone(std::move(options));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   zd::startupMark("main");
-  QStringList raw;
-  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-  zd::LaunchOptions options = zd::LaunchOptions::parse(raw);
-  if (options.help) {
-    print(stdout, zd::LaunchOptions::usage());
-    return 0;
-  }
-  if (options.version) {
-    print(stdout, QStringLiteral("Zembra Downloader %1\n").arg(QStringLiteral(ZD_VERSION)));
-    return 0;
-  }
-  if (!options.error.isEmpty()) {
-    print(stderr, options.error + QStringLiteral("\n\n") + zd::LaunchOptions::usage());
-    return 2;
-  }
+  zd::LaunchOptions options = zd::host::launchOptions(argc, argv);
+  if (const auto status = zd::host::answerWithoutRunning(options)) return *status;
   if (options.headless) return runHeadless(argc, argv, std::move(options));
 
   zd::chooseSceneGraphBackend();
   QGuiApplication app(argc, argv);
   zd::startupMark("application");
-  describeApplication();
+  zd::host::describeApplication();
   findBundleAssets();
   // The application keeps running, with its menu bar, until it is quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);
