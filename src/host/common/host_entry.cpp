@@ -1,5 +1,7 @@
 #include "common/host_entry.h"
 
+#include "core/startup_trace.h"
+#include "core/ui/qml_setup.h"
 #include "headless/headless_main.h"
 
 #include <QCoreApplication>
@@ -18,12 +20,7 @@ void printText(FILE* to, const QString& text) {
   std::fflush(to);
 }
 
-LaunchOptions launchOptions(int argc, char** argv) {
-  QStringList raw;
-  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
-  return LaunchOptions::parse(raw);
-}
-
+namespace {
 std::optional<int> answerWithoutRunning(const LaunchOptions& options) {
   if (options.help) {
     printText(stdout, LaunchOptions::usage());
@@ -39,6 +36,7 @@ std::optional<int> answerWithoutRunning(const LaunchOptions& options) {
   }
   return std::nullopt;
 }
+}  // namespace
 
 int runHeadlessUntilDone(LaunchOptions options) {
   int status = 0;
@@ -48,6 +46,23 @@ int runHeadlessUntilDone(LaunchOptions options) {
   });
   QCoreApplication::exec();
   return status;
+}
+
+int runHost(int argc, char** argv, const HostEntry& entry) {
+  startupMark("main");
+  QStringList raw;
+  for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+  LaunchOptions options = LaunchOptions::parse(raw);
+  if (const auto status = answerWithoutRunning(options)) return *status;
+  if (options.headless) return entry.headless(argc, argv, std::move(options));
+
+  chooseSceneGraphBackend();
+  QGuiApplication app(argc, argv);
+  startupMark("application");
+  describeApplication();
+  // The application keeps running without a window until it is quit.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  return entry.window(app, app.arguments().mid(1));
 }
 
 }  // namespace zd::host

@@ -2,7 +2,9 @@
 
 #include "headless/launch_options.h"
 
+#include <QGuiApplication>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <functional>
@@ -14,12 +16,21 @@ namespace zd::host {
 // read the options of this start.
 void describeApplication();
 void printText(FILE* to, const QString& text);
-LaunchOptions launchOptions(int argc, char** argv);
-// Help, the version and a wrong option are answered without running: the
-// exit status then.
-std::optional<int> answerWithoutRunning(const LaunchOptions& options);
 // Runs the headless mode in the application that exists and returns its
 // exit status.
 int runHeadlessUntilDone(LaunchOptions options);
+
+// What a host does of its own for each kind of start.
+struct HostEntry {
+  // Without a window: makes the application and runs the headless mode.
+  std::function<int(int argc, char** argv, LaunchOptions options)> headless;
+  // With the window, once the GUI application exists; `arguments` are the
+  // launch arguments without the program.
+  std::function<int(QGuiApplication& app, const QStringList& arguments)> window;
+};
+
+// The program: reads the options (help, the version and a wrong option are
+// answered without running), then starts headless or with the window.
+int runHost(int argc, char** argv, const HostEntry& entry);
 
 }  // namespace zd::host

@@ -37,25 +37,9 @@ int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
   return zd::host::runHeadlessUntilDone(std::move(options));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  zd::startupMark("main");
-  zd::LaunchOptions options = zd::host::launchOptions(argc, argv);
-  if (const auto status = zd::host::answerWithoutRunning(options)) return *status;
-  if (options.headless) return runHeadless(argc, argv, std::move(options));
-
-  zd::chooseSceneGraphBackend();
-  QGuiApplication app(argc, argv);
-  zd::startupMark("application");
-  zd::host::describeApplication();
+// With the window. A second start hands its link to the running instance and ends.
+int runWindow(QGuiApplication& app, const QStringList& arguments) {
   QGuiApplication::setDesktopFileName(zd::config::appId());
-  // The application keeps running without a window until it is quit.
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-
-  const QStringList arguments = app.arguments().mid(1);
-
-  // A second start hands its link to the running instance and ends.
   zd::host::SingleInstance instance;
   if (!instance.becomePrimary()) {
     if (instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first())))
@@ -73,3 +57,7 @@ int main(int argc, char** argv) {
   // failed start-up check, 0 after an update package was started.
   return app.exec();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zd::host::runHost(argc, argv, {runHeadless, runWindow}); }

@@ -40,24 +40,13 @@ int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
   return zd::host::runHeadlessUntilDone(std::move(options));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  zd::startupMark("main");
-  zd::LaunchOptions options = zd::host::launchOptions(argc, argv);
-  if (const auto status = zd::host::answerWithoutRunning(options)) return *status;
-  if (options.headless) return runHeadless(argc, argv, std::move(options));
-
-  zd::chooseSceneGraphBackend();
-  QGuiApplication app(argc, argv);
-  zd::startupMark("application");
-  zd::host::describeApplication();
+int runWindow(QGuiApplication& app, const QStringList& arguments) {
   findBundleAssets();
-  // The application keeps running, with its menu bar, until it is quit.
-  QGuiApplication::setQuitOnLastWindowClosed(false);
-
-  const QStringList arguments = app.arguments().mid(1);
   // The window keeps its title bar until the window manager hides it.
   zd::host::MainWindow window(arguments, {}, [](QQuickView* view) { zd::host::registerMacPlugins(view); });
   return app.exec();
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return zd::host::runHost(argc, argv, {runHeadless, runWindow}); }
