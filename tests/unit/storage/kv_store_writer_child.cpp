@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     store.write(QStringLiteral("payload"), n.repeated(40000));
     if (gen % 5 == 0) store.flush();  // mix synchronous and background writes
     if (++written == 3) {
+      // Something is on the disk before the parent may kill this writer.
+      store.flush();
       std::puts("ready");
       std::fflush(stdout);
     }
