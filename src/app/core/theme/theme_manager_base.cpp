@@ -22,7 +22,8 @@ ThemeManagerBase::ThemeManagerBase(QObject* parent)
     : QObject(parent),
       m_log(QStringLiteral("ThemeManager")),
       m_colorsObject(new ThemeColors(this, this)),
-      m_textStylesObject(new ThemeTextStyles(this)) {}
+      m_textStylesObject(new ThemeTextStyles(this)),
+      m_sizesObject(new ThemeSizes(this)) {}
 
 ThemeManagerBase::~ThemeManagerBase() = default;
 

@@ -5,6 +5,7 @@
 #include "core/theme/text_style.h"
 #include "core/theme/theme_colors.h"
 #include "core/theme/theme_mode.h"
+#include "core/theme/theme_sizes.h"
 #include "core/theme/theme_slots.h"
 #include "core/theme/theme_text_styles.h"
 
@@ -37,6 +38,7 @@ class ThemeManagerBase : public QObject {
   Q_PROPERTY(Mode themeMode READ qmlThemeMode WRITE setQmlThemeMode NOTIFY themeModeChanged)
   Q_PROPERTY(zd::ThemeColors* colors READ colorsObject CONSTANT)
   Q_PROPERTY(zd::ThemeTextStyles* textStyles READ textStylesObject CONSTANT)
+  Q_PROPERTY(zd::ThemeSizes* sizes READ sizesObject CONSTANT)
   Q_PROPERTY(int appBarHeight READ appBarHeight CONSTANT)
 
  public:
@@ -79,6 +81,7 @@ class ThemeManagerBase : public QObject {
 
   ThemeColors* colorsObject() const { return m_colorsObject; }
   ThemeTextStyles* textStylesObject() const { return m_textStylesObject; }
+  ThemeSizes* sizesObject() const { return m_sizesObject; }
   int appBarHeight() const { return getTheme().appBarHeight; }
 
   static Mode toQmlMode(ThemeMode mode);
@@ -116,6 +119,7 @@ class ThemeManagerBase : public QObject {
   QList<QPointer<QQuickWindow>> m_windows;
   ThemeColors* m_colorsObject;
   ThemeTextStyles* m_textStylesObject;
+  ThemeSizes* m_sizesObject;
 };
 
 }  // namespace zd

@@ -61,8 +61,8 @@ AlbumLine {
         isHiRes: tile.model.isHiRes
     }
     Item {
-        width: 16
-        height: 1
+        width: ThemeManager.sizes.spacingXLarge
+        height: ThemeManager.sizes.hairline
     }
     AppText {
         objectName: "albumQuality"
@@ -119,7 +119,7 @@ AlbumLine {
                 CdHeader {
                     id: cdHeader
                     width: parent.width
-                    height: 44
+                    height: tile.listColumns.cdHeaderHeight
                     columns: tile.listColumns
                     number: cdGroup.modelData
                     removable: true

@@ -16,13 +16,13 @@ Item {
 
         TitleColumnHeader {
             columns: listColumns
-            spacing: 6
+            spacing: ThemeManager.sizes.spacingSmall
             reserve: 30
             // The sort icon has no action on this screen.
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                width: 18
-                height: 18
+                width: ThemeManager.sizes.iconSmall
+                height: ThemeManager.sizes.iconSmall
                 glyph: "sort_button"
                 color: ThemeManager.colors.secondaryText
                 Accessible.ignored: true

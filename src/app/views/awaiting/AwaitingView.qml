@@ -28,8 +28,8 @@ Item {
         id: panel
         objectName: "awaitingPanel"
         anchors.fill: parent
-        anchors.margins: 40
-        radius: 16
+        anchors.margins: ThemeManager.sizes.pageMargin
+        radius: ThemeManager.sizes.radiusPanel
         color: ThemeManager.colors.background
         border.width: ThemeManager.isDark ? 1 : 0
         border.color: ThemeManager.colors.border
@@ -42,7 +42,7 @@ Item {
             objectName: "awaitingClose"
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.margins: 16
+            anchors.margins: ThemeManager.sizes.spacingXLarge
             glyph: "close"
             //% "Close"
             text: qsTrId("a11y_window_close")
@@ -54,10 +54,10 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.leftMargin: 40
-            anchors.rightMargin: 64
-            anchors.topMargin: 32
-            spacing: 6
+            anchors.leftMargin: ThemeManager.sizes.pageMargin
+            anchors.rightMargin: ThemeManager.sizes.pageMargin + ThemeManager.sizes.spacingSection
+            anchors.topMargin: ThemeManager.sizes.spacingHeader
+            spacing: ThemeManager.sizes.spacingSmall
 
             AppText {
                 objectName: "awaitingTitle"
@@ -84,11 +84,11 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: header.bottom
-            anchors.leftMargin: 40
-            anchors.rightMargin: 40
-            anchors.topMargin: 24
-            spacing: 16
-            height: 48
+            anchors.leftMargin: ThemeManager.sizes.pageMargin
+            anchors.rightMargin: ThemeManager.sizes.pageMargin
+            anchors.topMargin: ThemeManager.sizes.spacingSection
+            spacing: ThemeManager.sizes.spacingXLarge
+            height: ThemeManager.sizes.rowHeight
 
             AppText {
                 id: folderLabel
@@ -99,57 +99,21 @@ Item {
                 //% "Download folder"
                 text: qsTrId("home_pref_folder")
             }
-            Rectangle {
+            FolderField {
                 id: folderField
                 objectName: "folderField"
                 width: folderRow.width - folderLabel.width - folderRow.spacing
                 height: parent.height
-                radius: 8
-                color: ThemeManager.colors.pathArea
-                border.width: 1
-                border.color: ThemeManager.colors.pathBorderArea
-
-                AppIcon {
-                    id: folderIcon
-                    anchors.left: parent.left
-                    anchors.leftMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    glyph: "folder_open"
-                    color: ThemeManager.colors.secondaryText
-                }
-                AppText {
-                    id: folderText
-                    objectName: "folderPath"
-                    anchors.left: folderIcon.right
-                    anchors.leftMargin: 10
-                    anchors.right: browse.left
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    textStyle: ThemeManager.textStyles.subtitleFour
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                    text: view.controller.destinationFolder
-                    HoverHandler {
-                        id: folderHover
-                    }
-                    AppToolTip {
-                        objectName: "folderToolTip"
-                        visible: folderHover.hovered && folderText.text.length > 0
-                        text: folderText.text
-                        y: -height - 6
-                    }
-                }
-                AppButton {
-                    id: browse
-                    objectName: "browseButton"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 4
-                    anchors.verticalCenter: parent.verticalCenter
-                    implicitHeight: 40
-                    //% "BROWSE"
-                    text: qsTrId("btn_browse").toUpperCase()
-                    onClicked: view.controller.browse()
-                }
+                path: view.controller.destinationFolder
+                endPadding: ThemeManager.sizes.spacingXSmall
+                textGap: ThemeManager.sizes.spacingLarge
+                textObjectName: "folderPath"
+                buttonObjectName: "browseButton"
+                toolTipObjectName: "folderToolTip"
+                buttonHeight: ThemeManager.sizes.controlHeight
+                //% "BROWSE"
+                buttonText: qsTrId("btn_browse").toUpperCase()
+                onBrowseRequested: view.controller.browse()
             }
         }
 
@@ -160,11 +124,11 @@ Item {
             anchors.right: parent.right
             anchors.top: folderRow.bottom
             anchors.bottom: footer.top
-            anchors.leftMargin: 40
-            anchors.rightMargin: 40
-            anchors.topMargin: 24
-            anchors.bottomMargin: 16
-            radius: 10
+            anchors.leftMargin: ThemeManager.sizes.pageMargin
+            anchors.rightMargin: ThemeManager.sizes.pageMargin
+            anchors.topMargin: ThemeManager.sizes.spacingSection
+            anchors.bottomMargin: ThemeManager.sizes.spacingXLarge
+            radius: ThemeManager.sizes.radiusList
             color: ThemeManager.colors.background
             border.width: 1
             border.color: ThemeManager.colors.border
@@ -175,12 +139,12 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
-                height: 48
+                height: ThemeManager.sizes.rowHeight
             }
             Rectangle {
                 anchors.top: listHeader.bottom
                 width: parent.width
-                height: 1
+                height: ThemeManager.sizes.hairline
                 color: ThemeManager.colors.divider
             }
 
@@ -191,7 +155,7 @@ Item {
                 anchors.right: parent.right
                 anchors.top: listHeader.bottom
                 anchors.bottom: parent.bottom
-                anchors.topMargin: 1
+                anchors.topMargin: ThemeManager.sizes.hairline
                 model: view.controller.albums
                 reuseItems: false
                 //% "Add content to download"
@@ -215,10 +179,10 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 40
-            anchors.rightMargin: 40
-            anchors.bottomMargin: 28
-            spacing: 12
+            anchors.leftMargin: ThemeManager.sizes.pageMargin
+            anchors.rightMargin: ThemeManager.sizes.pageMargin
+            anchors.bottomMargin: ThemeManager.sizes.spacingBlock
+            spacing: ThemeManager.sizes.spacingLarge
 
             AppText {
                 objectName: "firstLaunchMessage"

@@ -15,7 +15,7 @@ AbstractButton {
 
     property var entries: []
 
-    implicitHeight: 40
+    implicitHeight: ThemeManager.sizes.controlHeight
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -33,7 +33,7 @@ AbstractButton {
     onClicked: menu.open()
 
     background: Rectangle {
-        radius: 8
+        radius: ThemeManager.sizes.radiusControl
         color: selector.hovered || menu.visible ? ThemeManager.colors.pathArea : "transparent"
         border.width: selector.visualFocus ? 2 : 1
         border.color: selector.visualFocus ? ThemeManager.colors.badge : ThemeManager.colors.pathBorderArea
@@ -42,9 +42,9 @@ AbstractButton {
         AppText {
             objectName: "formatText"
             anchors.left: parent.left
-            anchors.leftMargin: 12
+            anchors.leftMargin: ThemeManager.sizes.spacingLarge
             anchors.right: parent.right
-            anchors.rightMargin: 34
+            anchors.rightMargin: ThemeManager.sizes.iconLarge + ThemeManager.sizes.spacingSmall + ThemeManager.sizes.spacingXSmall
             anchors.verticalCenter: parent.verticalCenter
             textStyle: ThemeManager.textStyles.title
             color: ThemeManager.colors.badge
@@ -54,7 +54,7 @@ AbstractButton {
         AppIcon {
             objectName: "formatArrow"
             anchors.right: parent.right
-            anchors.rightMargin: 6
+            anchors.rightMargin: ThemeManager.sizes.spacingSmall
             anchors.verticalCenter: parent.verticalCenter
             glyph: selector.controller.formatMenuIcon
             color: ThemeManager.colors.badge
@@ -66,7 +66,7 @@ AbstractButton {
         objectName: "formatMenu"
         y: selector.height + 4
         width: Math.max(selector.width, 220)
-        padding: 6
+        padding: ThemeManager.sizes.spacingSmall
         onAboutToShow: {
             // Entries are built afresh on every opening.
             selector.entries = selector.controller.formatMenu(selector.isHiRes)
@@ -75,7 +75,7 @@ AbstractButton {
         onClosed: selector.controller.formatMenuClosed()
 
         background: Rectangle {
-            radius: 10
+            radius: ThemeManager.sizes.radiusList
             color: ThemeManager.colors.background
             border.width: 1
             border.color: ThemeManager.colors.border
@@ -105,7 +105,7 @@ AbstractButton {
                 Accessible.name: entry.text
                 onTriggered: selector.controller.chooseFormat(selector.albumId, entry.modelData.value)
                 background: Rectangle {
-                    radius: 6
+                    radius: ThemeManager.sizes.radiusMedium
                     color: entry.highlighted && entry.enabled ? ThemeManager.colors.pathArea : "transparent"
                 }
                 contentItem: AppText {

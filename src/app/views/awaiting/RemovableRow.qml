@@ -24,7 +24,7 @@ Item {
     Rectangle {
         anchors.top: parent.top
         width: parent.width
-        height: 1
+        height: ThemeManager.sizes.hairline
         color: ThemeManager.colors.divider
     }
     HoverHandler {
@@ -36,7 +36,7 @@ Item {
         spacing: row.columns.coverGap
         TrackNumberCell {
             width: row.columns.coverSize
-            height: 20
+            height: ThemeManager.sizes.iconMedium
             number: row.leading
             glyph: row.glyph
         }
@@ -52,8 +52,8 @@ Item {
         anchors.right: parent.right
         anchors.rightMargin: row.columns.padding
         anchors.verticalCenter: parent.verticalCenter
-        width: 28
-        height: 28
+        width: ThemeManager.sizes.buttonSmall
+        height: ThemeManager.sizes.buttonSmall
         glyphSize: 16
         opacity: hover.hovered || activeFocus ? 1 : 0
         glyph: "close"

@@ -62,7 +62,7 @@ Column {
             CdHeader {
                 id: cdHeader
                 width: parent.width
-                height: 40
+                height: content.columns.cdHeaderHeight
                 columns: content.columns
                 number: cd.number
             }
@@ -113,7 +113,7 @@ Column {
         }
         Rectangle {
             width: parent.width
-            height: 1
+            height: ThemeManager.sizes.hairline
             color: ThemeManager.colors.divider
         }
         Row {
@@ -133,7 +133,7 @@ Column {
             }
             Item {
                 width: row.columns.textGap
-                height: 1
+                height: ThemeManager.sizes.hairline
             }
             AppText {
                 objectName: "rowSize"

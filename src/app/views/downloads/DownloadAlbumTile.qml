@@ -61,8 +61,8 @@ AlbumLine {
             objectName: "openFolderButton"
             visible: tile.albumState === Product.ProductState.finished
             anchors.centerIn: parent
-            width: 36
-            height: 36
+            width: ThemeManager.sizes.buttonRound
+            height: ThemeManager.sizes.buttonRound
             glyph: "folder_open"
             //% "Open folder"
             text: qsTrId("a11y_open_folder")
@@ -72,8 +72,8 @@ AlbumLine {
             objectName: "retryButton"
             visible: tile.albumState === Product.ProductState.error
             anchors.centerIn: parent
-            width: 36
-            height: 36
+            width: ThemeManager.sizes.buttonRound
+            height: ThemeManager.sizes.buttonRound
             glyph: "refresh"
             // The retry button's own colours.
             ink: "#D1404D"
@@ -91,10 +91,10 @@ AlbumLine {
         visible: tile.showsProgress
         x: tile.queueColumns.padding + tile.queueColumns.leadWidth
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 8
+        anchors.bottomMargin: ThemeManager.sizes.spacingMedium
         width: tile.queueColumns.beforeSizeWidth + tile.queueColumns.sizeWidth
-        height: 3
-        radius: 1.5
+        height: ThemeManager.sizes.progressHeight
+        radius: height / 2
         color: ThemeManager.colors.divider
         Accessible.role: Accessible.ProgressBar
         Accessible.ignored: !visible

@@ -16,5 +16,6 @@ AlbumColumns {
     readonly property real beforeSizeWidth: titleWidth + formatWidth + qualityWidth
 
     chevronWidth: 40
+    cdHeaderHeight: 40
     cellsWidth: formatWidth + qualityWidth + sizeWidth + statusWidth + actionWidth
 }

@@ -21,8 +21,8 @@ Item {
             IconButton {
                 objectName: "sortButton"
                 anchors.verticalCenter: parent.verticalCenter
-                width: 28
-                height: 28
+                width: ThemeManager.sizes.buttonSmall
+                height: ThemeManager.sizes.buttonSmall
                 glyphSize: 18
                 glyph: "sort_button"
                 ink: ThemeManager.colors.secondaryText

@@ -23,15 +23,15 @@ Rectangle {
             objectName: "emptyQueue"
             visible: view.controller.isEmpty
             anchors.fill: parent
-            anchors.margins: 24
-            radius: 12
+            anchors.margins: ThemeManager.sizes.spacingSection
+            radius: ThemeManager.sizes.radiusCard
             color: ThemeManager.colors.background
             border.width: 1
             border.color: ThemeManager.colors.border
             Column {
                 anchors.centerIn: parent
                 width: parent.width - 80
-                spacing: 10
+                spacing: ThemeManager.sizes.spacingRegular
                 AppText {
                     objectName: "emptyTitle"
                     width: parent.width
@@ -60,12 +60,12 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: 52
+            height: ThemeManager.sizes.queueHeaderHeight
             onSortRequested: view.controller.sortByTitle()
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 1
+                height: ThemeManager.sizes.hairline
                 color: ThemeManager.colors.divider
             }
         }

@@ -11,14 +11,14 @@ Rectangle {
 
     required property DownloadsController controller
 
-    height: 100
+    height: ThemeManager.sizes.statusBarHeight
     color: ThemeManager.colors.bottomAppBar
 
     // Raised above the list: a soft shadow on its top edge.
     Rectangle {
         anchors.bottom: parent.top
         width: parent.width
-        height: 8
+        height: ThemeManager.sizes.shadowHeight
         gradient: Gradient {
             GradientStop { position: 0; color: "transparent" }
             GradientStop { position: 1; color: Qt.rgba(0, 0, 0, ThemeManager.isDark ? 0.35 : 0.08) }
@@ -26,16 +26,16 @@ Rectangle {
     }
     Rectangle {
         width: parent.width
-        height: 1
+        height: ThemeManager.sizes.hairline
         color: ThemeManager.colors.border
     }
 
     Row {
         id: left
         anchors.left: parent.left
-        anchors.leftMargin: 24
+        anchors.leftMargin: ThemeManager.sizes.spacingSection
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 14
+        spacing: ThemeManager.sizes.spacingGroup
 
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -64,8 +64,8 @@ Rectangle {
         }
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
-            width: 1
-            height: 48
+            width: ThemeManager.sizes.hairline
+            height: ThemeManager.sizes.rowHeight
             color: ThemeManager.colors.divider
         }
     }
@@ -73,12 +73,12 @@ Rectangle {
     Row {
         id: right
         anchors.left: left.right
-        anchors.leftMargin: 16
+        anchors.leftMargin: ThemeManager.sizes.spacingXLarge
         anchors.right: parent.right
-        anchors.rightMargin: 24
+        anchors.rightMargin: ThemeManager.sizes.spacingSection
         anchors.verticalCenter: parent.verticalCenter
         layoutDirection: Qt.RightToLeft
-        spacing: 12
+        spacing: ThemeManager.sizes.spacingLarge
 
         // The buttons share the room there is: short of room, the widest
         // ones narrow to a common width and their texts take two lines.
@@ -106,7 +106,7 @@ Rectangle {
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
+            spacing: ThemeManager.sizes.spacingXSmall
             AppButton {
                 id: mainButton
                 objectName: "mainButton"

@@ -8,8 +8,8 @@ Row {
 
     required property int productState
 
-    spacing: 8
-    height: 20
+    spacing: ThemeManager.sizes.spacingMedium
+    height: ThemeManager.sizes.labelHeight
 
     readonly property string text: {
         switch (label.productState) {
@@ -63,9 +63,9 @@ Row {
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         visible: label.text.length > 0
-        width: 10
-        height: 10
-        radius: 5
+        width: ThemeManager.sizes.dotSize
+        height: ThemeManager.sizes.dotSize
+        radius: width / 2
         color: label.dotColor
     }
     AppText {

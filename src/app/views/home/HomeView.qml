@@ -28,7 +28,7 @@ Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: 100
+            height: ThemeManager.appBarHeight
             color: ThemeManager.colors.appbar
 
             // Between the logo box and the window buttons, the bar moves the window.
@@ -40,15 +40,15 @@ Rectangle {
 
             Item {
                 id: logoBox
-                width: 100
+                width: ThemeManager.sizes.sideBarWidth
                 height: parent.height
                 Image {
                     objectName: "appBarLogo"
                     anchors.centerIn: parent
-                    width: 100
-                    height: 88
-                    sourceSize.width: 100
-                    sourceSize.height: 88
+                    width: ThemeManager.sizes.sideBarWidth
+                    height: ThemeManager.sizes.logoHeight
+                    sourceSize.width: width
+                    sourceSize.height: height
                     source: ThemeManager.isDark ? "qrc:/assets/images/logo_dark.svg" : "qrc:/assets/images/logo_light.svg"
                     Accessible.role: Accessible.Graphic
                     Accessible.name: "Zembra"
@@ -57,11 +57,11 @@ Rectangle {
 
             Column {
                 anchors.left: logoBox.right
-                anchors.leftMargin: 24
+                anchors.leftMargin: ThemeManager.sizes.spacingSection
                 anchors.right: windowButtons.left
-                anchors.rightMargin: 24
+                anchors.rightMargin: ThemeManager.sizes.spacingSection
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: ThemeManager.sizes.spacingXSmall
 
                 Item {
                     width: parent.width
@@ -84,8 +84,8 @@ Rectangle {
                     CountBadge {
                         id: titleBadge
                         objectName: "titleBadge"
-                        x: title.width + 4
-                        y: -4
+                        x: title.width + ThemeManager.sizes.spacingXSmall
+                        y: -ThemeManager.sizes.spacingXSmall
                         count: view.controller.awaitingCount
                     }
                 }
@@ -105,7 +105,7 @@ Rectangle {
             WindowButtons {
                 id: windowButtons
                 anchors.right: parent.right
-                anchors.rightMargin: 4
+                anchors.rightMargin: ThemeManager.sizes.spacingXSmall
                 anchors.verticalCenter: parent.verticalCenter
             }
 
@@ -113,7 +113,7 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                height: 1
+                height: ThemeManager.sizes.hairline
                 color: ThemeManager.colors.border
             }
         }
@@ -124,14 +124,14 @@ Rectangle {
             anchors.left: parent.left
             anchors.top: appBar.bottom
             anchors.bottom: parent.bottom
-            width: 100
+            width: ThemeManager.sizes.sideBarWidth
             color: ThemeManager.colors.leftBar
 
             Column {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.top: parent.top
-                anchors.topMargin: 28
-                spacing: 20
+                anchors.topMargin: ThemeManager.sizes.spacingBlock
+                spacing: ThemeManager.sizes.spacingMenu
 
                 MenuEntry {
                     objectName: "menuDownloads"
@@ -162,7 +162,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: 1
+                width: ThemeManager.sizes.hairline
                 color: ThemeManager.colors.border
             }
         }

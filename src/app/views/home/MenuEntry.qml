@@ -13,8 +13,8 @@ AbstractButton {
     property color ink
     property int badgeCount: 0
 
-    implicitWidth: 44
-    implicitHeight: 44
+    implicitWidth: ThemeManager.sizes.menuEntrySize
+    implicitHeight: ThemeManager.sizes.menuEntrySize
     focusPolicy: Qt.StrongFocus
     checkable: false
     hoverEnabled: true
@@ -25,7 +25,7 @@ AbstractButton {
     Keys.onEnterPressed: entry.clicked()
 
     background: Rectangle {
-        radius: 10
+        radius: ThemeManager.sizes.radiusList
         color: entry.face
         border.width: entry.visualFocus ? 3 : 1
         border.color: entry.visualFocus ? ThemeManager.colors.badge : entry.frame

@@ -22,7 +22,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        height: 1
+        height: ThemeManager.sizes.hairline
         color: ThemeManager.colors.divider
     }
 
@@ -31,12 +31,12 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 24
+        spacing: ThemeManager.sizes.spacingSection
 
         ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
-            spacing: 4
+            spacing: ThemeManager.sizes.spacingXSmall
 
             AppText {
                 id: titleText

@@ -45,7 +45,7 @@ SettingsCard {
         description: qsTrId("settings_theme_subtitle")
 
         Row {
-            spacing: 16
+            spacing: ThemeManager.sizes.spacingXLarge
 
             ThemeCard {
                 objectName: "themeCard0"

@@ -10,7 +10,7 @@ ColumnLayout {
     property alias header: header
     default property alias rows: rowColumn.data
 
-    spacing: 14
+    spacing: ThemeManager.sizes.spacingGroup
 
     AppText {
         id: header
@@ -24,7 +24,7 @@ ColumnLayout {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: rowColumn.implicitHeight
-        radius: 12
+        radius: ThemeManager.sizes.radiusCard
         color: ThemeManager.colors.settingItem
         border.width: 1
         border.color: ThemeManager.colors.settingBorder
@@ -33,8 +33,8 @@ ColumnLayout {
             id: rowColumn
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
+            anchors.leftMargin: ThemeManager.sizes.spacingSection
+            anchors.rightMargin: ThemeManager.sizes.spacingSection
             spacing: 0
         }
     }

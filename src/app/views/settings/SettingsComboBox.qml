@@ -17,8 +17,8 @@ ComboBox {
         return entry !== undefined && entry.header === true
     }
 
-    implicitWidth: 260
-    implicitHeight: 42
+    implicitWidth: ThemeManager.sizes.comboWidth
+    implicitHeight: ThemeManager.sizes.comboHeight
     textRole: "text"
     displayText: control.shownText
     focusPolicy: Qt.StrongFocus
@@ -29,7 +29,7 @@ ComboBox {
     }
 
     contentItem: AppText {
-        leftPadding: 14
+        leftPadding: ThemeManager.sizes.spacingGroup
         rightPadding: control.indicator.width + 8
         verticalAlignment: Text.AlignVCenter
         text: control.displayText
@@ -45,7 +45,7 @@ ComboBox {
     }
 
     background: Rectangle {
-        radius: 8
+        radius: ThemeManager.sizes.radiusControl
         color: ThemeManager.colors.txtBoxBg
         border.width: control.visualFocus ? 2 : 1
         border.color: control.visualFocus ? ThemeManager.textStyles.settingMenu.color : ThemeManager.colors.txtBoxBorder
@@ -75,7 +75,7 @@ ComboBox {
 
         background: Rectangle {
             color: entry.highlighted && !entry.isHeader ? ThemeManager.colors.pathArea : "transparent"
-            radius: 6
+            radius: ThemeManager.sizes.radiusMedium
         }
     }
 
@@ -83,7 +83,7 @@ ComboBox {
         y: control.height + 4
         width: control.width
         implicitHeight: Math.min(contentItem.implicitHeight + topPadding + bottomPadding, 440)
-        padding: 6
+        padding: ThemeManager.sizes.spacingSmall
 
         contentItem: ListView {
             objectName: control.objectName + "Entry"
@@ -97,7 +97,7 @@ ComboBox {
         }
 
         background: Rectangle {
-            radius: 8
+            radius: ThemeManager.sizes.radiusControl
             color: ThemeManager.colors.background
             border.width: 1
             border.color: ThemeManager.colors.border

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Zembra
 
 // Default format, storage location, covers and goodies.
@@ -48,60 +47,23 @@ SettingsCard {
         //% "Select your preferred download folder"
         description: qsTrId("settings_store_location_subtitle")
 
-        Rectangle {
-            id: folderBox
+        FolderField {
             objectName: "storageLocationBox"
-            implicitWidth: 420
-            implicitHeight: 46
-            radius: 8
-            color: ThemeManager.colors.pathArea
-            border.width: 1
-            border.color: ThemeManager.colors.pathBorderArea
-
-            HoverHandler {
-                id: folderHover
-            }
-
-            AppToolTip {
-                objectName: "storageLocationTip"
-                visible: folderHover.hovered && section.settings.storageLocation.length > 0
-                text: section.settings.storageLocation
-            }
-
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 12
-                anchors.rightMargin: 6
-                spacing: 10
-
-                AppIcon {
-                    glyph: "folder_open"
-                    width: 20
-                    height: 20
-                    color: ThemeManager.colors.settingIcon
-                }
-
-                AppText {
-                    objectName: "storageLocationText"
-                    Layout.fillWidth: true
-                    text: section.settings.storageLocation
-                    textStyle: ThemeManager.textStyles.subtitleFour
-                    elide: Text.ElideMiddle
-                    maximumLineCount: 1
-                }
-
-                AppButton {
-                    objectName: "browseButton"
-                    outlined: true
-                    implicitHeight: 34
-                    leftPadding: 16
-                    rightPadding: 16
-                    //% "Browse"
-                    text: qsTrId("settings_browse")
-                    Accessible.description: qsTrId("settings_store_location_title")
-                    onClicked: section.controller.browse()
-                }
-            }
+            implicitWidth: ThemeManager.sizes.folderFieldWidth
+            implicitHeight: ThemeManager.sizes.fieldHeight
+            path: section.settings.storageLocation
+            iconSize: ThemeManager.sizes.iconMedium
+            iconColor: ThemeManager.colors.settingIcon
+            textObjectName: "storageLocationText"
+            buttonObjectName: "browseButton"
+            toolTipObjectName: "storageLocationTip"
+            buttonOutlined: true
+            buttonHeight: ThemeManager.sizes.controlHeightCompact
+            buttonPadding: ThemeManager.sizes.spacingXLarge
+            //% "Browse"
+            buttonText: qsTrId("settings_browse")
+            buttonDescription: qsTrId("settings_store_location_title")
+            onBrowseRequested: section.controller.browse()
         }
     }
 

@@ -22,8 +22,8 @@ SettingsCard {
 
         NumberSelector {
             objectNamePrefix: "simultaneous"
-            spacing: 8
-            radius: 6
+            spacing: ThemeManager.sizes.spacingMedium
+            radius: ThemeManager.sizes.radiusMedium
             name: qsTrId("settings_simulation_title")
             value: section.controller.simultaneousDownloads
             selectedFill: ThemeManager.colors.downloadQueueBtnSelected

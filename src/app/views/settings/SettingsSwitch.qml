@@ -13,7 +13,7 @@ Switch {
 
     checked: control.on
     focusPolicy: Qt.StrongFocus
-    padding: 4
+    padding: ThemeManager.sizes.spacingXSmall
     implicitWidth: leftPadding + indicator.implicitWidth + rightPadding
     implicitHeight: topPadding + indicator.implicitHeight + bottomPadding
 
@@ -29,8 +29,8 @@ Switch {
     indicator: Rectangle {
         x: control.leftPadding
         y: control.topPadding + (control.availableHeight - height) / 2
-        implicitWidth: 46
-        implicitHeight: 26
+        implicitWidth: ThemeManager.sizes.switchWidth
+        implicitHeight: ThemeManager.sizes.switchHeight
         radius: height / 2
         color: control.checked ? ThemeManager.colors.primary : ThemeManager.colors.switchInactive
         border.width: control.visualFocus ? 2 : 0
@@ -39,9 +39,9 @@ Switch {
         Rectangle {
             x: control.checked ? parent.width - width - 4 : 4
             anchors.verticalCenter: parent.verticalCenter
-            width: 18
-            height: 18
-            radius: 9
+            width: ThemeManager.sizes.switchKnob
+            height: ThemeManager.sizes.switchKnob
+            radius: width / 2
             color: ThemeManager.colors.background
             Behavior on x {
                 NumberAnimation { duration: 120; easing.type: Easing.OutCubic }

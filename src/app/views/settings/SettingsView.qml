@@ -40,12 +40,12 @@ Rectangle {
         Column {
             id: menu
             objectName: "settingsMenu"
-            Layout.preferredWidth: 210
+            Layout.preferredWidth: ThemeManager.sizes.settingsNavWidth
             Layout.fillHeight: true
-            topPadding: 40
-            leftPadding: 32
-            rightPadding: 16
-            spacing: 18
+            topPadding: ThemeManager.sizes.pageMargin
+            leftPadding: ThemeManager.sizes.spacingHeader
+            rightPadding: ThemeManager.sizes.spacingXLarge
+            spacing: ThemeManager.sizes.spacingList
 
             readonly property real entryWidth: width - leftPadding - rightPadding
 
@@ -84,7 +84,7 @@ Rectangle {
         }
 
         Rectangle {
-            Layout.preferredWidth: 1
+            Layout.preferredWidth: ThemeManager.sizes.hairline
             Layout.fillHeight: true
             color: ThemeManager.colors.divider
         }
@@ -114,10 +114,10 @@ Rectangle {
 
             ColumnLayout {
                 id: column
-                x: 40
-                y: 40
+                x: ThemeManager.sizes.pageMargin
+                y: ThemeManager.sizes.pageMargin
                 width: Math.min(flick.width - 80, 980)
-                spacing: 40
+                spacing: ThemeManager.sizes.pageMargin
 
                 SettingsApplicationSection {
                     id: applicationSection
@@ -172,8 +172,8 @@ Rectangle {
         }
         background: Rectangle {
             anchors.fill: parent
-            anchors.margins: -4
-            radius: 4
+            anchors.margins: -ThemeManager.sizes.focusOutset
+            radius: ThemeManager.sizes.radiusSmall
             color: "transparent"
             border.width: entry.visualFocus ? 2 : 0
             border.color: ThemeManager.colors.selectedBorder

@@ -15,7 +15,7 @@ AbstractButton {
     readonly property color accent: ThemeManager.textStyles.settingMenu.color
 
     focusPolicy: Qt.StrongFocus
-    padding: 4
+    padding: ThemeManager.sizes.spacingXSmall
     Keys.onReturnPressed: card.clicked()
     Keys.onEnterPressed: card.clicked()
 
@@ -25,11 +25,11 @@ AbstractButton {
     Accessible.checked: card.selected
 
     contentItem: Column {
-        spacing: 10
+        spacing: ThemeManager.sizes.spacingRegular
 
         Item {
-            width: 160
-            height: 100
+            width: ThemeManager.sizes.themePreviewWidth
+            height: ThemeManager.sizes.themePreviewHeight
 
             Image {
                 anchors.fill: parent
@@ -43,7 +43,7 @@ AbstractButton {
                 objectName: "themeCardBorder"
                 anchors.fill: parent
                 anchors.margins: card.selected ? -1 : 0
-                radius: 10
+                radius: ThemeManager.sizes.radiusList
                 color: "transparent"
                 border.width: card.selected ? 2 : 1
                 border.color: card.selected ? card.accent : ThemeManager.colors.border
@@ -54,9 +54,9 @@ AbstractButton {
                 visible: card.selected
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.margins: 6
-                width: 24
-                height: 24
+                anchors.margins: ThemeManager.sizes.spacingSmall
+                width: ThemeManager.sizes.iconLarge
+                height: ThemeManager.sizes.iconLarge
                 source: "qrc:/assets/images/setting_yes.svg"
                 sourceSize.width: 48
                 sourceSize.height: 48
@@ -74,7 +74,7 @@ AbstractButton {
     }
 
     background: Rectangle {
-        radius: 12
+        radius: ThemeManager.sizes.radiusCard
         color: "transparent"
         border.width: card.visualFocus ? 2 : 0
         border.color: ThemeManager.colors.selectedBorder

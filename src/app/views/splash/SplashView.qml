@@ -20,22 +20,22 @@ Rectangle {
     Column {
         anchors.centerIn: parent
         width: Math.min(parent.width - 80, 640)
-        spacing: 16
+        spacing: ThemeManager.sizes.spacingXLarge
         visible: view.controller.isRunning
 
         Row {
             objectName: "splashLoading"
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 8
+            spacing: ThemeManager.sizes.spacingMedium
             Accessible.role: Accessible.Animation
             Repeater {
                 model: 5
                 Rectangle {
                     id: dot
                     required property int index
-                    width: 10
-                    height: 10
-                    radius: 5
+                    width: ThemeManager.sizes.dotSize
+                    height: ThemeManager.sizes.dotSize
+                    radius: width / 2
                     color: ThemeManager.colors.primaryText
                     SequentialAnimation on y {
                         loops: Animation.Infinite
@@ -74,10 +74,10 @@ Rectangle {
         visible: view.controller.isRunning
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
-        height: 65
+        anchors.bottomMargin: ThemeManager.sizes.spacingHeader
+        height: ThemeManager.sizes.splashLogoHeight
         fillMode: Image.PreserveAspectFit
-        sourceSize.height: 65 * Screen.devicePixelRatio
+        sourceSize.height: height * Screen.devicePixelRatio
         source: ThemeManager.isDark ? "qrc:/assets/images/logo_dark.svg" : "qrc:/assets/images/logo_black.svg"
         Accessible.role: Accessible.Graphic
         Accessible.name: "Zembra"

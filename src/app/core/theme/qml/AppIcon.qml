@@ -10,7 +10,7 @@ IconImage {
     source: glyph.length > 0 ? "qrc:/assets/images/" + glyph + ".svg" : ""
     sourceSize.width: width
     sourceSize.height: height
-    width: 24
-    height: 24
+    width: ThemeManager.sizes.iconLarge
+    height: ThemeManager.sizes.iconLarge
     color: ThemeManager.colors.btnIcon
 }

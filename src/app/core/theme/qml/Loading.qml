@@ -21,8 +21,8 @@ Item {
 
         Shape {
             id: ring
-            width: 40
-            height: 40
+            width: ThemeManager.sizes.busySize
+            height: ThemeManager.sizes.busySize
 
             ShapePath {
                 // The indicator's own colour, the same in both palettes.

@@ -1,4 +1,5 @@
 import QtQuick
+import Zembra
 
 // How an album list lays out a line: the chevron and the cover before the
 // title, the cells after it (their widths set by each list), and the title
@@ -14,9 +15,11 @@ QtObject {
     // An album line, and a track or extra row of an opened album.
     readonly property real lineHeight: 97
     readonly property real rowHeight: 44
+    // The title line of a CD in an opened album.
+    property real cdHeaderHeight: rowHeight
     property real chevronWidth: 40
     readonly property real chevronGap: 8
-    readonly property real coverSize: 65
+    readonly property real coverSize: ThemeManager.sizes.coverSize
     readonly property real coverGap: 16
     // The width of the cells after the title, together.
     property real cellsWidth: 0

@@ -30,7 +30,7 @@ Row {
     }
     Item {
         width: heading.columns.chevronGap
-        height: 1
+        height: ThemeManager.sizes.hairline
     }
     RoundedCover {
         anchors.verticalCenter: parent.verticalCenter
@@ -41,12 +41,12 @@ Row {
     }
     Item {
         width: heading.columns.coverGap
-        height: 1
+        height: ThemeManager.sizes.hairline
     }
     Column {
         anchors.verticalCenter: parent.verticalCenter
         width: heading.columns.titleWidth
-        spacing: 4
+        spacing: ThemeManager.sizes.spacingXSmall
         ElidedText {
             objectName: "albumTitle"
             width: parent.width - heading.columns.textGap

@@ -86,7 +86,7 @@ Item {
 
         Rectangle {
             width: parent.width
-            height: 1
+            height: ThemeManager.sizes.hairline
             color: ThemeManager.colors.divider
         }
     }

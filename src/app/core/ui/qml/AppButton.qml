@@ -68,12 +68,12 @@ Button {
 
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: ThemeManager.sizes.spacingMedium
             AppIcon {
                 visible: content.hasGlyph
                 glyph: content.appButton ? content.appButton.glyph : ""
-                width: 20
-                height: 20
+                width: ThemeManager.sizes.iconMedium
+                height: ThemeManager.sizes.iconMedium
                 color: content.appButton ? content.appButton.glyphColor : label.color
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -99,8 +99,8 @@ Button {
     }
 
     background: Rectangle {
-        implicitWidth: 120
-        radius: 8
+        implicitWidth: ThemeManager.sizes.buttonMinWidth
+        radius: ThemeManager.sizes.radiusControl
         opacity: control.enabled ? 1 : 0.45
         color: control.outlined ? (control.down || control.hovered ? ThemeManager.colors.btn : "transparent")
                                 : ThemeManager.colors.btnSelected
@@ -119,7 +119,7 @@ Button {
         // The keyboard focus ring.
         Rectangle {
             anchors.fill: parent
-            anchors.margins: -4
+            anchors.margins: -ThemeManager.sizes.focusOutset
             radius: parent.radius + 4
             color: "transparent"
             border.width: 2

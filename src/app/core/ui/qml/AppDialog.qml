@@ -91,7 +91,7 @@ Dialog {
     modal: true
     dim: true
     focus: true
-    padding: 28
+    padding: ThemeManager.sizes.spacingBlock
     closePolicy: request.closesOnOutsideClick && !request.busy ? (Popup.CloseOnPressOutside | Popup.CloseOnEscape)
                                                              : Popup.NoAutoClose
 
@@ -121,7 +121,7 @@ Dialog {
 
     background: Rectangle {
         color: ThemeManager.colors.pageBackground
-        radius: 12
+        radius: ThemeManager.sizes.radiusCard
         border.color: ThemeManager.colors.border
     }
 
@@ -131,7 +131,7 @@ Dialog {
 
     FocusScope {
         id: content
-        implicitWidth: 500
+        implicitWidth: ThemeManager.sizes.dialogWidth
         implicitHeight: column.implicitHeight
         focus: true
 
@@ -147,7 +147,7 @@ Dialog {
         ColumnLayout {
             id: column
             width: parent.width
-            spacing: 18
+            spacing: ThemeManager.sizes.spacingList
 
             AppText {
                 objectName: "dialogTitle"
@@ -162,9 +162,9 @@ Dialog {
                 objectName: "dialogIcon"
                 visible: popup.isError || popup.isClearQueue
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 48
-                implicitHeight: 48
-                radius: 8
+                implicitWidth: ThemeManager.sizes.dialogIconSize
+                implicitHeight: ThemeManager.sizes.dialogIconSize
+                radius: ThemeManager.sizes.radiusControl
                 color: "transparent"
                 border.color: popup.errorColor
                 border.width: 2
@@ -204,7 +204,7 @@ Dialog {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: ThemeManager.sizes.spacingLarge
 
                 Item { Layout.fillWidth: !popup.isClearQueue }
 

@@ -8,7 +8,7 @@ ToolTip {
     id: tip
 
     delay: 1000
-    padding: 8
+    padding: ThemeManager.sizes.spacingMedium
     contentItem: Text {
         text: tip.text
         font: ThemeManager.textStyles.bodyText1.font
@@ -18,7 +18,7 @@ ToolTip {
         textFormat: Text.PlainText
     }
     background: Rectangle {
-        radius: 6
+        radius: ThemeManager.sizes.radiusMedium
         color: ThemeManager.colors.primaryText
     }
 }

@@ -12,7 +12,7 @@ Item {
     property int _shownCount: 0
 
     implicitWidth: Math.max(20, label.implicitWidth + 10)
-    implicitHeight: 20
+    implicitHeight: ThemeManager.sizes.labelHeight
     visible: face.opacity > 0
 
     onCountChanged: if (count > 0) _shownCount = count

@@ -14,8 +14,8 @@ AbstractButton {
     property real glyphSize: 20
     property bool showsToolTip: true
 
-    implicitWidth: 32
-    implicitHeight: 32
+    implicitWidth: ThemeManager.sizes.buttonIcon
+    implicitHeight: ThemeManager.sizes.buttonIcon
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
 
@@ -27,7 +27,7 @@ AbstractButton {
     Keys.onEnterPressed: button.clicked()
 
     background: Rectangle {
-        radius: 8
+        radius: ThemeManager.sizes.radiusControl
         color: button.hovered || button.down ? ThemeManager.colors.btn : button.face
         border.width: button.visualFocus ? 2 : (button.frame.a > 0 ? 1 : 0)
         border.color: button.visualFocus ? ThemeManager.colors.badge : button.frame

@@ -23,7 +23,7 @@ Row {
 
     signal chosen(int number)
 
-    spacing: 6
+    spacing: ThemeManager.sizes.spacingSmall
     Accessible.role: Accessible.Grouping
     Accessible.name: selector.name
 
@@ -36,8 +36,8 @@ Row {
             required property int index
             readonly property int number: index + 1
             objectName: selector.objectNamePrefix + choice.number
-            implicitWidth: 36
-            implicitHeight: 36
+            implicitWidth: ThemeManager.sizes.buttonRound
+            implicitHeight: ThemeManager.sizes.buttonRound
             padding: 0
             spacing: 0
             focusPolicy: Qt.StrongFocus

@@ -10,8 +10,8 @@ Item {
     property real radius: 8
     property color background: ThemeManager.colors.background
 
-    implicitWidth: 65
-    implicitHeight: 65
+    implicitWidth: ThemeManager.sizes.coverSize
+    implicitHeight: ThemeManager.sizes.coverSize
 
     Rectangle {
         anchors.fill: parent
@@ -36,7 +36,7 @@ Item {
     Rectangle {
         visible: image.visible
         anchors.fill: parent
-        anchors.margins: -4
+        anchors.margins: -ThemeManager.sizes.focusOutset
         radius: cover.radius + 4
         color: "transparent"
         border.width: 4

@@ -12,7 +12,7 @@ Row {
 
     width: header.columns.numberWidth + header.columns.titleWidth
     height: parent.height
-    spacing: 4
+    spacing: ThemeManager.sizes.spacingXSmall
 
     AppText {
         anchors.verticalCenter: parent.verticalCenter

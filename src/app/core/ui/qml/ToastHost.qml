@@ -13,8 +13,8 @@ Item {
         y: Toasts.isShown ? host.height - height - 32 : host.height - height + 8
         opacity: Toasts.isShown ? 1 : 0
         visible: opacity > 0
-        padding: 16
-        radius: 12
+        padding: ThemeManager.sizes.spacingXLarge
+        radius: ThemeManager.sizes.radiusCard
         Behavior on opacity { NumberAnimation { duration: 200 } }
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
 
@@ -23,7 +23,7 @@ Item {
         Accessible.ignored: !Toasts.isShown
 
         Row {
-            spacing: 12
+            spacing: ThemeManager.sizes.spacingLarge
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: "info"
@@ -31,7 +31,7 @@ Item {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: ThemeManager.sizes.spacingTiny
                 AppText {
                     objectName: "toastTitle"
                     textStyle: ThemeManager.textStyles.bodyText1

@@ -17,8 +17,8 @@ Item {
     AppIcon {
         visible: cell.glyph.length > 0
         anchors.centerIn: parent
-        width: 20
-        height: 20
+        width: ThemeManager.sizes.iconMedium
+        height: ThemeManager.sizes.iconMedium
         glyph: cell.glyph
         color: ThemeManager.colors.secondaryText
     }

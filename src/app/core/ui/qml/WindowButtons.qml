@@ -11,7 +11,7 @@ Row {
     property color iconColor: ThemeManager.colors.btnIcon
     property color hoverColor: ThemeManager.isDark ? "#26ffffff" : "#14000000"
 
-    spacing: 2
+    spacing: ThemeManager.sizes.spacingTiny
 
     WindowChrome {
         id: chrome
@@ -22,15 +22,15 @@ Row {
         id: control
         property color iconColor
         property color hover
-        implicitWidth: 46
-        implicitHeight: 34
+        implicitWidth: ThemeManager.sizes.windowButtonWidth
+        implicitHeight: ThemeManager.sizes.controlHeightCompact
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: control.text
         Keys.onReturnPressed: control.clicked()
         Keys.onEnterPressed: control.clicked()
         background: Rectangle {
-            radius: 6
+            radius: ThemeManager.sizes.radiusMedium
             color: control.down || control.hovered ? control.hover : "transparent"
             border.width: control.visualFocus ? 2 : 0
             border.color: control.iconColor
@@ -47,8 +47,8 @@ Row {
         contentItem: Item {
             Rectangle {
                 anchors.centerIn: parent
-                width: 12
-                height: 1.5
+                width: ThemeManager.sizes.minimizeGlyphWidth
+                height: ThemeManager.sizes.strokeWidth
                 color: buttons.iconColor
             }
         }
@@ -70,8 +70,8 @@ Row {
                 visible: chrome.maximized
                 x: parent.width / 2 - 3
                 y: parent.height / 2 - 7
-                width: 10
-                height: 10
+                width: ThemeManager.sizes.windowGlyphSize
+                height: ThemeManager.sizes.windowGlyphSize
                 color: "transparent"
                 border.width: 1.5
                 border.color: buttons.iconColor
@@ -99,16 +99,16 @@ Row {
         contentItem: Item {
             Rectangle {
                 anchors.centerIn: parent
-                width: 14
-                height: 1.5
+                width: ThemeManager.sizes.windowGlyphWidth
+                height: ThemeManager.sizes.strokeWidth
                 rotation: 45
                 antialiasing: true
                 color: closeButton.hovered ? "#ffffff" : buttons.iconColor
             }
             Rectangle {
                 anchors.centerIn: parent
-                width: 14
-                height: 1.5
+                width: ThemeManager.sizes.windowGlyphWidth
+                height: ThemeManager.sizes.strokeWidth
                 rotation: -45
                 antialiasing: true
                 color: closeButton.hovered ? "#ffffff" : buttons.iconColor
