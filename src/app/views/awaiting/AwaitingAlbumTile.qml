@@ -7,8 +7,6 @@ import Zembra
 AlbumLine {
     id: tile
 
-    required property var model
-    required property int index
     required property AwaitingController controller
     readonly property AwaitingColumns listColumns: AwaitingColumns {
         width: tile.width

@@ -2,46 +2,38 @@ import QtQuick
 import Zembra
 
 // The header row of the awaiting list; the sort icon has no action here.
-Item {
+AlbumListHeader {
     id: header
 
-    AwaitingColumns {
-        id: listColumns
+    columns: AwaitingColumns {
+        id: awaitingColumns
         width: header.width
     }
+    titleSpacing: ThemeManager.sizes.spacingSmall
+    titleReserve: 30
+    // The sort icon has no action on this screen.
+    titleExtras: AppIcon {
+        anchors.verticalCenter: parent.verticalCenter
+        width: ThemeManager.sizes.iconSmall
+        height: ThemeManager.sizes.iconSmall
+        glyph: "sort_button"
+        color: ThemeManager.colors.secondaryText
+        Accessible.ignored: true
+    }
 
-    Row {
-        x: listColumns.contentX
-        height: parent.height
-
-        TitleColumnHeader {
-            columns: listColumns
-            spacing: ThemeManager.sizes.spacingSmall
-            reserve: 30
-            // The sort icon has no action on this screen.
-            AppIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                width: ThemeManager.sizes.iconSmall
-                height: ThemeManager.sizes.iconSmall
-                glyph: "sort_button"
-                color: ThemeManager.colors.secondaryText
-                Accessible.ignored: true
-            }
-        }
-        ColumnHeaderText {
-            width: listColumns.tracksWidth
-            //% "Tracks"
-            text: qsTrId("home_grid_tracks")
-        }
-        ColumnHeaderText {
-            width: listColumns.formatWidth
-            //% "Format"
-            text: qsTrId("home_grid_format")
-        }
-        ColumnHeaderText {
-            width: listColumns.qualityWidth
-            //% "Quality"
-            text: qsTrId("home_grid_quality")
-        }
+    ColumnHeaderText {
+        width: awaitingColumns.tracksWidth
+        //% "Tracks"
+        text: qsTrId("home_grid_tracks")
+    }
+    ColumnHeaderText {
+        width: awaitingColumns.formatWidth
+        //% "Format"
+        text: qsTrId("home_grid_format")
+    }
+    ColumnHeaderText {
+        width: awaitingColumns.qualityWidth
+        //% "Quality"
+        text: qsTrId("home_grid_quality")
     }
 }

@@ -7,8 +7,6 @@ import Zembra
 AlbumLine {
     id: tile
 
-    required property var model
-    required property int index
     required property DownloadsController controller
     readonly property DownloadsColumns queueColumns: DownloadsColumns {
         width: tile.width

@@ -62,12 +62,13 @@ Rectangle {
             anchors.top: parent.top
             height: ThemeManager.sizes.queueHeaderHeight
             onSortRequested: view.controller.sortByTitle()
-            Rectangle {
-                anchors.bottom: parent.bottom
-                width: parent.width
-                height: ThemeManager.sizes.hairline
-                color: ThemeManager.colors.divider
-            }
+        }
+        Rectangle {
+            visible: queueHeader.visible
+            anchors.bottom: queueHeader.bottom
+            width: queueHeader.width
+            height: ThemeManager.sizes.hairline
+            color: ThemeManager.colors.divider
         }
 
         AlbumListView {

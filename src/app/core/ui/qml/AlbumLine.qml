@@ -7,6 +7,9 @@ import Zembra
 Item {
     id: line
 
+    // The list's row it shows.
+    required property var model
+    required property int index
     required property AlbumColumns columns
     required property bool expanded
     required property string title
@@ -57,15 +60,54 @@ Item {
                 x: line.columns.padding
                 height: parent.height
 
-                AlbumHeading {
+                // The start: the chevron that opens the line, the cover, and
+                // the title over the artist.
+                Row {
                     height: parent.height
-                    columns: line.columns
-                    expanded: line.expanded
-                    title: line.title
-                    artist: line.artist
-                    cover: line.cover
-                    coverBackground: line.coverBackground
-                    onToggle: line.toggle()
+                    IconButton {
+                        objectName: "albumChevron"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: line.columns.chevronWidth
+                        glyph: line.expanded ? "expand_less" : "expand_more"
+                        text: line.expanded
+                              //% "Hide details"
+                              ? qsTrId("a11y_collapse")
+                              //% "Show details"
+                              : qsTrId("a11y_expand")
+                        showsToolTip: false
+                        onClicked: line.toggle()
+                    }
+                    Item {
+                        width: line.columns.chevronGap
+                        height: ThemeManager.sizes.hairline
+                    }
+                    RoundedCover {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: line.columns.coverSize
+                        height: line.columns.coverSize
+                        source: line.cover
+                        background: line.coverBackground
+                    }
+                    Item {
+                        width: line.columns.coverGap
+                        height: ThemeManager.sizes.hairline
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: line.columns.titleWidth
+                        spacing: ThemeManager.sizes.spacingXSmall
+                        ElidedText {
+                            objectName: "albumTitle"
+                            width: parent.width - line.columns.textGap
+                            textStyle: ThemeManager.textStyles.title
+                            text: line.title
+                        }
+                        ElidedText {
+                            width: parent.width - line.columns.textGap
+                            textStyle: ThemeManager.textStyles.subtitle
+                            text: line.artist
+                        }
+                    }
                 }
             }
             Item {
