@@ -3,6 +3,9 @@
 #include "model/audio_format.h"
 
 #include <QDir>
+#include <QRegularExpression>
+
+#include <span>
 
 namespace zd {
 
@@ -22,27 +25,95 @@ std::optional<QString> canonicalFormat(const QString& name) {
 
 }  // namespace
 
+namespace {
+
+// What --help lists besides the usage lines. The manual page
+// (packaging/linux/zembra-downloader.1.in) lists the same options, exit
+// statuses and environment variables; the program test holds the two together.
+struct HelpEntry {
+  const char* name;
+  const char* text;  // "%formats" stands for the list of format names
+};
+
+constexpr HelpEntry kOptions[] = {
+    {"--headless",
+     "run without a window: restore the download list, take in the purchase of LINK, download, convert and tag "
+     "everything that can be started, then end"},
+    {"--format NAME", "target audio format of the new albums, one of: %formats"},
+    {"--dest DIR", "folder under which the new albums are filed"},
+    {"--parallel N", "files downloaded at once in this run (1 to 5)"},
+    {"--help", "show this text"},
+    {"--version", "show the version"},
+};
+
+constexpr HelpEntry kExitStatuses[] = {
+    {"0", "every album finished"},  {"1", "an album ended in error"},
+    {"2", "usage error"},           {"3", "the purchase could not be resolved"},
+    {"4", "another instance runs"}, {"69", "the start-up check failed"},
+    {"130", "interrupted"},
+};
+
+constexpr HelpEntry kEnvironment[] = {
+    {"ZEMBRA_FFMPEG", "the ffmpeg program that converts (default: ffmpeg on PATH)"},
+    {"ZEMBRA_ASSETS_DIR", "the only folder where the tagger, tools/id3-tag-cli, is looked for"},
+    {"ZEMBRA_STORE_API", "address of the store's interface, ending in /v4"},
+    {"ZEMBRA_STORE_WEB_URL", "address of the store's web pages"},
+    {"ZEMBRA_UPDATE_URL", "where updates are looked for; empty: no update check"},
+    {"ZEMBRA_UPDATE_PUBLIC_KEY", "key that offered updates must be signed with"},
+    {"ZEMBRA_ANALYTICS_TOKEN", "token of the usage statistics; empty: none are sent"},
+    {"ZEMBRA_ANALYTICS_URL", "where usage statistics are sent"},
+    {"ZEMBRA_ERROR_DSN", "where error reports are sent; empty: none are sent"},
+    {"XDG_RUNTIME_DIR", "folder of the lock and socket that keep one instance per user"},
+    {"TERM", "\"dumb\": --headless reports in plain lines instead of a live display"},
+    {"COLUMNS", "width of the live display of --headless"},
+};
+
+constexpr int kHelpWidth = 79;
+
+// "  name   text" with the text wrapped at kHelpWidth under its first line; a
+// quoted name ("FLAC CD") is never broken.
+void appendEntries(QString& out, const QString& heading, const std::span<const HelpEntry> entries, int indent) {
+  static const QRegularExpression kWord(QStringLiteral("\"[^\"]*\"\\S*|\\S+"));
+  out += heading + QLatin1Char('\n');
+  for (const HelpEntry& e : entries) {
+    QString line = QStringLiteral("  ") + QString::fromUtf8(e.name);
+    line = line.leftJustified(indent - 1) + QLatin1Char(' ');
+    if (line.size() > indent) {
+      out += line.trimmed() + QLatin1Char('\n');
+      line = QString(indent, QLatin1Char(' '));
+    }
+    const QString text = QString::fromUtf8(e.text).replace(QStringLiteral("%formats"), formatNames());
+    bool first = true;
+    for (auto it = kWord.globalMatch(text); it.hasNext();) {
+      const QString word = it.next().captured();
+      if (!first && line.size() + 1 + word.size() > kHelpWidth) {
+        out += line + QLatin1Char('\n');
+        line = QString(indent, QLatin1Char(' '));
+        first = true;
+      }
+      if (!first) line += QLatin1Char(' ');
+      line += word;
+      first = false;
+    }
+    out += line + QLatin1Char('\n');
+  }
+}
+
+}  // namespace
+
 QString LaunchOptions::usage() {
-  return QStringLiteral(
-             "Usage: Zembra_Downloader [zmb:LINK]\n"
-             "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [zmb:LINK]\n"
-             "\n"
-             "Downloads the music bought in the Zembra store.\n"
-             "\n"
-             "Options:\n"
-             "  --headless      run without a window: restore the download list, take in the purchase\n"
-             "                  of LINK, download, convert and tag everything that can be started, then end\n"
-             "  --format NAME   target audio format of the new albums, one of:\n"
-             "                  %1\n"
-             "  --dest DIR      folder under which the new albums are filed\n"
-             "  --parallel N    files downloaded at once in this run (1 to 5)\n"
-             "  --help          show this text\n"
-             "  --version       show the version\n"
-             "\n"
-             "Exit status of --headless: 0 every album finished, 1 an album ended in error,\n"
-             "2 usage error, 3 the purchase could not be resolved, 4 another instance runs,\n"
-             "69 the start-up check failed, 130 interrupted.\n")
-      .arg(formatNames());
+  QString out = QStringLiteral(
+      "Usage: Zembra_Downloader [zmb:LINK]\n"
+      "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [zmb:LINK]\n"
+      "\n"
+      "Downloads the music bought in the Zembra store.\n"
+      "\n");
+  appendEntries(out, QStringLiteral("Options:"), kOptions, 18);
+  out += QLatin1Char('\n');
+  appendEntries(out, QStringLiteral("Exit status of --headless:"), kExitStatuses, 8);
+  out += QLatin1Char('\n');
+  appendEntries(out, QStringLiteral("Environment:"), kEnvironment, 28);
+  return out;
 }
 
 LaunchOptions LaunchOptions::parse(const QStringList& arguments) {

@@ -405,7 +405,7 @@
     </message>
     <message id="state_adding_metadata">
         <source>Adding infos</source>
-        <translation>Infos hinzufügen</translation>
+        <translation>Infos werden ergänzt</translation>
     </message>
     <message id="state_canceled">
         <source>Canceled</source>
@@ -413,7 +413,7 @@
     </message>
     <message id="state_converting">
         <source>Converting</source>
-        <translation>Konvertieren</translation>
+        <translation>Wird konvertiert</translation>
     </message>
     <message id="state_downloaded">
         <source>Downloaded</source>
@@ -441,7 +441,7 @@
     </message>
     <message id="state_ready">
         <source>Finish</source>
-        <translation>Beenden</translation>
+        <translation>Fertig</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

@@ -405,7 +405,7 @@
     </message>
     <message id="state_adding_metadata">
         <source>Adding infos</source>
-        <translation>Añadir info</translation>
+        <translation>Añadiendo info</translation>
     </message>
     <message id="state_canceled">
         <source>Canceled</source>
@@ -421,11 +421,11 @@
     </message>
     <message id="state_downloading">
         <source>Downloading</source>
-        <translation>Descargar</translation>
+        <translation>Descargando</translation>
     </message>
     <message id="state_error">
         <source>Error</source>
-        <translation>Fallo</translation>
+        <translation>Error</translation>
     </message>
     <message id="state_in_progress">
         <source>In progress</source>
@@ -441,7 +441,7 @@
     </message>
     <message id="state_ready">
         <source>Finish</source>
-        <translation>Finalizar</translation>
+        <translation>Completado</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

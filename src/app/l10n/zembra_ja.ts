@@ -405,7 +405,7 @@
     </message>
     <message id="state_adding_metadata">
         <source>Adding infos</source>
-        <translation>情報追加</translation>
+        <translation>情報を追加中</translation>
     </message>
     <message id="state_canceled">
         <source>Canceled</source>
@@ -413,7 +413,7 @@
     </message>
     <message id="state_converting">
         <source>Converting</source>
-        <translation>変換する</translation>
+        <translation>変換中</translation>
     </message>
     <message id="state_downloaded">
         <source>Downloaded</source>
@@ -421,7 +421,7 @@
     </message>
     <message id="state_downloading">
         <source>Downloading</source>
-        <translation>ダウンロード</translation>
+        <translation>ダウンロード中</translation>
     </message>
     <message id="state_error">
         <source>Error</source>
@@ -433,7 +433,7 @@
     </message>
     <message id="state_paused">
         <source>Paused</source>
-        <translation>一時停止</translation>
+        <translation>一時停止中</translation>
     </message>
     <message id="state_queued">
         <source>Ready</source>

@@ -405,7 +405,7 @@
     </message>
     <message id="state_adding_metadata">
         <source>Adding infos</source>
-        <translation>Adicionar informações</translation>
+        <translation>Adicionando infos</translation>
     </message>
     <message id="state_canceled">
         <source>Canceled</source>
@@ -421,7 +421,7 @@
     </message>
     <message id="state_downloading">
         <source>Downloading</source>
-        <translation>Download</translation>
+        <translation>Baixando</translation>
     </message>
     <message id="state_error">
         <source>Error</source>
@@ -441,7 +441,7 @@
     </message>
     <message id="state_ready">
         <source>Finish</source>
-        <translation>Concluir</translation>
+        <translation>Concluído</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

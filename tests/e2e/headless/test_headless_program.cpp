@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +50,85 @@ QString logOf(const QString& home) {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// One listed entry: its name (an option, an exit status, a variable) and its text.
+using Entries = QList<std::pair<QString, QString>>;
+
+// The entries under a heading of --help: "  name   text", continued on lines
+// indented further; the section ends at a line that is not indented.
+Entries helpEntries(const QString& help, const QString& heading) {
+  static const QRegularExpression entry(QStringLiteral("^  (\\S+)(.*)$"));
+  Entries entries;
+  bool inSection = false;
+  for (const QString& line : help.split(QLatin1Char('\n'))) {
+    if (!line.startsWith(QLatin1Char(' '))) {
+      inSection = line == heading;
+      continue;
+    }
+    if (!inSection) continue;
+    if (const auto m = entry.match(line); m.hasMatch())
+      entries.append({m.captured(1), m.captured(2)});
+    else if (!entries.isEmpty())
+      entries.last().second += line;
+  }
+  return entries;
+}
+
+// A line of roff as text: macro name, font changes and escapes taken out.
+QString plainRoff(QString line) {
+  static const QRegularExpression macro(QStringLiteral("^\\.[A-Z]+\\s*"));
+  static const QRegularExpression font(QStringLiteral("\\\\f[BIRP]"));
+  line.remove(macro).remove(font).remove(QStringLiteral("\\%"));
+  line.replace(QStringLiteral("\\-"), QStringLiteral("-")).replace(QStringLiteral("\\ "), QStringLiteral(" "));
+  return line;
+}
+
+// The entries of a section of the manual page: each .TP, the first word of
+// the line after it as the name, the lines up to the next .TP as the text.
+Entries manualEntries(const QString& page, const QString& section) {
+  Entries entries;
+  bool inSection = false;
+  bool tagNext = false;
+  bool inEntry = false;
+  for (const QString& line : page.split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral(".SH "))) {
+      inSection = line.mid(4).remove(QLatin1Char('"')) == section;
+      inEntry = false;
+      continue;
+    }
+    if (!inSection) continue;
+    if (line == QStringLiteral(".TP")) {
+      tagNext = true;
+    } else if (tagNext) {
+      tagNext = false;
+      inEntry = true;
+      const QString tag = plainRoff(line).remove(QLatin1Char('"')).trimmed();
+      entries.append({tag.section(QLatin1Char(' '), 0, 0), tag.section(QLatin1Char(' '), 1)});
+    } else if (inEntry) {
+      entries.last().second += QLatin1Char(' ') + plainRoff(line);
+    }
+  }
+  return entries;
+}
+
+QStringList names(const Entries& entries) {
+  QStringList list;
+  for (const auto& e : entries) list << e.first;
+  return list;
+}
+
+QString textOf(const Entries& entries, const QString& name) {
+  for (const auto& e : entries)
+    if (e.first == name) return e.second;
+  return {};
+}
+
+QStringList quoted(const QString& text) {
+  static const QRegularExpression quote(QStringLiteral("\"([^\"]+)\""));
+  QStringList list;
+  for (auto it = quote.globalMatch(text); it.hasNext();) list << it.next().captured(1);
+  return list;
+}
+
 }  // namespace
 
 class TestHeadlessProgram : public QObject {
@@ -63,6 +143,32 @@ class TestHeadlessProgram : public QObject {
     const Result version = runProgram(home.path(), {QStringLiteral("--version")});
     QCOMPARE(version.code, 0);
     QCOMPARE(version.out, QStringLiteral("Zembra Downloader 1.0.0\n"));
+  }
+
+  // The manual page and --help list the same options, exit statuses,
+  // environment variables and format names, in the same order.
+  void manualPageMatchesHelp() {
+    QTemporaryDir home;
+    const Result help = runProgram(home.path(), {QStringLiteral("--help")});
+    QCOMPARE(help.code, 0);
+    QFile file(qEnvironmentVariable("ZD_SOURCE_DIR") + QStringLiteral("/packaging/linux/zembra-downloader.1.in"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QString page = QString::fromUtf8(file.readAll());
+
+    const std::pair<QString, QString> sections[] = {
+        {QStringLiteral("Options:"), QStringLiteral("OPTIONS")},
+        {QStringLiteral("Exit status of --headless:"), QStringLiteral("EXIT STATUS")},
+        {QStringLiteral("Environment:"), QStringLiteral("ENVIRONMENT")},
+    };
+    for (const auto& [heading, section] : sections) {
+      const QStringList inHelp = names(helpEntries(help.out, heading));
+      QVERIFY2(inHelp.size() > 1, qPrintable(heading + " not found in: " + help.out));
+      QCOMPARE(names(manualEntries(page, section)), inHelp);
+    }
+    const QStringList formats =
+        quoted(textOf(helpEntries(help.out, QStringLiteral("Options:")), QStringLiteral("--format")));
+    QVERIFY(formats.contains(QStringLiteral("FLAC CD")));
+    QCOMPARE(quoted(textOf(manualEntries(page, QStringLiteral("OPTIONS")), QStringLiteral("--format"))), formats);
   }
 
   void usageErrors_data() {

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -122,19 +123,19 @@ class TestLocalization : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("texts");  // de, es, fr, it, ja, pt
     QTest::newRow("downloading") << "state_downloading"
-                                 << QStringList{"Wird heruntergeladen", "Descargar", "Téléchargement", "Scaricare",
-                                                "ダウンロード",         "Download"};
+                                 << QStringList{"Wird heruntergeladen", "Descargando",    "Téléchargement",
+                                                "In download",          "ダウンロード中", "Baixando"};
     QTest::newRow("paused") << "state_paused"
-                            << QStringList{"Pausiert", "En pausa", "En pause", "In pausa", "一時停止", "Pausado"};
-    QTest::newRow("converting") << "state_converting" << QStringList{"Konvertieren", "Conversión", "Conversion",
-                                                                     "Conversione",  "変換する",   "Conversão"};
+                            << QStringList{"Pausiert", "En pausa", "En pause", "In pausa", "一時停止中", "Pausado"};
+    QTest::newRow("converting") << "state_converting" << QStringList{"Wird konvertiert", "Conversión", "Conversion",
+                                                                     "Conversione",      "変換中",     "Conversão"};
     QTest::newRow("adding metadata") << "state_adding_metadata"
-                                     << QStringList{"Infos hinzufügen",      "Añadir info", "Ajout d'informations",
-                                                    "Aggiungi informazioni", "情報追加",    "Adicionar informações"};
+                                     << QStringList{"Infos werden ergänzt",  "Añadiendo info", "Ajout d'informations",
+                                                    "Aggiunta informazioni", "情報を追加中",   "Adicionando infos"};
     QTest::newRow("queued") << "state_queued" << QStringList{"Bereit", "Listo", "Prêt", "Pronto", "準備完了", "Pronto"};
     QTest::newRow("ready") << "state_ready"
-                           << QStringList{"Beenden", "Finalizar", "Terminé", "Terminare", "完了", "Concluir"};
-    QTest::newRow("error") << "state_error" << QStringList{"Fehler", "Fallo", "Erreur", "Errore", "エラー", "Erro"};
+                           << QStringList{"Fertig", "Completado", "Terminé", "Completato", "完了", "Concluído"};
+    QTest::newRow("error") << "state_error" << QStringList{"Fehler", "Error", "Erreur", "Errore", "エラー", "Erro"};
     QTest::newRow("canceled") << "state_canceled" << QStringList{"Abgebrochen", "Cancelado",      "Annulé",
                                                                  "Annullato",   "キャンセル済み", "Cancelado"};
     QTest::newRow("flac") << "format_flac" << QStringList{"FLAC (empfohlen)",   "FLAC",        "FLAC (recommandé)",
@@ -149,6 +150,38 @@ class TestLocalization : public QObject {
       AppLocalizations::instance().setLocale(kLanguages[i], QString());
       QCOMPARE(qtTrId(qPrintable(key)), texts[i]);
     }
+  }
+
+  // A state label says what state an album is in; it never reads as a button.
+  // The plain infinitive (dictionary form) of a verb is what reads as one
+  // ("Descargar", "Scaricare", "Beenden", "変換する"): its endings in each
+  // language, checked on every state label. German puts the verb last, and
+  // its participles in -en carry "ge" ("heruntergeladen", "abgebrochen").
+  void stateLabelsAreNotCommands_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("infinitive");
+    QTest::newRow("de") << "de" << R"((^|\s)(?![^\s]*ge)[^\s]+(en|ern|eln)$)";
+    QTest::newRow("es") << "es" << R"(\w{2,}(ar|er|ir)\b)";
+    QTest::newRow("fr") << "fr" << R"(\w{2,}(er|ir)\b)";
+    QTest::newRow("it") << "it" << R"(\w{2,}(are|ere|ire)\b)";
+    QTest::newRow("ja") << "ja" << R"((する|します)$)";
+    QTest::newRow("pt") << "pt" << R"(\w{2,}(ar|er|ir)\b)";
+  }
+  void stateLabelsAreNotCommands() {
+    QFETCH(QString, language);
+    QFETCH(QString, infinitive);
+    const QRegularExpression command(
+        infinitive, QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QVERIFY(command.isValid());
+    const Catalogue catalogue = readCatalogue(language);
+    int labels = 0;
+    for (auto it = catalogue.cbegin(); it != catalogue.cend(); ++it) {
+      if (!it.key().startsWith(QStringLiteral("state_"))) continue;
+      ++labels;
+      QVERIFY2(!command.match(it->translation).hasMatch(),
+               qPrintable(it.key() + ": \"" + it->translation + "\" reads as a command"));
+    }
+    QVERIFY2(labels > 0, "no state labels in the catalogue");
   }
 
   // Canadian French holds three texts of its own and takes every other one from French.

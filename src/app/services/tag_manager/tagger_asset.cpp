@@ -13,8 +13,10 @@ QStringList assetFolders() {
   if (!fromEnv.isEmpty()) return {fromEnv};
   if (QCoreApplication::instance()) {
     const QString appDir = QCoreApplication::applicationDirPath();
+    // The build tree keeps them in "assets" beside the program; an installed
+    // program in its private folder, ../lib/zembra-downloader.
     folders << appDir + QStringLiteral("/assets")
-            << QDir::cleanPath(appDir + QStringLiteral("/../share/zembra-downloader/assets"));
+            << QDir::cleanPath(appDir + QStringLiteral("/../lib/zembra-downloader"));
   }
 #ifdef ZD_BUILD_ASSETS_DIR
   folders << QStringLiteral(ZD_BUILD_ASSETS_DIR);

@@ -6,8 +6,9 @@
 namespace zd {
 
 // The folders where the application's assets may be, in the order they are
-// tried: "assets" beside the program, ../share/zembra-downloader/assets beside
-// it, and the build tree; only $ZEMBRA_ASSETS_DIR when that is set.
+// tried: "assets" beside the program, the installed program's private folder
+// ../lib/zembra-downloader, and the build tree; only $ZEMBRA_ASSETS_DIR when
+// that is set.
 QStringList assetFolders();
 
 // The first existing file of that relative name ("tools/id3-tag-cli") in the
