@@ -244,6 +244,46 @@ class TestUiAwaiting : public QObject {
     QVERIFY(ui().item(QStringLiteral("downloadsView")));
   }
 
+  // What assistive tools do: each control of the review does through its
+  // accessibility action what a click does. A stray Escape keeps the review.
+  void accessibleActionsActLikeClicks() {
+    QDir().mkpath(f->services->dir.path() + QStringLiteral("/Picked"));
+    static_cast<FakeFileChooser&>(*chooser->plugin).answer = f->services->dir.path() + QStringLiteral("/Picked");
+    f->services->settings().setIsFirstLaunch(true);
+    purchase();
+    QTRY_COMPARE(f->download().awaitingCount(), 2);
+    const QString a1 = albumId(0), a2 = albumId(1);
+    QVERIFY(linesInPlace({a1, a2}));
+    const QString press = QAccessibleActionInterface::pressAction();
+    struct Case {
+      const char* what;
+      std::function<QQuickItem*()> control;
+      std::function<bool()> done;
+    };
+    const QList<Case> cases{
+        {"chevron", [&] { return inAlbum(a1, "albumChevron"); }, [&] { return inAlbum(a1, "cdGroup_2") != nullptr; }},
+        {"remove a CD", [&] { return find(inAlbum(a1, "cdGroup_2"), QStringLiteral("removeCd")); },
+         [&] { return !inAlbum(a1, "cdGroup_2") && text(inAlbum(a1, "albumTrackCount")) == QStringLiteral("2"); }},
+        {"format menu", [&] { return inAlbum(a2, "formatSelector"); },
+         [&] { return ui().item(QStringLiteral("formatEntry_MP3")) != nullptr; }},
+        {"format entry", [&] { return ui().item(QStringLiteral("formatEntry_MP3")); },
+         [&] { return !ui().item(QStringLiteral("formatMenu")) && text(inAlbum(a2, "formatText")) == QStringLiteral("MP3"); }},
+        {"browse", [&] { return ui().item(QStringLiteral("browseButton")); },
+         [&] { return text(ui().item(QStringLiteral("folderPath"))).endsWith(QStringLiteral("/Picked")); }},
+    };
+    for (const Case& c : cases) {
+      QVERIFY2(ui().accessibleAction(c.control(), press), c.what);
+      QVERIFY2(ui().waitUntil(c.done), c.what);
+    }
+    // Keys are handled as they come: had Escape dropped the review, it would be gone now.
+    ui().press(Qt::Key_Escape);
+    QVERIFY(ui().item(QStringLiteral("awaitingLayer")));
+    QCOMPARE(f->download().awaitingCount(), 2);
+    QVERIFY(ui().accessibleAction(QStringLiteral("addToQueueButton"), press));
+    QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
+    QCOMPARE(f->download().downloadList().size(), 2);
+  }
+
   // Titles, names and folders come from the store and the disk: they are
   // shown as typed, never read as markup, and the address of an <img> in them
   // is never fetched. Checked on the awaiting screen, its tooltips, and the

@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <functional>
+
 using namespace zd;
 using namespace zd::test;
 using namespace std::chrono_literals;
@@ -260,6 +262,49 @@ class TestUiDownloads : public QObject {
       QTRY_VERIFY(!ui().item(QStringLiteral("clearQueueButton"))->isEnabled());
     } else {
       QVERIFY(!ui().item(QStringLiteral("emptyQueue")));
+    }
+  }
+
+  // What assistive tools do: every control of the queue does through its
+  // accessibility action what a click does, and reports the state it has.
+  void accessibleActionsActLikeClicks() {
+    service().setDownloadList(f->albums(2));
+    service().refreshListCount();
+    const QString a1 = service().downloadList()[0]->id;
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + service().downloadList()[1]->id));
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const auto choice = [&](int n) { return ui().item(QStringLiteral("simultaneous_%1").arg(n)); };
+    const auto onlyChecked = [&](int n) {
+      for (int i = 1; i <= 5; ++i)
+        if (UiHarness::accessibleChecked(choice(i)) != (i == n)) return false;
+      return service().simultaneousDownloads() == n;
+    };
+    struct Case {
+      const char* what;
+      std::function<QQuickItem*()> control;
+      QString action;
+      std::function<bool()> done;
+    };
+    const QList<Case> cases{
+        {"chevron opens", [&] { return inAlbum(a1, QStringLiteral("albumChevron")); }, press,
+         [&] { return service().downloadList()[0]->isExpanded; }},
+        {"chevron closes", [&] { return inAlbum(a1, QStringLiteral("albumChevron")); }, press,
+         [&] { return !service().downloadList()[0]->isExpanded; }},
+        // The first sort is by title upwards, as the list is; the second turns it.
+        {"sort", [&] { return ui().item(QStringLiteral("sortButton")); }, press,
+         [&] { return service().downloadList()[0]->title == QStringLiteral("Album 1"); }},
+        {"sort back", [&] { return ui().item(QStringLiteral("sortButton")); }, press,
+         [&] { return service().downloadList()[0]->title == QStringLiteral("Album 2"); }},
+        {"choice 3 pressed", [&] { return choice(3); }, press, [&] { return onlyChecked(3); }},
+        {"choice 4 toggled", [&] { return choice(4); }, toggle, [&] { return onlyChecked(4); }},
+        {"choice 4 toggled again stays", [&] { return choice(4); }, toggle, [&] { return onlyChecked(4); }},
+        {"clear queue asks", [&] { return ui().item(QStringLiteral("clearQueueButton")); }, press,
+         [&] { return f->services->dialogs->clearQueueDialogs == 1; }},
+    };
+    for (const Case& c : cases) {
+      QVERIFY2(ui().accessibleAction(c.control(), c.action), c.what);
+      QVERIFY2(ui().waitUntil(c.done), c.what);
     }
   }
 

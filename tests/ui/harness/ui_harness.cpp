@@ -2,6 +2,7 @@
 
 #include "core/ui/qml_setup.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItemGrabResult>
@@ -103,6 +104,26 @@ void UiHarness::clickAt(QPointF windowPos) {
 }
 
 void UiHarness::press(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(m_view.get(), key, modifiers); }
+
+bool UiHarness::accessibleAction(QQuickItem* target, const QString& action) {
+  QAccessible::setActive(true);
+  QAccessibleInterface* accessible = target ? QAccessible::queryAccessibleInterface(target) : nullptr;
+  if (!accessible || accessible->state().disabled) return false;
+  QAccessibleActionInterface* actions = accessible->actionInterface();
+  if (!actions || !actions->actionNames().contains(action)) return false;
+  actions->doAction(action);
+  return true;
+}
+
+bool UiHarness::accessibleAction(const QString& objectName, const QString& action) {
+  return accessibleAction(item(objectName), action);
+}
+
+bool UiHarness::accessibleChecked(QQuickItem* target) {
+  QAccessible::setActive(true);
+  QAccessibleInterface* accessible = target ? QAccessible::queryAccessibleInterface(target) : nullptr;
+  return accessible && accessible->state().checked;
+}
 
 QString UiHarness::grab(const QString& name) {
   const QString folder = qEnvironmentVariable("ZD_TEST_BINARY_DIR", QDir::tempPath()) + QStringLiteral("/ui-grabs");

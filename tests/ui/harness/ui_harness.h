@@ -43,6 +43,14 @@ class UiHarness {
   void clickAt(QPointF windowPos);
   void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+  // Does what an assistive tool does: runs the named action ("Press",
+  // "Toggle") of the visible item's accessible object. False when there is
+  // no such item, it offers no such action, or it is disabled.
+  bool accessibleAction(QQuickItem* target, const QString& action);
+  bool accessibleAction(const QString& objectName, const QString& action);
+  // What the item's accessible object reports as checked.
+  static bool accessibleChecked(QQuickItem* target);
+
   // Saves the window as PNG under the build folder and returns the path.
   QString grab(const QString& name);
   // Grabs the window when the current test function failed (call from cleanup()).

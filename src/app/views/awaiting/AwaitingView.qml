@@ -22,7 +22,8 @@ Item {
         view.expandedIds = next
     }
 
-    Keys.onEscapePressed: view.controller.clearAwaitingQueue()
+    // One stray Escape must not drop the review: the close button leaves it.
+    Keys.onEscapePressed: (event) => event.accepted = true
 
     Rectangle {
         id: panel

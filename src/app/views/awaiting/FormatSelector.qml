@@ -29,6 +29,7 @@ AbstractButton {
     Accessible.name: qsTrId("home_grid_format") + ": " + selector.text
     Keys.onReturnPressed: selector.clicked()
     Keys.onEnterPressed: selector.clicked()
+    Accessible.onPressAction: selector.clicked()
 
     onClicked: menu.open()
 
@@ -103,6 +104,7 @@ AbstractButton {
                 enabled: !entry.modelData.header
                 height: entry.modelData.header ? 34 : 38
                 Accessible.name: entry.text
+                Accessible.onPressAction: if (entry.enabled) entry.triggered()
                 onTriggered: selector.controller.chooseFormat(selector.albumId, entry.modelData.value)
                 background: Rectangle {
                     radius: ThemeManager.sizes.radiusMedium

@@ -23,6 +23,7 @@ AbstractButton {
     Accessible.selected: entry.selected
     Keys.onReturnPressed: entry.clicked()
     Keys.onEnterPressed: entry.clicked()
+    Accessible.onPressAction: entry.clicked()
 
     background: Rectangle {
         radius: ThemeManager.sizes.radiusList

@@ -30,6 +30,7 @@ SettingsCard {
             onClicked: section.controller.openLegalUrl()
             Keys.onReturnPressed: section.controller.openLegalUrl()
             Keys.onEnterPressed: section.controller.openLegalUrl()
+            Accessible.onPressAction: section.controller.openLegalUrl()
             Accessible.role: Accessible.Link
             Accessible.name: qsTrId("legal_notice")
             Accessible.description: text

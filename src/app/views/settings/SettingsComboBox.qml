@@ -22,6 +22,7 @@ ComboBox {
     textRole: "text"
     displayText: control.shownText
     focusPolicy: Qt.StrongFocus
+    Accessible.onPressAction: control.popup.open()
 
     onActivated: (index) => {
         if (!control.isHeader(index))
@@ -65,6 +66,7 @@ ComboBox {
         enabled: !entry.isHeader
         highlighted: entry.ListView.isCurrentItem
         Accessible.name: entry.modelData.text
+        Accessible.onPressAction: if (entry.enabled) entry.clicked()
 
         contentItem: AppText {
             text: entry.modelData.text

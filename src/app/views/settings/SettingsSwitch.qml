@@ -25,6 +25,9 @@ Switch {
     }
     Keys.onReturnPressed: control.toggleRequested(!control.on)
     Keys.onEnterPressed: control.toggleRequested(!control.on)
+    // Asks like a click does; the switch shows the setting, not its own state.
+    Accessible.onPressAction: control.toggleRequested(!control.on)
+    Accessible.onToggleAction: control.toggleRequested(!control.on)
 
     indicator: Rectangle {
         x: control.leftPadding

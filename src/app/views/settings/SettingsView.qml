@@ -158,6 +158,8 @@ Rectangle {
         focusPolicy: Qt.StrongFocus
         Keys.onReturnPressed: entry.clicked()
         Keys.onEnterPressed: entry.clicked()
+        Accessible.onPressAction: entry.clicked()
+        Accessible.onToggleAction: entry.clicked()
         Accessible.role: Accessible.PageTab
         Accessible.name: text
         Accessible.checkable: true

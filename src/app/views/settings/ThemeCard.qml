@@ -18,6 +18,8 @@ AbstractButton {
     padding: ThemeManager.sizes.spacingXSmall
     Keys.onReturnPressed: card.clicked()
     Keys.onEnterPressed: card.clicked()
+    Accessible.onPressAction: card.clicked()
+    Accessible.onToggleAction: card.clicked()
 
     Accessible.role: Accessible.RadioButton
     Accessible.name: card.name

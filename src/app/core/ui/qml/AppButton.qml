@@ -24,6 +24,7 @@ Button {
     Accessible.ignored: !control.visible
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
+    Accessible.onPressAction: if (control.enabled) control.clicked()
 
     // The width with the text on one line, with the usual padding and glyph
     // (whether compact or not).

@@ -25,6 +25,7 @@ AbstractButton {
     Accessible.ignored: !button.visible
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
+    Accessible.onPressAction: if (button.enabled) button.clicked()
 
     background: Rectangle {
         radius: ThemeManager.sizes.radiusControl

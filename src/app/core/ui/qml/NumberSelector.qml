@@ -51,6 +51,8 @@ Row {
             Accessible.description: selector.name
             Keys.onReturnPressed: choice.clicked()
             Keys.onEnterPressed: choice.clicked()
+            Accessible.onPressAction: choice.clicked()
+            Accessible.onToggleAction: choice.clicked()
             onClicked: selector.chosen(choice.number)
             indicator: null
             background: Rectangle {

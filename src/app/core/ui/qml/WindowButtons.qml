@@ -29,6 +29,7 @@ Row {
         Accessible.name: control.text
         Keys.onReturnPressed: control.clicked()
         Keys.onEnterPressed: control.clicked()
+        Accessible.onPressAction: control.clicked()
         background: Rectangle {
             radius: ThemeManager.sizes.radiusMedium
             color: control.down || control.hovered ? control.hover : "transparent"
