@@ -46,6 +46,11 @@ LogFileWriter*& fileWriter() {
   return writer;
 }
 
+std::function<void()>& quitHandler() {
+  static std::function<void()> handler;
+  return handler;
+}
+
 QString& applicationName() {
   static QString name;
   return name;
@@ -80,7 +85,7 @@ bool prepareFolder(const QString& path) {
 // The root element in the window: its state installs the services and
 // starts at the splash screen.
 void runRoot(QQuickView* view, Registry& registry) {
-  auto* state = new MyAppState(registry);
+  auto* state = new MyAppState(registry, nullptr, view != nullptr);
   // The screens and their controllers go before the services.
   QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [state]() { delete state; });
   if (!view) {
@@ -138,6 +143,16 @@ QCoro::Task<> initLogger() {
   installQtMessageHandler();
   co_return;
 }
+
+void requestQuit() {
+  if (const auto handler = quitHandler()) {
+    handler();
+    return;
+  }
+  QCoreApplication::quit();
+}
+
+void setQuitHandler(std::function<void()> handler) { quitHandler() = std::move(handler); }
 
 Registry* appRegistry() { return registrySlot(); }
 void setAppRegistry(Registry* registry) { registrySlot() = registry; }

@@ -33,6 +33,11 @@ using AppRunner = std::function<void()>;
 // launch arguments. view is the window's QML view (null without a window).
 QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner = {});
 
+// The user asked to quit (Ctrl+Q): the quit handler decides (it may ask
+// first); without one the application quits.
+void requestQuit();
+void setQuitHandler(std::function<void()> handler);
+
 // The service registry of the running application; null until the root runs.
 Registry* appRegistry();
 void setAppRegistry(Registry* registry);

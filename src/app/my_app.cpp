@@ -1,12 +1,16 @@
 #include "my_app.h"
 
+#include "core/desktop/desktop_presence.h"
 #include "core/navigation/navigator.h"
+#include "model/local/app_settings.h"
 #include "routes/app_pages.h"
+#include "services/database/database_service.h"
+#include "services/download/download_service.h"
 #include "services/services_bindings.h"
 
 namespace zd {
 
-MyAppState::MyAppState(Registry& registry, QObject* parent)
+MyAppState::MyAppState(Registry& registry, QObject* parent, bool withDesktop)
     : QObject(parent),
       m_registry(registry),
       m_dialogs(std::make_shared<QmlDialogs>()),
@@ -14,9 +18,20 @@ MyAppState::MyAppState(Registry& registry, QObject* parent)
       m_navigator(new Navigator(registry, AppPages::routes(), AppPages::splash, this)) {
   ServicesBindings::dependencies(registry);
   setDialogs(m_dialogs);
+  if (!withDesktop) return;
+  m_desktop = new DesktopPresence(this);
+  m_desktop->install();
+  // The download service is made during start-up, once the settings are
+  // read; the presence follows it from the first screen that has it.
+  connect(m_navigator, &Navigator::entryAdded, this, [this]() {
+    if (!m_registry.isCreated<DownloadService>()) return;
+    m_desktop->attach(&m_registry.find<DownloadService>(), &m_registry.find<DatabaseService>().appSettings());
+  });
 }
 
 MyAppState::~MyAppState() {
+  // It follows the services, which go with the registry.
+  delete m_desktop;
   // The routes' controllers go before the services they use.
   delete m_navigator;
   if (&zd::dialogs() == m_dialogs.get()) setDialogs(nullptr);

@@ -12,6 +12,7 @@
 
 namespace zd {
 
+class DesktopPresence;
 class Registry;
 
 // The state of the root element MyApp: installs the services (the initial
@@ -28,7 +29,9 @@ class MyAppState : public QObject {
   // The folder picker that the platform's file chooser opens.
   Q_PROPERTY(zd::QmlFolderPicker* folderPicker READ folderPicker CONSTANT)
  public:
-  explicit MyAppState(Registry& registry, QObject* parent = nullptr);
+  // withDesktop: the window's own behaviour on the desktop (closing,
+  // quitting, status icon, notifications, taskbar progress).
+  explicit MyAppState(Registry& registry, QObject* parent = nullptr, bool withDesktop = false);
   ~MyAppState() override;
 
   QString title() const { return QStringLiteral("Zembra Downloader"); }
@@ -42,6 +45,7 @@ class MyAppState : public QObject {
   std::shared_ptr<QmlDialogs> m_dialogs;
   QmlFolderPicker* m_folderPicker;
   Navigator* m_navigator;
+  DesktopPresence* m_desktop = nullptr;
 };
 
 }  // namespace zd

@@ -45,10 +45,11 @@ MainWindow::MainWindow(QStringList arguments, Qt::WindowFlags frameFlags, Plugin
   m_view->setGeometry(description.frame);
   m_view->setColor(Qt::white);
 
-  // Ctrl+Q quits; closing the window only hides it.
+  // Ctrl+Q quits, after asking while downloads run; what closing the window
+  // does is the application's to decide.
   auto* quit = new QShortcut(QKeySequence::Quit, m_view.get());
   quit->setContext(Qt::ApplicationShortcut);
-  connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
+  connect(quit, &QShortcut::activated, qApp, []() { zd::requestQuit(); });
 
   // Creating the view starts the application logic; it runs its first step
   // once the event loop turns, after the plugins below are registered.

@@ -250,11 +250,16 @@ int main(int argc, char** argv) {
       [&] { (void)dialogs.showClearQueueDialog(); },
       [&] { dialogs.showDiskSpaceError(); },
       [&] { (void)dialogs.showUpdateDialog([]() -> QCoro::Task<> { co_return; }); },
+      [&] { (void)dialogs.showQuitWhileDownloadingDialog(); },
   };
-  const QString names[] = {QStringLiteral("dialog-downloading-error"),   QStringLiteral("dialog-connection-error"),
-                           QStringLiteral("dialog-folder-not-writable"), QStringLiteral("dialog-clear-queue"),
-                           QStringLiteral("dialog-disk-space"),          QStringLiteral("dialog-update")};
-  for (int i = 0; i < 6; ++i) {
+  const QString names[] = {QStringLiteral("dialog-downloading-error"),
+                           QStringLiteral("dialog-connection-error"),
+                           QStringLiteral("dialog-folder-not-writable"),
+                           QStringLiteral("dialog-clear-queue"),
+                           QStringLiteral("dialog-disk-space"),
+                           QStringLiteral("dialog-update"),
+                           QStringLiteral("dialog-quit-while-downloading")};
+  for (int i = 0; i < int(std::size(names)); ++i) {
     openers[i]();
     save(names[i]);
     for (DialogRequest* request : dialogs.openDialogs()) request->answer(false);

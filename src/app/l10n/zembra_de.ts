@@ -75,9 +75,17 @@
         <source>Clear the queue</source>
         <translation>Warteschlange leeren</translation>
     </message>
+    <message id="btn_keep_downloading">
+        <source>Keep downloading</source>
+        <translation>Weiter herunterladen</translation>
+    </message>
     <message id="btn_pause_download">
         <source>Pause download</source>
         <translation>Download pausieren</translation>
+    </message>
+    <message id="btn_quit">
+        <source>Quit</source>
+        <translation>Beenden</translation>
     </message>
     <message id="btn_remove_finished">
         <source>Empty downloaded content</source>
@@ -130,6 +138,14 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>Neues Update verfügbar!</translation>
+    </message>
+    <message id="dialog_quit_downloading_desc">
+        <source>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</source>
+        <translation>Die laufenden Downloads werden jetzt angehalten. Beim nächsten Start von Zembra Downloader werden sie dort fortgesetzt, wo sie unterbrochen wurden.</translation>
+    </message>
+    <message id="dialog_quit_downloading_title">
+        <source>Quit while downloading?</source>
+        <translation>Während des Downloads beenden?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>
@@ -271,6 +287,42 @@
         <source>Disk space is insufficient for this download.</source>
         <translation>Für diesen Download ist nicht genügend Speicherplatz vorhanden.</translation>
     </message>
+    <message id="notify_action_show">
+        <source>Show downloads</source>
+        <translation>Downloads anzeigen</translation>
+    </message>
+    <message id="notify_album_done_title">
+        <source>Album downloaded</source>
+        <translation>Album heruntergeladen</translation>
+    </message>
+    <message id="notify_album_error_body">
+        <source>%1 could not be downloaded completely. Open the queue to retry it.</source>
+        <translation>%1 konnte nicht vollständig heruntergeladen werden. Öffnen Sie die Warteschlange, um es erneut zu versuchen.</translation>
+    </message>
+    <message id="notify_album_error_title">
+        <source>Album not downloaded</source>
+        <translation>Album nicht heruntergeladen</translation>
+    </message>
+    <message id="notify_all_done_body">
+        <source>Every album in the queue has been downloaded.</source>
+        <translation>Alle Alben der Warteschlange wurden heruntergeladen.</translation>
+    </message>
+    <message id="notify_all_done_errors_body">
+        <source>Some albums could not be downloaded. Open the queue to retry them.</source>
+        <translation>Einige Alben konnten nicht heruntergeladen werden. Öffnen Sie die Warteschlange, um es erneut zu versuchen.</translation>
+    </message>
+    <message id="notify_all_done_title">
+        <source>All downloads finished</source>
+        <translation>Alle Downloads abgeschlossen</translation>
+    </message>
+    <message id="notify_background_body">
+        <source>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</source>
+        <translation>Zembra Downloader läuft in der Kontrollleiste weiter. Klicken Sie auf das Symbol, um das Fenster wieder zu öffnen.</translation>
+    </message>
+    <message id="notify_background_title">
+        <source>Downloads continue in the background</source>
+        <translation>Downloads laufen im Hintergrund weiter</translation>
+    </message>
     <message id="ok">
         <source>Ok</source>
         <translation>OK</translation>
@@ -346,6 +398,14 @@
     <message id="settings_network_link">
         <source>NETWORK</source>
         <translation>NETZWERK</translation>
+    </message>
+    <message id="settings_notifications_subtitle">
+        <source>Tell me when an album is downloaded or fails while the window is in the background</source>
+        <translation>Benachrichtigen, wenn ein Album heruntergeladen wurde oder fehlschlägt, während das Fenster im Hintergrund ist</translation>
+    </message>
+    <message id="settings_notifications_title">
+        <source>Notifications</source>
+        <translation>Benachrichtigungen</translation>
     </message>
     <message id="settings_open_automatically_subtitle">
         <source>Open Downloader automatically after you log into your computer</source>
@@ -442,6 +502,18 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>Fertig</translation>
+    </message>
+    <message id="status_icon_albums">
+        <source>Albums in progress: %1</source>
+        <translation>Alben in Bearbeitung: %1</translation>
+    </message>
+    <message id="status_icon_progress">
+        <source>Downloaded: %1%</source>
+        <translation>Heruntergeladen: %1 %</translation>
+    </message>
+    <message id="status_icon_show">
+        <source>Show</source>
+        <translation>Anzeigen</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

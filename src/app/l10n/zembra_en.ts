@@ -75,9 +75,17 @@
         <source>Clear the queue</source>
         <translation>Clear the queue</translation>
     </message>
+    <message id="btn_keep_downloading">
+        <source>Keep downloading</source>
+        <translation>Keep downloading</translation>
+    </message>
     <message id="btn_pause_download">
         <source>Pause download</source>
         <translation>Pause download</translation>
+    </message>
+    <message id="btn_quit">
+        <source>Quit</source>
+        <translation>Quit</translation>
     </message>
     <message id="btn_remove_finished">
         <source>Empty downloaded content</source>
@@ -130,6 +138,14 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>New update available !</translation>
+    </message>
+    <message id="dialog_quit_downloading_desc">
+        <source>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</source>
+        <translation>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</translation>
+    </message>
+    <message id="dialog_quit_downloading_title">
+        <source>Quit while downloading?</source>
+        <translation>Quit while downloading?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>
@@ -271,6 +287,42 @@
         <source>Disk space is insufficient for this download.</source>
         <translation>Disk space is insufficient for this download.</translation>
     </message>
+    <message id="notify_action_show">
+        <source>Show downloads</source>
+        <translation>Show downloads</translation>
+    </message>
+    <message id="notify_album_done_title">
+        <source>Album downloaded</source>
+        <translation>Album downloaded</translation>
+    </message>
+    <message id="notify_album_error_body">
+        <source>%1 could not be downloaded completely. Open the queue to retry it.</source>
+        <translation>%1 could not be downloaded completely. Open the queue to retry it.</translation>
+    </message>
+    <message id="notify_album_error_title">
+        <source>Album not downloaded</source>
+        <translation>Album not downloaded</translation>
+    </message>
+    <message id="notify_all_done_body">
+        <source>Every album in the queue has been downloaded.</source>
+        <translation>Every album in the queue has been downloaded.</translation>
+    </message>
+    <message id="notify_all_done_errors_body">
+        <source>Some albums could not be downloaded. Open the queue to retry them.</source>
+        <translation>Some albums could not be downloaded. Open the queue to retry them.</translation>
+    </message>
+    <message id="notify_all_done_title">
+        <source>All downloads finished</source>
+        <translation>All downloads finished</translation>
+    </message>
+    <message id="notify_background_body">
+        <source>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</source>
+        <translation>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</translation>
+    </message>
+    <message id="notify_background_title">
+        <source>Downloads continue in the background</source>
+        <translation>Downloads continue in the background</translation>
+    </message>
     <message id="ok">
         <source>Ok</source>
         <translation>Ok</translation>
@@ -346,6 +398,14 @@
     <message id="settings_network_link">
         <source>NETWORK</source>
         <translation>NETWORK</translation>
+    </message>
+    <message id="settings_notifications_subtitle">
+        <source>Tell me when an album is downloaded or fails while the window is in the background</source>
+        <translation>Tell me when an album is downloaded or fails while the window is in the background</translation>
+    </message>
+    <message id="settings_notifications_title">
+        <source>Notifications</source>
+        <translation>Notifications</translation>
     </message>
     <message id="settings_open_automatically_subtitle">
         <source>Open Downloader automatically after you log into your computer</source>
@@ -442,6 +502,18 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>Finish</translation>
+    </message>
+    <message id="status_icon_albums">
+        <source>Albums in progress: %1</source>
+        <translation>Albums in progress: %1</translation>
+    </message>
+    <message id="status_icon_progress">
+        <source>Downloaded: %1%</source>
+        <translation>Downloaded: %1%</translation>
+    </message>
+    <message id="status_icon_show">
+        <source>Show</source>
+        <translation>Show</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

@@ -75,9 +75,17 @@
         <source>Clear the queue</source>
         <translation>Vaciar la cola</translation>
     </message>
+    <message id="btn_keep_downloading">
+        <source>Keep downloading</source>
+        <translation>Seguir descargando</translation>
+    </message>
     <message id="btn_pause_download">
         <source>Pause download</source>
         <translation>Pausar la descarga</translation>
+    </message>
+    <message id="btn_quit">
+        <source>Quit</source>
+        <translation>Salir</translation>
     </message>
     <message id="btn_remove_finished">
         <source>Empty downloaded content</source>
@@ -130,6 +138,14 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>¡Nueva actualización disponible!</translation>
+    </message>
+    <message id="dialog_quit_downloading_desc">
+        <source>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</source>
+        <translation>Las descargas en curso se detienen ahora. Se reanudarán donde se quedaron la próxima vez que inicies Zembra Downloader.</translation>
+    </message>
+    <message id="dialog_quit_downloading_title">
+        <source>Quit while downloading?</source>
+        <translation>¿Salir durante la descarga?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>
@@ -271,6 +287,42 @@
         <source>Disk space is insufficient for this download.</source>
         <translation>No hay suficiente espacio en disco para esta descarga.</translation>
     </message>
+    <message id="notify_action_show">
+        <source>Show downloads</source>
+        <translation>Mostrar las descargas</translation>
+    </message>
+    <message id="notify_album_done_title">
+        <source>Album downloaded</source>
+        <translation>Álbum descargado</translation>
+    </message>
+    <message id="notify_album_error_body">
+        <source>%1 could not be downloaded completely. Open the queue to retry it.</source>
+        <translation>%1 no se ha podido descargar por completo. Abre la cola para volver a intentarlo.</translation>
+    </message>
+    <message id="notify_album_error_title">
+        <source>Album not downloaded</source>
+        <translation>Álbum no descargado</translation>
+    </message>
+    <message id="notify_all_done_body">
+        <source>Every album in the queue has been downloaded.</source>
+        <translation>Se han descargado todos los álbumes de la cola.</translation>
+    </message>
+    <message id="notify_all_done_errors_body">
+        <source>Some albums could not be downloaded. Open the queue to retry them.</source>
+        <translation>Algunos álbumes no se han podido descargar. Abre la cola para volver a intentarlo.</translation>
+    </message>
+    <message id="notify_all_done_title">
+        <source>All downloads finished</source>
+        <translation>Todas las descargas han terminado</translation>
+    </message>
+    <message id="notify_background_body">
+        <source>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</source>
+        <translation>Zembra Downloader sigue en marcha en el panel. Haz clic en su icono para volver a abrir la ventana.</translation>
+    </message>
+    <message id="notify_background_title">
+        <source>Downloads continue in the background</source>
+        <translation>Las descargas continúan en segundo plano</translation>
+    </message>
     <message id="ok">
         <source>Ok</source>
         <translation>Aceptar</translation>
@@ -346,6 +398,14 @@
     <message id="settings_network_link">
         <source>NETWORK</source>
         <translation>RED</translation>
+    </message>
+    <message id="settings_notifications_subtitle">
+        <source>Tell me when an album is downloaded or fails while the window is in the background</source>
+        <translation>Avisarme cuando un álbum se descargue o falle mientras la ventana está en segundo plano</translation>
+    </message>
+    <message id="settings_notifications_title">
+        <source>Notifications</source>
+        <translation>Notificaciones</translation>
     </message>
     <message id="settings_open_automatically_subtitle">
         <source>Open Downloader automatically after you log into your computer</source>
@@ -442,6 +502,18 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>Completado</translation>
+    </message>
+    <message id="status_icon_albums">
+        <source>Albums in progress: %1</source>
+        <translation>Álbumes en curso: %1</translation>
+    </message>
+    <message id="status_icon_progress">
+        <source>Downloaded: %1%</source>
+        <translation>Descargado: %1 %</translation>
+    </message>
+    <message id="status_icon_show">
+        <source>Show</source>
+        <translation>Mostrar</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

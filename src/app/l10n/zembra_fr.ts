@@ -75,9 +75,17 @@
         <source>Clear the queue</source>
         <translation>Vider la file d'attente</translation>
     </message>
+    <message id="btn_keep_downloading">
+        <source>Keep downloading</source>
+        <translation>Continuer le téléchargement</translation>
+    </message>
     <message id="btn_pause_download">
         <source>Pause download</source>
         <translation>Mettre le téléchargement en pause</translation>
+    </message>
+    <message id="btn_quit">
+        <source>Quit</source>
+        <translation>Quitter</translation>
     </message>
     <message id="btn_remove_finished">
         <source>Empty downloaded content</source>
@@ -130,6 +138,14 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>Nouvelle mise à jour disponible !</translation>
+    </message>
+    <message id="dialog_quit_downloading_desc">
+        <source>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</source>
+        <translation>Les téléchargements en cours s'arrêtent maintenant. Ils reprendront là où ils en étaient au prochain démarrage de Zembra Downloader.</translation>
+    </message>
+    <message id="dialog_quit_downloading_title">
+        <source>Quit while downloading?</source>
+        <translation>Quitter pendant le téléchargement ?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>
@@ -271,6 +287,42 @@
         <source>Disk space is insufficient for this download.</source>
         <translation>L'espace disque est insuffisant pour ce téléchargement.</translation>
     </message>
+    <message id="notify_action_show">
+        <source>Show downloads</source>
+        <translation>Afficher les téléchargements</translation>
+    </message>
+    <message id="notify_album_done_title">
+        <source>Album downloaded</source>
+        <translation>Album téléchargé</translation>
+    </message>
+    <message id="notify_album_error_body">
+        <source>%1 could not be downloaded completely. Open the queue to retry it.</source>
+        <translation>%1 n'a pas pu être téléchargé entièrement. Ouvrez la file d'attente pour réessayer.</translation>
+    </message>
+    <message id="notify_album_error_title">
+        <source>Album not downloaded</source>
+        <translation>Album non téléchargé</translation>
+    </message>
+    <message id="notify_all_done_body">
+        <source>Every album in the queue has been downloaded.</source>
+        <translation>Tous les albums de la file d'attente ont été téléchargés.</translation>
+    </message>
+    <message id="notify_all_done_errors_body">
+        <source>Some albums could not be downloaded. Open the queue to retry them.</source>
+        <translation>Certains albums n'ont pas pu être téléchargés. Ouvrez la file d'attente pour réessayer.</translation>
+    </message>
+    <message id="notify_all_done_title">
+        <source>All downloads finished</source>
+        <translation>Tous les téléchargements sont terminés</translation>
+    </message>
+    <message id="notify_background_body">
+        <source>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</source>
+        <translation>Zembra Downloader continue de fonctionner dans le panneau. Cliquez sur son icône pour rouvrir la fenêtre.</translation>
+    </message>
+    <message id="notify_background_title">
+        <source>Downloads continue in the background</source>
+        <translation>Les téléchargements continuent en arrière-plan</translation>
+    </message>
     <message id="ok">
         <source>Ok</source>
         <translation>OK</translation>
@@ -346,6 +398,14 @@
     <message id="settings_network_link">
         <source>NETWORK</source>
         <translation>RÉSEAU</translation>
+    </message>
+    <message id="settings_notifications_subtitle">
+        <source>Tell me when an album is downloaded or fails while the window is in the background</source>
+        <translation>M'avertir lorsqu'un album est téléchargé ou échoue pendant que la fenêtre est en arrière-plan</translation>
+    </message>
+    <message id="settings_notifications_title">
+        <source>Notifications</source>
+        <translation>Notifications</translation>
     </message>
     <message id="settings_open_automatically_subtitle">
         <source>Open Downloader automatically after you log into your computer</source>
@@ -442,6 +502,18 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>Terminé</translation>
+    </message>
+    <message id="status_icon_albums">
+        <source>Albums in progress: %1</source>
+        <translation>Albums en cours : %1</translation>
+    </message>
+    <message id="status_icon_progress">
+        <source>Downloaded: %1%</source>
+        <translation>Téléchargé : %1 %</translation>
+    </message>
+    <message id="status_icon_show">
+        <source>Show</source>
+        <translation>Afficher</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

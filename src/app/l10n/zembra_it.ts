@@ -75,9 +75,17 @@
         <source>Clear the queue</source>
         <translation>Svuota la coda</translation>
     </message>
+    <message id="btn_keep_downloading">
+        <source>Keep downloading</source>
+        <translation>Continua il download</translation>
+    </message>
     <message id="btn_pause_download">
         <source>Pause download</source>
         <translation>Metti in pausa il download</translation>
+    </message>
+    <message id="btn_quit">
+        <source>Quit</source>
+        <translation>Esci</translation>
     </message>
     <message id="btn_remove_finished">
         <source>Empty downloaded content</source>
@@ -130,6 +138,14 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>Nuovo aggiornamento disponibile!</translation>
+    </message>
+    <message id="dialog_quit_downloading_desc">
+        <source>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</source>
+        <translation>I download in corso si interrompono ora. Riprenderanno da dove si erano fermati al prossimo avvio di Zembra Downloader.</translation>
+    </message>
+    <message id="dialog_quit_downloading_title">
+        <source>Quit while downloading?</source>
+        <translation>Uscire durante il download?</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>
@@ -271,6 +287,42 @@
         <source>Disk space is insufficient for this download.</source>
         <translation>Lo spazio su disco non è sufficiente per questo download.</translation>
     </message>
+    <message id="notify_action_show">
+        <source>Show downloads</source>
+        <translation>Mostra i download</translation>
+    </message>
+    <message id="notify_album_done_title">
+        <source>Album downloaded</source>
+        <translation>Album scaricato</translation>
+    </message>
+    <message id="notify_album_error_body">
+        <source>%1 could not be downloaded completely. Open the queue to retry it.</source>
+        <translation>Non è stato possibile scaricare completamente %1. Apri la coda per riprovare.</translation>
+    </message>
+    <message id="notify_album_error_title">
+        <source>Album not downloaded</source>
+        <translation>Album non scaricato</translation>
+    </message>
+    <message id="notify_all_done_body">
+        <source>Every album in the queue has been downloaded.</source>
+        <translation>Tutti gli album in coda sono stati scaricati.</translation>
+    </message>
+    <message id="notify_all_done_errors_body">
+        <source>Some albums could not be downloaded. Open the queue to retry them.</source>
+        <translation>Non è stato possibile scaricare alcuni album. Apri la coda per riprovare.</translation>
+    </message>
+    <message id="notify_all_done_title">
+        <source>All downloads finished</source>
+        <translation>Tutti i download completati</translation>
+    </message>
+    <message id="notify_background_body">
+        <source>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</source>
+        <translation>Zembra Downloader resta in esecuzione nel pannello. Fai clic sulla sua icona per riaprire la finestra.</translation>
+    </message>
+    <message id="notify_background_title">
+        <source>Downloads continue in the background</source>
+        <translation>I download continuano in background</translation>
+    </message>
     <message id="ok">
         <source>Ok</source>
         <translation>OK</translation>
@@ -346,6 +398,14 @@
     <message id="settings_network_link">
         <source>NETWORK</source>
         <translation>RETE</translation>
+    </message>
+    <message id="settings_notifications_subtitle">
+        <source>Tell me when an album is downloaded or fails while the window is in the background</source>
+        <translation>Avvisami quando un album viene scaricato o non riesce mentre la finestra è in background</translation>
+    </message>
+    <message id="settings_notifications_title">
+        <source>Notifications</source>
+        <translation>Notifiche</translation>
     </message>
     <message id="settings_open_automatically_subtitle">
         <source>Open Downloader automatically after you log into your computer</source>
@@ -442,6 +502,18 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>Completato</translation>
+    </message>
+    <message id="status_icon_albums">
+        <source>Albums in progress: %1</source>
+        <translation>Album in corso: %1</translation>
+    </message>
+    <message id="status_icon_progress">
+        <source>Downloaded: %1%</source>
+        <translation>Scaricato: %1%</translation>
+    </message>
+    <message id="status_icon_show">
+        <source>Show</source>
+        <translation>Mostra</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

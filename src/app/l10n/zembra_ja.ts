@@ -75,9 +75,17 @@
         <source>Clear the queue</source>
         <translation>キューをクリア</translation>
     </message>
+    <message id="btn_keep_downloading">
+        <source>Keep downloading</source>
+        <translation>ダウンロードを続ける</translation>
+    </message>
     <message id="btn_pause_download">
         <source>Pause download</source>
         <translation>ダウンロードを一時停止</translation>
+    </message>
+    <message id="btn_quit">
+        <source>Quit</source>
+        <translation>終了</translation>
     </message>
     <message id="btn_remove_finished">
         <source>Empty downloaded content</source>
@@ -130,6 +138,14 @@
     <message id="dialog_new_update_title">
         <source>New update available !</source>
         <translation>新しいアップデートがあります</translation>
+    </message>
+    <message id="dialog_quit_downloading_desc">
+        <source>The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader.</source>
+        <translation>実行中のダウンロードは今すぐ停止します。次に Zembra Downloader を起動すると、中断したところから再開します。</translation>
+    </message>
+    <message id="dialog_quit_downloading_title">
+        <source>Quit while downloading?</source>
+        <translation>ダウンロード中に終了しますか？</translation>
     </message>
     <message id="dialog_update_cli">
         <source>A newer version is published; start the application with a window to install it.</source>
@@ -271,6 +287,42 @@
         <source>Disk space is insufficient for this download.</source>
         <translation>このダウンロードに必要なディスク容量が不足しています。</translation>
     </message>
+    <message id="notify_action_show">
+        <source>Show downloads</source>
+        <translation>ダウンロードを表示</translation>
+    </message>
+    <message id="notify_album_done_title">
+        <source>Album downloaded</source>
+        <translation>アルバムをダウンロードしました</translation>
+    </message>
+    <message id="notify_album_error_body">
+        <source>%1 could not be downloaded completely. Open the queue to retry it.</source>
+        <translation>%1 を完全にはダウンロードできませんでした。キューを開いて再試行してください。</translation>
+    </message>
+    <message id="notify_album_error_title">
+        <source>Album not downloaded</source>
+        <translation>アルバムをダウンロードできませんでした</translation>
+    </message>
+    <message id="notify_all_done_body">
+        <source>Every album in the queue has been downloaded.</source>
+        <translation>キュー内のすべてのアルバムをダウンロードしました。</translation>
+    </message>
+    <message id="notify_all_done_errors_body">
+        <source>Some albums could not be downloaded. Open the queue to retry them.</source>
+        <translation>一部のアルバムをダウンロードできませんでした。キューを開いて再試行してください。</translation>
+    </message>
+    <message id="notify_all_done_title">
+        <source>All downloads finished</source>
+        <translation>すべてのダウンロードが完了しました</translation>
+    </message>
+    <message id="notify_background_body">
+        <source>Zembra Downloader keeps running in the panel. Click its icon to open the window again.</source>
+        <translation>Zembra Downloader はパネルで実行を続けます。アイコンをクリックするとウィンドウが再び開きます。</translation>
+    </message>
+    <message id="notify_background_title">
+        <source>Downloads continue in the background</source>
+        <translation>ダウンロードはバックグラウンドで続行されます</translation>
+    </message>
     <message id="ok">
         <source>Ok</source>
         <translation>OK</translation>
@@ -346,6 +398,14 @@
     <message id="settings_network_link">
         <source>NETWORK</source>
         <translation>ネットワーク</translation>
+    </message>
+    <message id="settings_notifications_subtitle">
+        <source>Tell me when an album is downloaded or fails while the window is in the background</source>
+        <translation>ウィンドウがバックグラウンドにあるときに、アルバムのダウンロード完了や失敗を通知します</translation>
+    </message>
+    <message id="settings_notifications_title">
+        <source>Notifications</source>
+        <translation>通知</translation>
     </message>
     <message id="settings_open_automatically_subtitle">
         <source>Open Downloader automatically after you log into your computer</source>
@@ -442,6 +502,18 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>完了</translation>
+    </message>
+    <message id="status_icon_albums">
+        <source>Albums in progress: %1</source>
+        <translation>処理中のアルバム: %1</translation>
+    </message>
+    <message id="status_icon_progress">
+        <source>Downloaded: %1%</source>
+        <translation>ダウンロード済み: %1%</translation>
+    </message>
+    <message id="status_icon_show">
+        <source>Show</source>
+        <translation>表示</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

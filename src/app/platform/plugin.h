@@ -5,7 +5,8 @@
 namespace zd::platform {
 
 // The kinds of platform plugin, numbered in the order the host registers
-// them: the twelve plugins of the window, then the login-item service.
+// them: the twelve plugins of the window, then the login-item service, then
+// the desktop's status icon, notifications and taskbar entry (window only).
 enum class PluginKind : int {
   windowSizeLimits = 1,
   ffmpegRunner = 2,
@@ -20,6 +21,9 @@ enum class PluginKind : int {
   urlOpener = 11,
   windowManager = 12,
   launchAtLogin = 13,
+  statusIcon = 14,
+  notifications = 15,
+  taskbarProgress = 16,
 };
 
 QString pluginKindName(PluginKind kind);

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QSize>
 
+#include <functional>
 #include <optional>
 
 namespace zd::platform {
@@ -40,6 +41,17 @@ class WindowManager : public PluginOf<PluginKind::windowManager> {
   // Moves the window with the pointer (for a custom title bar).
   virtual void startDragging() = 0;
   virtual bool isVisible() const = 0;
+
+  // Hides the window; the application keeps running.
+  virtual void hide() {}
+  // The window has the keyboard focus of the desktop.
+  virtual bool isActive() const { return isVisible(); }
+  // Called instead of closing when the user closes the window (its close
+  // button, the desktop's close): the handler decides what happens. Without
+  // one, closing hides the window.
+  virtual void setCloseHandler(std::function<void()> handler) { (void)handler; }
+  // Called with the window's visibility whenever it changes.
+  virtual void setVisibilityListener(std::function<void(bool visible)> listener) { (void)listener; }
 };
 
 }  // namespace zd::platform

@@ -4,6 +4,7 @@
 #include "core/ui/qml_setup.h"
 #include "headless/headless_main.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 namespace zd::host {
@@ -57,7 +58,8 @@ int runHost(int argc, char** argv, const HostEntry& entry) {
   if (options.headless) return entry.headless(argc, argv, std::move(options));
 
   chooseSceneGraphBackend();
-  QGuiApplication app(argc, argv);
+  // A widgets application: the status icon's menu is a widget.
+  QApplication app(argc, argv);
   startupMark("application");
   describeApplication();
   // The application keeps running without a window until it is quit.

@@ -22,6 +22,12 @@ std::shared_ptr<QtLinkHandler> registerHostPlugins(QWindow* window, HostPlugins 
   if (window && own.windowManager) registry.registerPlugin(own.windowManager);
   // Beside the twelve: the login-item service.
   if (own.launchAtLogin) registry.registerPlugin(own.launchAtLogin);
+  // Then what shows the application outside its window.
+  if (window) {
+    if (own.statusIcon) registry.registerPlugin(own.statusIcon);
+    if (own.notifications) registry.registerPlugin(own.notifications);
+    if (own.taskbarProgress) registry.registerPlugin(own.taskbarProgress);
+  }
   return links;
 }
 

@@ -3,10 +3,51 @@
 #include "platform/plugin_registry.h"
 #include "platform/screen_info.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
 namespace zd::host {
+
+namespace {
+// Turns the window's close event into a call of the handler; the window
+// stays. Quitting the application closes its windows first (and a refused
+// close would cancel the quit), so while the application quits, closes pass.
+class CloseFilter : public QObject {
+ public:
+  CloseFilter(QWindow* window, std::function<void()> handler) : m_window(window), m_handler(std::move(handler)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+      m_quitting = true;
+      // Still running on the next turn of the loop: the quit was refused.
+      QMetaObject::invokeMethod(
+          this, [this]() { m_quitting = false; }, Qt::QueuedConnection);
+      return false;
+    }
+    // Filtering the application sees every object's events: only the window's close counts.
+    if (event->type() != QEvent::Close || m_quitting || watched != m_window) return false;
+    event->ignore();
+    // The decision may open a dialog or quit: not inside the window's event.
+    QMetaObject::invokeMethod(
+        this, [this]() { m_handler(); }, Qt::QueuedConnection);
+    return true;
+  }
+
+ private:
+  QObject* m_window;
+  std::function<void()> m_handler;
+  bool m_quitting = false;
+};
+}  // namespace
+
+QtWindowManager::QtWindowManager(QWindow* window) : m_window(window) {}
+
+QtWindowManager::~QtWindowManager() {
+  QObject::disconnect(m_visibility);
+  setCloseHandler({});
+}
 
 QCoro::Task<> QtWindowManager::ensureInitialized() { co_return; }
 
@@ -96,5 +137,27 @@ void QtWindowManager::startDragging() {
 }
 
 bool QtWindowManager::isVisible() const { return m_window && m_window->isVisible(); }
+
+void QtWindowManager::hide() {
+  if (m_window) m_window->hide();
+}
+
+bool QtWindowManager::isActive() const { return m_window && m_window->isVisible() && m_window->isActive(); }
+
+void QtWindowManager::setCloseHandler(std::function<void()> handler) {
+  if (m_closeFilter) {
+    if (auto* app = QCoreApplication::instance()) app->removeEventFilter(m_closeFilter.get());
+    m_closeFilter.reset();
+  }
+  if (!handler || !m_window) return;
+  m_closeFilter = std::make_unique<CloseFilter>(m_window, std::move(handler));
+  if (auto* app = QCoreApplication::instance()) app->installEventFilter(m_closeFilter.get());
+}
+
+void QtWindowManager::setVisibilityListener(std::function<void(bool visible)> listener) {
+  QObject::disconnect(m_visibility);
+  if (!m_window || !listener) return;
+  m_visibility = QObject::connect(m_window, &QWindow::visibleChanged, m_window, std::move(listener));
+}
 
 }  // namespace zd::host

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWindow>
 
+#include <memory>
+
 namespace zd::host {
 
 // The window manager on Qt's own window calls. The title bar is the host's
@@ -13,7 +15,8 @@ namespace zd::host {
 // buttons in a hidden title bar.
 class QtWindowManager : public platform::WindowManager {
  public:
-  explicit QtWindowManager(QWindow* window) : m_window(window) {}
+  explicit QtWindowManager(QWindow* window);
+  ~QtWindowManager() override;
   QCoro::Task<> ensureInitialized() override;
   QCoro::Task<> waitUntilReadyToShow(platform::WindowOptions options) override;
   void show() override;
@@ -31,6 +34,10 @@ class QtWindowManager : public platform::WindowManager {
   void close() override;
   void startDragging() override;
   bool isVisible() const override;
+  void hide() override;
+  bool isActive() const override;
+  void setCloseHandler(std::function<void()> handler) override;
+  void setVisibilityListener(std::function<void(bool visible)> listener) override;
 
  protected:
   // Called before the window is first shown; the window keeps the frame the
@@ -40,6 +47,8 @@ class QtWindowManager : public platform::WindowManager {
 
  private:
   QPointer<QWindow> m_window;
+  std::unique_ptr<QObject> m_closeFilter;
+  QMetaObject::Connection m_visibility;
 };
 
 }  // namespace zd::host

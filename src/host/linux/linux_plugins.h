@@ -24,7 +24,8 @@ class LinuxLinkHandler : public QtLinkHandler {
 
 // The portable plugin set with Linux's own: the desktop portal's colour
 // scheme, the frameless window (the app bar draws its buttons), the XDG
-// autostart entry and the links of later starts. window may be null (no
+// autostart entry, the links of later starts, and with a window the status
+// icon, notifications and taskbar progress over D-Bus. window may be null (no
 // window: the window plugins are then left out).
 void registerLinuxPlugins(QWindow* window, SingleInstance* instance);
 

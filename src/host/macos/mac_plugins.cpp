@@ -1,6 +1,7 @@
 #include "macos/mac_plugins.h"
 
 #include "common/host_plugins.h"
+#include "common/qt_status_icon.h"
 #include "core/config.h"
 #include "macos/mac_launch_at_login.h"
 #include "macos/mac_system_colors.h"
@@ -20,6 +21,10 @@ void registerMacPlugins(QWindow* window) {
   own.systemColors = std::make_shared<MacSystemColors>();
   if (window) own.windowManager = std::make_shared<MacWindowManager>(window);
   own.launchAtLogin = std::make_shared<MacLaunchAtLogin>(config::appId());
+  // The menu bar's status item. Notifications and the Dock tile's progress
+  // need the user-notification and AppKit frameworks: none are registered,
+  // and the application then sends none.
+  if (window) own.statusIcon = std::make_shared<QtStatusIcon>();
   registerHostPlugins(window, std::move(own));
   if (!window) return;
   // A click on the Dock icon, or a link opened, while the window is closed

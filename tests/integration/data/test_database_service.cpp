@@ -100,7 +100,8 @@ class TestDatabaseService : public QObject {
     auto s = runTask(service->getSettings());
     QCOMPARE(service->appSettings().record(), *s);
     const Json stored = storedSettings();
-    QCOMPARE(stored.size(), std::size_t(21));
+    QCOMPARE(stored.size(), std::size_t(22));
+    QVERIFY(stored["desktopNotifications"] == true);
     QVERIFY(stored["settingsVersion"] == 1);
     QVERIFY(stored["defaultAudioFormat"] == "FLAC");
     QVERIFY(stored["simultaneousDownload"] == 2);
@@ -162,6 +163,8 @@ class TestDatabaseService : public QObject {
     QCOMPARE(s->language, language);
     QCOMPARE(s->country, country);
     QCOMPARE(s->settingsVersion, 1);
+    // Records from before the notifications switch load with it on.
+    QCOMPARE(s->desktopNotifications, true);
     QCOMPARE(*store->read("settings") != QString::fromUtf8(stored), saved);
   }
 

@@ -1,10 +1,14 @@
 #include "coro_test.h"
 #include "ui_harness.h"
 
+#include "core/app_localizations.h"
 #include "core/async.h"
+#include "core/theme/theme_manager.h"
 #include "core/ui/qml_dialogs.h"
 
+#include <QAccessible>
 #include <QCoroTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace zd;
@@ -22,6 +26,8 @@ QCoro::Task<bool> show(QmlDialogs& dialogs, Kind kind) {
       return dialogs.showFolderNotWritableError(QStringLiteral("/media/full disk"));
     case DialogRequest::ClearQueue:
       return dialogs.showClearQueueDialog();
+    case DialogRequest::QuitWhileDownloading:
+      return dialogs.showQuitWhileDownloadingDialog();
     case DialogRequest::DiskSpace:
       dialogs.showDiskSpaceError();
       return []() -> QCoro::Task<bool> { co_return false; }();
@@ -83,6 +89,14 @@ class TestUiDialogs : public QObject {
     QTest::newRow("clear queue: space on cancel") << clear << "tab space" << true << false;
     QTest::newRow("clear queue: escape") << clear << "escape" << true << false;
     QTest::newRow("clear queue: outside") << clear << "outside" << true << false;
+    const int quit = DialogRequest::QuitWhileDownloading;
+    QTest::newRow("quit: quit") << quit << "confirm" << true << true;
+    QTest::newRow("quit: keep downloading") << quit << "cancel" << true << false;
+    QTest::newRow("quit: enter") << quit << "enter" << true << true;
+    QTest::newRow("quit: enter on keep downloading") << quit << "tab enter" << true << false;
+    QTest::newRow("quit: space on keep downloading") << quit << "tab space" << true << false;
+    QTest::newRow("quit: escape") << quit << "escape" << true << false;
+    QTest::newRow("quit: outside") << quit << "outside" << true << false;
     for (const auto& [kind, name] : QList<std::pair<Kind, const char*>>{
              {DialogRequest::DiskSpace, "disk space"}, {DialogRequest::LinksUnavailable, "links unavailable"}}) {
       QTest::addRow("%s: ok", name) << int(kind) << "confirm" << true << false;
@@ -126,6 +140,57 @@ class TestUiDialogs : public QObject {
       QVERIFY(ui->click(QStringLiteral("dialogConfirm")));
       QCOMPARE(test::runTask(std::move(shown), std::chrono::seconds(3)), true);
     }
+  }
+
+  // The question before quitting while downloads run speaks the interface's
+  // language, in both themes; its buttons carry their names for assistive
+  // tools and are reached with Tab.
+  void quitDialogInTheInterfaceLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QStringList>("texts");  // title, confirm, cancel
+    const QStringList en{"Quit while downloading?", "Quit", "Keep downloading"};
+    const QStringList ja{"ダウンロード中に終了しますか？", "終了", "ダウンロードを続ける"};
+    QTest::newRow("en light") << "en"
+                              << "US" << false << en;
+    QTest::newRow("en dark") << "en"
+                             << "US" << true << en;
+    QTest::newRow("ja light") << "ja"
+                              << "JP" << false << ja;
+    QTest::newRow("ja dark") << "ja"
+                             << "JP" << true << ja;
+  }
+  void quitDialogInTheInterfaceLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, country);
+    QFETCH(bool, dark);
+    QFETCH(QStringList, texts);
+    AppLocalizations::instance().setLocale(language, country);
+    theme().setTheme(dark ? ThemeMode::dark : ThemeMode::light);
+    const auto restore = qScopeGuard([] {
+      AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
+      theme().setTheme(ThemeMode::light);
+    });
+    QCoro::Task<bool> shown = dialogs->showQuitWhileDownloadingDialog();
+    QQuickItem* confirm = ui->waitForItem(QStringLiteral("dialogConfirm"));
+    QVERIFY(confirm);
+    QQuickItem* cancel = ui->item(QStringLiteral("dialogCancel"));
+    QCOMPARE(ui->item(QStringLiteral("dialogTitle"))->property("text").toString(), texts[0]);
+    QVERIFY(!ui->item(QStringLiteral("dialogMessage"))->property("text").toString().isEmpty());
+    for (const auto& [item, name] : {std::pair{confirm, texts[1]}, std::pair{cancel, texts[2]}}) {
+      QVERIFY(item->isVisible());
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+      QVERIFY(accessible);
+      QCOMPARE(accessible->role(), QAccessible::Button);
+      QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+    // The confirming button has the focus; Tab reaches the other one.
+    QTRY_VERIFY(confirm->hasActiveFocus());
+    ui->press(Qt::Key_Tab);
+    QTRY_VERIFY(cancel->hasActiveFocus());
+    ui->press(Qt::Key_Return);
+    QCOMPARE(test::runTask(std::move(shown), std::chrono::seconds(3)), false);
   }
 
   void linksDialogSaysWhatToDo() {

@@ -22,6 +22,9 @@ class Dialogs {
   virtual QCoro::Task<bool> showFolderNotWritableError(QString folder) = 0;
   // Before the queue is cleared: true to clear, false to keep it.
   virtual QCoro::Task<bool> showClearQueueDialog() = 0;
+  // Before quitting while downloads run: true to quit (the partial files stay
+  // for the next start), false to go on. Without a window of its own: true.
+  virtual QCoro::Task<bool> showQuitWhileDownloadingDialog();
   // Not enough disk space for a download; not waited for.
   virtual void showDiskSpaceError() = 0;
   // Links opened while the application runs cannot reach it; not waited for.

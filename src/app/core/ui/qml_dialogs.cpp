@@ -13,7 +13,8 @@ DialogRequest::DialogRequest(Kind kind, QString folder, QObject* parent)
     : QObject(parent), m_kind(kind), m_folder(std::move(folder)) {}
 
 bool DialogRequest::closesOnOutsideClick() const {
-  return m_kind == ClearQueue || m_kind == DiskSpace || m_kind == Update || m_kind == LinksUnavailable;
+  return m_kind == ClearQueue || m_kind == DiskSpace || m_kind == Update || m_kind == LinksUnavailable ||
+         m_kind == QuitWhileDownloading;
 }
 
 void DialogRequest::answer(bool confirmed) {
@@ -97,6 +98,11 @@ QCoro::Task<bool> QmlDialogs::showFolderNotWritableError(QString folder) {
 QCoro::Task<bool> QmlDialogs::showClearQueueDialog() {
   if (!m_layer) return m_terminal->showClearQueueDialog();
   return ask(DialogRequest::ClearQueue);
+}
+
+QCoro::Task<bool> QmlDialogs::showQuitWhileDownloadingDialog() {
+  if (!m_layer) return m_terminal->showQuitWhileDownloadingDialog();
+  return ask(DialogRequest::QuitWhileDownloading);
 }
 
 void QmlDialogs::showDiskSpaceError() {

@@ -26,7 +26,16 @@ class DialogRequest : public QObject {
   Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
   Q_PROPERTY(bool isOpen READ isOpen NOTIFY isOpenChanged)
  public:
-  enum Kind { DownloadingError, ConnectionError, FolderNotWritable, ClearQueue, DiskSpace, Update, LinksUnavailable };
+  enum Kind {
+    DownloadingError,
+    ConnectionError,
+    FolderNotWritable,
+    ClearQueue,
+    DiskSpace,
+    Update,
+    LinksUnavailable,
+    QuitWhileDownloading
+  };
   Q_ENUM(Kind)
 
   explicit DialogRequest(Kind kind, QString folder = {}, QObject* parent = nullptr);
@@ -74,6 +83,7 @@ class QmlDialogs : public QObject, public Dialogs {
   QCoro::Task<bool> showConnectionError() override;
   QCoro::Task<bool> showFolderNotWritableError(QString folder) override;
   QCoro::Task<bool> showClearQueueDialog() override;
+  QCoro::Task<bool> showQuitWhileDownloadingDialog() override;
   void showDiskSpaceError() override;
   void showLinksUnavailableError() override;
   QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) override;

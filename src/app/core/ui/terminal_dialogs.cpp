@@ -14,6 +14,8 @@ std::shared_ptr<Dialogs>& current() {
 Dialogs& dialogs() { return *current(); }
 void setDialogs(std::shared_ptr<Dialogs> d) { current() = d ? std::move(d) : std::make_shared<TerminalDialogs>(); }
 
+QCoro::Task<bool> Dialogs::showQuitWhileDownloadingDialog() { co_return true; }
+
 TerminalDialogs::TerminalDialogs(FILE* out) : m_out(out) {
   // The texts come from the interface catalogues: make sure they are installed.
   AppLocalizations::instance();
@@ -62,7 +64,7 @@ void TerminalDialogs::showLinksUnavailableError() {
   //% "Links cannot be received"
   const QString title = qtTrId("dialog_links_unavailable_title");
   //% "Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to
-  //receive them."
+  // receive them."
   print(title, qtTrId("dialog_links_unavailable_desc"));
 }
 

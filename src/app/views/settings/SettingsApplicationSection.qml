@@ -1,7 +1,7 @@
 import QtQuick
 import Zembra
 
-// Launch at login, theme and interface language.
+// Launch at login, notifications, theme and interface language.
 SettingsCard {
     id: section
     objectName: "settingsApplicationSection"
@@ -35,6 +35,21 @@ SettingsCard {
             Accessible.name: qsTrId("settings_open_automatically_title")
             Accessible.description: qsTrId("settings_open_automatically_subtitle")
             onToggleRequested: (value) => section.controller.toggleLaunchAtStartup(value)
+        }
+    }
+
+    SettingRow {
+        //% "Notifications"
+        title: qsTrId("settings_notifications_title")
+        //% "Tell me when an album is downloaded or fails while the window is in the background"
+        description: qsTrId("settings_notifications_subtitle")
+
+        SettingsSwitch {
+            objectName: "notificationsSwitch"
+            on: section.settings.desktopNotifications
+            Accessible.name: qsTrId("settings_notifications_title")
+            Accessible.description: qsTrId("settings_notifications_subtitle")
+            onToggleRequested: (value) => section.settings.desktopNotifications = value
         }
     }
 

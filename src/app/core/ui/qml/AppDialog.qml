@@ -16,6 +16,7 @@ Dialog {
                                     || request.kind === DialogRequest.FolderNotWritable
                                     || request.kind === DialogRequest.LinksUnavailable
     readonly property bool isClearQueue: request.kind === DialogRequest.ClearQueue
+    readonly property bool isQuit: request.kind === DialogRequest.QuitWhileDownloading
     // The title names the dialog for assistive technologies; the dialog draws
     // it itself below (no header).
     title: {
@@ -38,6 +39,9 @@ Dialog {
         case DialogRequest.LinksUnavailable:
             //% "Links cannot be received"
             return qsTrId("dialog_links_unavailable_title")
+        case DialogRequest.QuitWhileDownloading:
+            //% "Quit while downloading?"
+            return qsTrId("dialog_quit_downloading_title")
         default:
             //% "New update available !"
             return qsTrId("dialog_new_update_title")
@@ -63,6 +67,9 @@ Dialog {
         case DialogRequest.LinksUnavailable:
             //% "Purchase links opened while Zembra Downloader runs cannot reach it. Quit the application and start it again to receive them."
             return qsTrId("dialog_links_unavailable_desc")
+        case DialogRequest.QuitWhileDownloading:
+            //% "The downloads under way stop now. They resume where they left off the next time you start Zembra Downloader."
+            return qsTrId("dialog_quit_downloading_desc")
         default:
             //% "A new version of the application is available. To take advantage of our new features, please click on \"OK\" and wait for the application to restart."
             return qsTrId("dialog_new_update_desc")
@@ -74,6 +81,9 @@ Dialog {
         case DialogRequest.ClearQueue:
             //% "Clear the queue"
             return qsTrId("btn_clear_queue")
+        case DialogRequest.QuitWhileDownloading:
+            //% "Quit"
+            return qsTrId("btn_quit")
         case DialogRequest.DiskSpace:
             return "Ok"
         case DialogRequest.Update:
@@ -83,7 +93,17 @@ Dialog {
             return qsTrId("ok")
         }
     }
+    // The cancelling button's text.
+    readonly property string cancelText: {
+        if (popup.isQuit) {
+            //% "Keep downloading"
+            return qsTrId("btn_keep_downloading")
+        }
+        //% "Cancel"
+        return qsTrId("btn_cancel")
+    }
     readonly property bool hasCancel: request.kind === DialogRequest.ClearQueue || request.kind === DialogRequest.Update
+                                      || request.kind === DialogRequest.QuitWhileDownloading
 
     objectName: "dialog"
     // Created in the dialog layer, which covers the window.
@@ -218,8 +238,7 @@ Dialog {
                     Layout.fillWidth: popup.isClearQueue
                     Layout.preferredWidth: popup.isClearQueue ? 1 : implicitWidth
                     Layout.minimumWidth: implicitWidth
-                    //% "Cancel"
-                    text: qsTrId("btn_cancel")
+                    text: popup.cancelText
                     onClicked: popup.request.answer(false)
                 }
 
