@@ -25,7 +25,8 @@ std::optional<QString> canonicalFormat(const QString& name) {
 QString LaunchOptions::usage() {
   return QStringLiteral(
              "Usage: Zembra_Downloader [zmb:LINK]\n"
-             "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [zmb:LINK]\n"
+             "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [--redownload] "
+             "[zmb:LINK]\n"
              "\n"
              "Downloads the music bought in the Zembra store.\n"
              "\n"
@@ -36,6 +37,8 @@ QString LaunchOptions::usage() {
              "                  %1\n"
              "  --dest DIR      folder under which the new albums are filed\n"
              "  --parallel N    files downloaded at once in this run (1 to 5)\n"
+             "  --redownload    download the albums of LINK again even when they are already\n"
+             "                  in the folder in that format (otherwise only what is missing)\n"
              "  --help          show this text\n"
              "  --version       show the version\n"
              "\n"
@@ -60,6 +63,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
   for (int i = 0; i < arguments.size(); ++i) {
     QString arg = arguments.at(i);
     if (arg == QStringLiteral("--headless")) continue;
+    if (arg == QStringLiteral("--redownload")) {
+      o.redownload = true;
+      continue;
+    }
     if (!arg.startsWith(QStringLiteral("--"))) {
       if (o.link) {
         fail(QStringLiteral("Only one link can be given."));
