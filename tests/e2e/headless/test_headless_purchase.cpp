@@ -346,7 +346,8 @@ class TestHeadlessPurchase : public QObject {
     const QString album = dest() + "/Orchestre de Chambre, Claire Dumont/Album 7";
     QCOMPARE(r.out, "error\tAlbum 7\t" + album + "/\n");
     QVERIFY2(r.err.contains("does not play to its end and was removed"), qPrintable(r.err.right(3000)));
-    QCOMPARE(filesUnder(dest(), "*.flac"), QStringList{album + "/1/1-Track 1.flac"});
+    // The album in error keeps its downloads for a retry; only the finished file is in the album's folder.
+    QCOMPARE(filesUnder(album + "/1", "*.flac"), QStringList{album + "/1/1-Track 1.flac"});
     QVERIFY(ffprobe(album + "/1/1-Track 1.flac").ok);
     const Json record = parseJson(parseJson(historyText().toUtf8())["downloaded"].get<std::string>());
     QCOMPARE(record["files"].size(), std::size_t(1));
