@@ -7,7 +7,8 @@
 # alternating per round.
 #   bench/e2e/checks.sh [rounds=5]
 # Reports per round and as medians: wall time from the program's first log
-# record to the last "Finish" step, both ways, and their ratio.
+# record to the last "Finish" step, and the CPU time of the program with its
+# children (ffmpeg, the tagger), both ways, and their ratios.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds="${1:-5}"
@@ -29,16 +30,21 @@ purchase() {
   rm -rf "$r"
   mkdir -p "$r/home"
   if [ "$skip" = 1 ]; then export ZEMBRA_SKIP_FILE_CHECKS=1; else unset ZEMBRA_SKIP_FILE_CHECKS; fi
+  # CPU time of the program and its children (ffmpeg, the tagger).
   HOME="$r/home" XDG_DATA_HOME="$r/home/data" XDG_CONFIG_HOME="$r/home/config" \
-    "$program" --headless --format "FLAC CD" --parallel 5 --dest "$r/Music" zmb:demo-bench >"$r/app.out" 2>"$r/app.err"
+    /usr/bin/python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[3:], stdout=open(sys.argv[1], "w"), stderr=open(sys.argv[2], "w"))
+u = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{u.ru_utime + u.ru_stime:.3f}")' "$r/app.out" "$r/app.err" \
+    "$program" --headless --format "FLAC CD" --parallel 5 --dest "$r/Music" zmb:demo-bench >"$r/cpu"
   unset ZEMBRA_SKIP_FILE_CHECKS
   grep -q '^finished' "$r/app.out" || { cat "$r/app.err" >&2; echo "the album did not finish" >&2; exit 1; }
-  /usr/bin/python3 - "$r/home/data/Zembra/Zembra Downloader/logs.txt" <<'PY'
+  /usr/bin/python3 - "$r/home/data/Zembra/Zembra Downloader/logs.txt" "$(cat "$r/cpu")" <<'PY'
 import sys, datetime
 lines = [l for l in open(sys.argv[1], encoding="utf-8") if l[:4].isdigit()]
 t = lambda l: datetime.datetime.strptime(l[:26], "%Y-%m-%d %H:%M:%S.%f")
 finish = [l for l in lines if "Download step: Finish, stepStatus: Done" in l]
-print(f"{(t(finish[-1]) - t(lines[0])).total_seconds():.3f}" if len(finish) == 20 else "nan")
+print(f"{(t(finish[-1]) - t(lines[0])).total_seconds():.3f}" if len(finish) == 20 else "nan", sys.argv[2])
 PY
 }
 
@@ -46,13 +52,15 @@ results="$work/results"
 : >"$results"
 for round in $(seq 1 "$rounds"); do
   if [ $((round % 2)) -eq 1 ]; then
-    with="$(purchase "$work/with" 0)"; without="$(purchase "$work/without" 1)"
+    with=($(purchase "$work/with" 0)); without=($(purchase "$work/without" 1))
   else
-    without="$(purchase "$work/without" 1)"; with="$(purchase "$work/with" 0)"
+    without=($(purchase "$work/without" 1)); with=($(purchase "$work/with" 0))
   fi
-  ratio=$(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.3f", a / b }')
-  echo "$with $without $ratio" >>"$results"
-  echo "round $round: with checks ${with}s, without ${without}s, ratio ${ratio}" >&2
+  ratio=$(awk -v a="${with[0]}" -v b="${without[0]}" 'BEGIN { printf "%.3f", a / b }')
+  cpu_ratio=$(awk -v a="${with[1]}" -v b="${without[1]}" 'BEGIN { printf "%.3f", a / b }')
+  echo "${with[0]} ${without[0]} $ratio ${with[1]} ${without[1]} $cpu_ratio" >>"$results"
+  echo "round $round: with checks ${with[0]}s (CPU ${with[1]}s), without ${without[0]}s (CPU ${without[1]}s)," \
+    "ratio ${ratio}, CPU ratio ${cpu_ratio}, load $(cut -d' ' -f1 /proc/loadavg)" >&2
 done
 
 /usr/bin/python3 - "$results" <<'PY'
@@ -62,6 +70,8 @@ cols = list(zip(*rows))
 print(f"medians over {len(rows)} rounds: with checks {statistics.median(cols[0]):.3f} s, "
       f"without {statistics.median(cols[1]):.3f} s, ratio of medians {statistics.median(cols[0]) / statistics.median(cols[1]):.3f}, "
       f"median per-round ratio {statistics.median(cols[2]):.3f}")
+print(f"CPU: with checks {statistics.median(cols[3]):.3f} s, without {statistics.median(cols[4]):.3f} s, "
+      f"median per-round ratio {statistics.median(cols[5]):.3f}")
 PY
 rm -rf "$work/with" "$work/without"
 echo "work folder: $work" >&2
