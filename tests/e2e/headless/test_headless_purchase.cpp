@@ -389,8 +389,16 @@ class TestHeadlessPurchase : public QObject {
     QCOMPARE(interrupted.code, 130);
     QVERIFY(historyText().contains("Album 4"));
 
+    // The partial files of the first run are still there until the second
+    // one starts: wait for its own downloads.
+    m_files->clearRequests();
+    auto downloading = [this] {
+      for (const auto& request : m_files->requests())
+        if (request.method == "GET" && request.path.startsWith("/files/")) return true;
+      return false;
+    };
     run({"--headless"}, [&](QProcess& p) {
-      QVERIFY(waitUntil([&] { return !partials().isEmpty(); }, std::chrono::seconds(20)));
+      QVERIFY(waitUntil([&] { return downloading() && !partials().isEmpty(); }, std::chrono::seconds(20)));
       QTest::qWait(300);
       p.kill();
     });
