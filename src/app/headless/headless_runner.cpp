@@ -187,6 +187,9 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
     }
   }
 
+  if (m_options.redownload) {
+    for (const AlbumModelPtr& album : awaiting) download.downloadAgain(album->id);
+  }
   QString folder = m_options.dest.value_or(m_registry.find<DatabaseService>().appSettings().storageLocation());
   if (folder.isEmpty()) {
     if (auto* paths = platform::plugin<platform::FolderPaths>()) folder = paths->downloads();
@@ -198,7 +201,13 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
     m_display->message(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
     co_return kUsage;
   }
-  for (const AlbumModelPtr& album : awaiting) m_worked << album->id;
+  for (const AlbumModelPtr& album : awaiting) {
+    if (album->currentState == ProductState::finished) {
+      m_display->message(QStringLiteral("Already downloaded: %1 (--redownload downloads it again)").arg(album->title));
+    } else {
+      m_worked << album->id;
+    }
+  }
   co_return std::nullopt;
 }
 

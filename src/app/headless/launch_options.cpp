@@ -42,6 +42,9 @@ constexpr HelpEntry kOptions[] = {
     {"--format NAME", "target audio format of the new albums, one of: %formats"},
     {"--dest DIR", "folder under which the new albums are filed"},
     {"--parallel N", "files downloaded at once in this run (1 to 5)"},
+    {"--redownload",
+     "download the albums of LINK again even when they are already in the folder in that format (otherwise only "
+     "what is missing)"},
     {"--help", "show this text"},
     {"--version", "show the version"},
 };
@@ -104,7 +107,7 @@ void appendEntries(QString& out, const QString& heading, const std::span<const H
 QString LaunchOptions::usage() {
   QString out = QStringLiteral(
       "Usage: Zembra_Downloader [zmb:LINK]\n"
-      "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [zmb:LINK]\n"
+      "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [--redownload] [zmb:LINK]\n"
       "\n"
       "Downloads the music bought in the Zembra store.\n"
       "\n");
@@ -131,6 +134,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
   for (int i = 0; i < arguments.size(); ++i) {
     QString arg = arguments.at(i);
     if (arg == QStringLiteral("--headless")) continue;
+    if (arg == QStringLiteral("--redownload")) {
+      o.redownload = true;
+      continue;
+    }
     if (!arg.startsWith(QStringLiteral("--"))) {
       if (o.link) {
         fail(QStringLiteral("Only one link can be given."));

@@ -16,6 +16,7 @@ struct LaunchOptions {
   std::optional<QString> dest;    // absolute folder
   std::optional<int> parallel;    // 1 to 5
   std::optional<QString> link;
+  bool redownload = false;  // albums already on the disk are downloaded again
   // A usage error (exit status 2) when not empty.
   QString error;
 

@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>Inhalte zum Herunterladen hinzufügen</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>Bereits heruntergeladen</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>Erneut herunterladen</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>Bitte auswählen</translation>

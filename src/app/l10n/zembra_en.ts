@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>Add content to download</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>Already downloaded</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>Download again</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>Please select</translation>

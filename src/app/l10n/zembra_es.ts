@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>Añadir contenido para descargar</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>Ya descargado</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>Descargar de nuevo</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>Seleccione</translation>

@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>Ajouter du contenu à télécharger</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>Déjà téléchargé</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>Télécharger à nouveau</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>Veuillez choisir</translation>

@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>Aggiungi contenuti da scaricare</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>Già scaricato</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>Scarica di nuovo</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>Seleziona</translation>

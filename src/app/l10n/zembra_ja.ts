@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>ダウンロードするコンテンツを追加</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>ダウンロード済み</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>もう一度ダウンロード</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>選択してください</translation>

@@ -51,6 +51,14 @@
         <source>Add content to download</source>
         <translation>Adicionar conteúdo para download</translation>
     </message>
+    <message id="awaiting_already_downloaded">
+        <source>Already downloaded</source>
+        <translation>Já transferido</translation>
+    </message>
+    <message id="awaiting_download_again">
+        <source>Download again</source>
+        <translation>Transferir novamente</translation>
+    </message>
     <message id="awaiting_format_please_select">
         <source>Please select</source>
         <translation>Selecione</translation>

@@ -51,6 +51,7 @@ class AlbumModel {
   bool isPreorder = false;
   std::optional<QString> originalCover;
   double downloadSpeed = 0;  // bytes per second of its track downloads (not persisted)
+  bool downloadAgain = false;  // the user asked for it whatever is on the disk (not persisted)
 
   // A new album from the store's record, without tracks (the intake adds
   // them). Throws DecodeError when the store album has no "id" or no "title".

@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,6 +146,12 @@ class TestHeadlessPurchase : public QObject {
     addPurchase("broken-purchase", 3, 2, m_cd);
     addPurchase("slow-purchase", 4, 3, m_hires);
     addPurchase("share-purchase", 5, 3, m_hires);
+    addPurchase("again-purchase", 6, 3, m_cd);
+    addPurchase("damaged-purchase", 7, 2, m_hires);
+    // The store hands out a file whose audio is damaged in its middle.
+    QByteArray damaged = m_hires;
+    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i) damaged[i] = char(~damaged[i]);
+    m_files->addFile("/files/7002.flac", damaged);
   }
   void init() {
     m_home = std::make_unique<QTemporaryDir>();
@@ -257,6 +264,96 @@ class TestHeadlessPurchase : public QObject {
     QVERIFY(stored.contains("Album 2"));
   }
 
+  // The same purchase a second time: what is already in the folder in that
+  // format (recorded with its checksum, or found at its path and playing to
+  // its end) is not downloaded again; what is missing or damaged is.
+  void alreadyDownloaded_data() {
+    QTest::addColumn<QString>("change");  // done between the two runs
+    QTest::addColumn<bool>("redownload");
+    QTest::addColumn<QStringList>("fetched");  // track ids downloaded by the second run
+    QTest::newRow("same link again") << "" << false << QStringList{};
+    QTest::newRow("asked for again") << "" << true << QStringList{"6001", "6002", "6003"};
+    QTest::newRow("one file deleted") << "delete 2" << false << QStringList{"6002"};
+    QTest::newRow("one file cut short") << "truncate 1" << false << QStringList{"6001"};
+    QTest::newRow("bytes flipped, same size") << "flip 3" << false << QStringList{"6003"};
+    QTest::newRow("placed by hand, not recorded") << "new profile" << false << QStringList{};
+    QTest::newRow("placed by hand, one cut short") << "new profile, truncate 2" << false << QStringList{"6002"};
+  }
+  void alreadyDownloaded() {
+    QFETCH(QString, change);
+    QFETCH(bool, redownload);
+    QFETCH(QStringList, fetched);
+    QTemporaryDir music;
+    const QString album = music.path() + "/Orchestre de Chambre, Claire Dumont/Album 6";
+    auto track = [&](int n) { return album + QStringLiteral("/1/%1-Track %1.flac").arg(n); };
+    const QStringList args{"--headless", "--format", "FLAC CD", "--dest", music.path(), "zmb:again-purchase"};
+    const Result first = run(args);
+    QVERIFY2(first.code == 0, qPrintable(first.err.right(3000)));
+    QCOMPARE(filesUnder(music.path(), "*.flac"), (QStringList{track(1), track(2), track(3)}));
+
+    const int n = change.right(1).toInt();
+    if (change.startsWith("new profile")) m_home = std::make_unique<QTemporaryDir>();
+    if (change.contains("delete")) QVERIFY(QFile::remove(track(n)));
+    if (change.contains("truncate")) QVERIFY(QFile::resize(track(n), QFileInfo(track(n)).size() / 2));
+    if (change.contains("flip")) {
+      QFile f(track(n));
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QByteArray bytes = f.readAll();
+      for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 8; ++i) bytes[i] = char(~bytes[i]);
+      QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+    }
+    m_files->clearRequests();
+
+    QStringList second = args;
+    if (redownload) second.insert(1, "--redownload");
+    const Result r = run(second);
+    QVERIFY2(r.code == 0, qPrintable(r.err.right(3000)));
+    QStringList got;
+    for (const auto& request : m_files->requests())
+      if (request.method == "GET" && request.path.startsWith("/files/")) got << request.path.mid(7).chopped(5);
+    got.sort();
+    QCOMPARE(got, fetched);
+    if (fetched.isEmpty()) {
+      QVERIFY(r.out.isEmpty());
+      QVERIFY2(r.err.contains("Already downloaded: Album 6"), qPrintable(r.err));
+    } else {
+      QCOMPARE(r.out, "finished\tAlbum 6\t" + album + "/\n");
+    }
+    // Every file plays, and the record holds each one as it is on the disk.
+    const QStringList tracks = filesUnder(music.path(), "*.flac");
+    QCOMPARE(tracks, (QStringList{track(1), track(2), track(3)}));
+    const Json stored = parseJson(historyText().toUtf8());
+    QVERIFY2(stored.contains("downloaded"), qPrintable(historyText().left(300)));
+    const Json record = parseJson(stored["downloaded"].get<std::string>());
+    QCOMPARE(record["files"].size(), std::size_t(3));
+    for (const Json& entry : record["files"]) {
+      const QString file = music.path() + "/" + QString::fromStdString(entry["path"].get<std::string>());
+      QVERIFY2(tracks.contains(file), qPrintable(file));
+      QVERIFY(ffprobe(file).ok);
+      QCOMPARE(entry["format"].get<std::string>(), "FLAC CD");
+      QCOMPARE(qint64(entry["size"].get<qint64>()), QFileInfo(file).size());
+      const ProgramRun sum = runProgram("sha256sum", {file});
+      QCOMPARE(QString::fromStdString(entry["sha256"].get<std::string>()),
+               QString::fromLatin1(sum.standardOutput.left(64)));
+    }
+  }
+
+  // A finished file that does not play to its end is removed and its track
+  // ends in error, never finished; the other tracks finish.
+  void fileThatDoesNotPlayEndsInError() {
+    const Result r = run({"--headless", "--format", "FLAC", "--dest", dest(), "zmb:damaged-purchase"});
+    QCOMPARE(r.code, 1);
+    const QString album = dest() + "/Orchestre de Chambre, Claire Dumont/Album 7";
+    QCOMPARE(r.out, "error\tAlbum 7\t" + album + "/\n");
+    QVERIFY2(r.err.contains("does not play to its end and was removed"), qPrintable(r.err.right(3000)));
+    // The album in error keeps its downloads for a retry; only the finished file is in the album's folder.
+    QCOMPARE(filesUnder(album + "/1", "*.flac"), QStringList{album + "/1/1-Track 1.flac"});
+    QVERIFY(ffprobe(album + "/1/1-Track 1.flac").ok);
+    const Json record = parseJson(parseJson(historyText().toUtf8())["downloaded"].get<std::string>());
+    QCOMPARE(record["files"].size(), std::size_t(1));
+    QCOMPARE(record["files"][0]["track"].get<std::string>(), "7001");
+  }
+
   void unknownPurchaseEndsWith3() {
     const Result r = run({"--headless", "--dest", dest(), "zmb:no-such-purchase"});
     QCOMPARE(r.code, 3);
@@ -292,8 +389,16 @@ class TestHeadlessPurchase : public QObject {
     QCOMPARE(interrupted.code, 130);
     QVERIFY(historyText().contains("Album 4"));
 
+    // The partial files of the first run are still there until the second
+    // one starts: wait for its own downloads.
+    m_files->clearRequests();
+    auto downloading = [this] {
+      for (const auto& request : m_files->requests())
+        if (request.method == "GET" && request.path.startsWith("/files/")) return true;
+      return false;
+    };
     run({"--headless"}, [&](QProcess& p) {
-      QVERIFY(waitUntil([&] { return !partials().isEmpty(); }, std::chrono::seconds(20)));
+      QVERIFY(waitUntil([&] { return downloading() && !partials().isEmpty(); }, std::chrono::seconds(20)));
       QTest::qWait(300);
       p.kill();
     });

@@ -130,6 +130,8 @@ class OrchestrationHarness {
     serviceOptions.storeApiBase = options.storeApiBase;
     serviceOptions.retryDelay = options.retryDelay;
     serviceOptions.stallTimeout = options.stallTimeout;
+    // The fake conversion and tagging write no audio to decode.
+    serviceOptions.verifyFiles = options.realPipeline;
     registry.lazyPut<DownloadService>([serviceOptions](Registry& r) -> std::unique_ptr<DownloadService> {
       return std::make_unique<DownloadServiceImpl>(r, serviceOptions);
     });

@@ -1,4 +1,5 @@
-// The stored settings and download list as the program loads them at start:
+// The stored settings, download list and record of downloaded files as the
+// program loads them at start:
 // the store's file read in its written form without a document tree, or as
 // any JSON object of texts, or set aside when it is neither; then the
 // settings and the list read from it, each set aside on its own when it
@@ -11,6 +12,7 @@
 
 #include "core/json.h"
 #include "core/key_value_store.h"
+#include "model/local/download_record.h"
 #include "model/local/history.h"
 #include "model/local/history_reader.h"
 #include "model/local/settings.h"
@@ -95,6 +97,26 @@ void loadHistory(KeyValueStore& store) {
   }
 }
 
+// The record of downloaded files as the database service reads it; set aside
+// when it cannot be read. What it reads leads nowhere outside the base folder
+// and reads back the same.
+void loadRecord(KeyValueStore& store) {
+  const QString key = QStringLiteral("downloaded");
+  const auto stored = store.readUtf8(key);
+  if (!stored) return;
+  try {
+    const DownloadRecord record =
+        DownloadRecord::fromJson(std::string_view(stored->constData(), std::size_t(stored->size())));
+    for (const DownloadRecord::Entry& e : record.entries())
+      FUZZ_CHECK(DownloadRecord::isInsidePath(e.path), "the recorded path %s leaves its folder", shown(e.path).c_str());
+    const std::string written = record.toJson();
+    FUZZ_CHECK(DownloadRecord::fromJson(written).entries() == record.entries(), "the record %s does not read back",
+               shown(written).c_str());
+  } catch (const DecodeError&) {
+    store.keepAside(key);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -134,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     loadSettings(store);
     loadHistory(store);
+    loadRecord(store);
     kept = valuesOf(store);
     store.flush();
   }

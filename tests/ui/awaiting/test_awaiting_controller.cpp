@@ -7,10 +7,13 @@
 #include "log_capture.h"
 #include "orchestration_harness.h"
 #include "platform/file_chooser.h"
+#include "services/download/file_checks.h"
 #include "services/download/purchase_intake.h"
 #include "store_fixtures.h"
 #include "views/awaiting/awaiting_controller.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -276,6 +279,85 @@ class TestAwaitingController : public QObject {
     QCOMPARE(h->fakeAnalytics->steps[0].step, QStringLiteral("Add2Queue"));
     const AlbumList stored = runTask(h->database->getHistory());
     QCOMPARE(stored.size(), before + 3);
+    toasts().hide();
+  }
+
+  // What is already in the destination folder in the album's format shows in
+  // the review as downloaded and is not queued: an album whose every track
+  // is recorded and unchanged on the disk, unless the user asks for it
+  // again; of an album partly there, or with a changed file, only the rest.
+  void alreadyDownloadedInTheReview() {
+    const AlbumList waiting = albums(3, 2);
+    DownloadRecord record;
+    const QDir music(h->music());
+    QVERIFY(music.mkpath("kept"));
+    auto keep = [&](const AlbumModelPtr& album, int track, const QByteArray& bytes) {
+      const QString relative = QStringLiteral("kept/%1-%2.flac").arg(album->zembraId).arg(track);
+      QFile f(music.filePath(relative));
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+      f.close();
+      const auto digest = fileChecks::digestOf(f.fileName());
+      QVERIFY(digest);
+      record.put({album->zembraId, album->tracks[track]->trackId, "FLAC", relative, digest->size, digest->sha256});
+    };
+    keep(waiting[0], 0, "one");
+    keep(waiting[0], 1, "two");
+    keep(waiting[1], 1, "three");
+    keep(waiting[2], 0, "four");
+    keep(waiting[2], 1, "five");
+    h->database->saveDownloadRecord(record);
+    // Changed on the disk, same size: its checksum differs from the record.
+    QFile changed(music.filePath(QStringLiteral("kept/%1-1.flac").arg(waiting[2]->zembraId)));
+    QVERIFY(changed.open(QIODevice::WriteOnly) && changed.write("FIVE") == 4);
+    changed.close();
+
+    putWaiting(waiting);
+    QVERIFY(waitUntil([&] { return waiting[0]->currentState == ProductState::finished; }));
+    QVERIFY(waitUntil([&] { return waiting[1]->tracks[1]->currentState == ProductState::finished; }));
+    QVERIFY(waitUntil([&] { return waiting[2]->tracks[0]->currentState == ProductState::finished; }));
+    QCOMPARE(waiting[1]->currentState, ProductState::idle);
+    QCOMPARE(waiting[2]->currentState, ProductState::idle);
+    QCOMPARE(waiting[2]->tracks[1]->currentState, ProductState::idle);
+    // Still shown in the review, with its own state, but not counted to add.
+    QCOMPARE(c->albums()->rowCount(), 3);
+    QCOMPARE(c->albums()->index(0, 0).data(AlbumListModel::StateRole).toInt(), int(ProductState::finished));
+    QCOMPARE(c->awaitingCount(), 2);
+
+    // Asked for again: everything of it is downloaded.
+    c->downloadAgain(waiting[0]->id);
+    QCOMPARE(waiting[0]->currentState, ProductState::idle);
+    QCOMPARE(waiting[0]->tracks[0]->currentState, ProductState::idle);
+    QCOMPARE(c->awaitingCount(), 3);
+
+    h->service->downloadManager().setMaxConcurrentDownloads(0);
+    runTask(c->addToQueue());
+    QCOMPARE(ids(service().downloadList()), ids(waiting));
+    QCOMPARE(waiting[0]->tracks[0]->currentState, ProductState::idle);
+    QCOMPARE(waiting[1]->tracks[1]->currentState, ProductState::finished);
+    QCOMPARE(waiting[1]->tracks[1]->outputFolder, music.filePath("kept"));
+    QCOMPARE(waiting[1]->tracks[1]->size, QStringLiteral("5"));
+    QCOMPARE(waiting[2]->tracks[1]->currentState, ProductState::idle);
+  }
+
+  // Without "download again", an album already there leaves the review
+  // without being queued.
+  void alreadyDownloadedIsNotQueued() {
+    const AlbumList waiting = albums(2, 1);
+    DownloadRecord record;
+    QVERIFY(QDir(h->music()).mkpath("kept"));
+    QFile f(h->music() + "/kept/a.flac");
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("audio") == 5);
+    f.close();
+    const auto digest = fileChecks::digestOf(f.fileName());
+    QVERIFY(digest);
+    record.put({waiting[0]->zembraId, waiting[0]->tracks[0]->trackId, "FLAC", "kept/a.flac", 5, digest->sha256});
+    h->database->saveDownloadRecord(record);
+    putWaiting(waiting);
+    h->service->downloadManager().setMaxConcurrentDownloads(0);
+    runTask(c->addToQueue());
+    QCOMPARE(ids(service().downloadList()), QStringList{waiting[1]->id});
+    QVERIFY(service().awaitingList().isEmpty());
+    QCOMPARE(toasts().message(), QStringLiteral("1 products added"));
     toasts().hide();
   }
 };

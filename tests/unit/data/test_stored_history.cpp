@@ -1,5 +1,6 @@
 #include "core/key_value_store.h"
 #include "coro_test.h"
+#include "model/local/download_record.h"
 #include "model/local/history.h"
 #include "model/local/history_reader.h"
 #include "model/store/token.h"
@@ -89,6 +90,67 @@ class TestStoredHistory : public QObject {
     store.write("settings", *store.read("settings"));
     store.flush();
     QCOMPARE(readFile(store.filePath()), original);
+  }
+
+  // A file of the program before it recorded downloaded files loads with an
+  // empty record; once one is stored, the list is unchanged beside it and
+  // both come back after a restart.
+  void earlierFileGainsTheRecord() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(earlierFile(), dir.filePath("downloader.json")));
+    QFile::setPermissions(dir.filePath("downloader.json"), QFile::ReadOwner | QFile::WriteOwner);
+    const std::string history = parseJson(readFile(earlierFile()))["history"].get<std::string>();
+    DownloadRecord record;
+    record.put({"alb-1", "1001", "FLAC CD", QString::fromUtf8("A/Kl\u00e4nge \"1\"/1/1-Eins.flac"), 4096,
+                QString(64, QLatin1Char('a'))});
+    record.put({"alb-1", "1002", "MP3", "A/B/1/2-Zwei.mp3", 0, QString(64, QLatin1Char('b'))});
+    {
+      KeyValueStore store("downloader", dir.path());
+      store.load();
+      DatabaseServiceImpl database(nullptr, &store);
+      QVERIFY(database.getDownloadRecord().isEmpty());
+      database.saveDownloadRecord(record);
+      store.flush();
+    }
+    KeyValueStore store("downloader", dir.path());
+    store.load();
+    DatabaseServiceImpl database(nullptr, &store);
+    const DownloadRecord back = database.getDownloadRecord();
+    QCOMPARE(back.entries(), record.entries());
+    QCOMPARE(History::fromAlbums(runTask(database.getHistory())).toJson(), history);
+    QVERIFY(back.find("alb-1", "1002", "MP3"));
+    QVERIFY(!back.find("alb-1", "1002", "FLAC CD"));
+  }
+
+  // A record that cannot be used is kept aside and the run starts with an
+  // empty one: neither a damaged text nor a path leading out of the base
+  // folder is ever read as an entry.
+  void unusableRecordIsKeptAside_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not JSON") << "{\"files\":[";
+    QTest::newRow("no list") << "{\"version\":1}";
+    QTest::newRow("size is text")
+        << R"({"files":[{"album":"a","track":"1","format":"MP3","path":"a.mp3","size":"1","sha256":"x"}]})";
+    QTest::newRow("negative size")
+        << R"({"files":[{"album":"a","track":"1","format":"MP3","path":"a.mp3","size":-1,"sha256":"x"}]})";
+    QTest::newRow("absolute path")
+        << R"({"files":[{"album":"a","track":"1","format":"MP3","path":"/etc/passwd","size":1,"sha256":"x"}]})";
+    QTest::newRow("up and out")
+        << R"({"files":[{"album":"a","track":"1","format":"MP3","path":"a/../../b.mp3","size":1,"sha256":"x"}]})";
+    QTest::newRow("empty path")
+        << R"({"files":[{"album":"a","track":"1","format":"MP3","path":"","size":1,"sha256":"x"}]})";
+  }
+  void unusableRecordIsKeptAside() {
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    KeyValueStore store("downloader", dir.path());
+    store.write("downloaded", text);
+    DatabaseServiceImpl database(nullptr, &store);
+    QVERIFY(database.getDownloadRecord().isEmpty());
+    QVERIFY(!store.read("downloaded"));
+    QCOMPARE(store.keys().size(), 1);
+    QVERIFY(store.keys().first().startsWith("downloaded.damaged-"));
+    QCOMPARE(*store.read(store.keys().first()), text);
   }
 
   // A list too large to be copied whole on loading: read straight from the

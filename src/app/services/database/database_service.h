@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "model/album_model.h"
 #include "model/local/app_settings.h"
+#include "model/local/download_record.h"
 #include "model/local/settings.h"
 
 #include <memory>
@@ -33,6 +34,12 @@ class DatabaseService : public Service {
   // Stores the list. A burst of saves costs one encoding of the latest list,
   // which reaches the disk shortly after.
   virtual QCoro::Task<> saveHistory(AlbumList albums) = 0;
+  // What was downloaded; empty when nothing is stored. A stored record that
+  // cannot be read is kept aside (logged) and an empty one is returned.
+  virtual DownloadRecord getDownloadRecord() = 0;
+  // Stores the record beside the list, written the same way: a burst of
+  // saves costs one encoding of the latest record.
+  virtual void saveDownloadRecord(DownloadRecord record) = 0;
 
   // The theme mode handed over when the settings were loaded at start.
   virtual std::optional<ThemeMode> themeMode() const = 0;

@@ -17,6 +17,7 @@ namespace zd {
 namespace {
 const QString kSettingsKey = QStringLiteral("settings");
 const QString kHistoryKey = QStringLiteral("history");
+const QString kRecordKey = QStringLiteral("downloaded");
 }  // namespace
 
 DatabaseServiceImpl::Environment DatabaseServiceImpl::platformEnvironment() {
@@ -152,6 +153,24 @@ QCoro::Task<> DatabaseServiceImpl::saveHistory(AlbumList albums) {
     return QByteArray::fromStdString(History::fromAlbums(albums).toJson());
   });
   co_return;
+}
+
+DownloadRecord DatabaseServiceImpl::getDownloadRecord() {
+  const auto stored = m_store->readUtf8(kRecordKey);
+  if (!stored) return {};
+  try {
+    return DownloadRecord::fromJson(std::string_view(stored->constData(), std::size_t(stored->size())));
+  } catch (const std::exception& e) {
+    const QString kept = m_store->keepAside(kRecordKey);
+    m_log.severe(QStringLiteral("The record of downloaded files could not be read; it was kept as \"%1\"").arg(kept),
+                 LogError::from(e));
+  }
+  return {};
+}
+
+void DatabaseServiceImpl::saveDownloadRecord(DownloadRecord record) {
+  m_store->writeDeferredUtf8(kRecordKey,
+                             [record = std::move(record)]() { return QByteArray::fromStdString(record.toJson()); });
 }
 
 }  // namespace zd

@@ -38,6 +38,8 @@ class DatabaseServiceImpl : public DatabaseService {
   QCoro::Task<> saveSettings() override;
   QCoro::Task<AlbumList> getHistory() override;
   QCoro::Task<> saveHistory(AlbumList albums) override;
+  DownloadRecord getDownloadRecord() override;
+  void saveDownloadRecord(DownloadRecord record) override;
   std::optional<ThemeMode> themeMode() const override { return m_themeMode; }
   std::optional<LocaleCode> interfaceLocale() const override { return m_interfaceLocale; }
 

@@ -105,21 +105,22 @@ class AlbumListModel : public QAbstractListModel {
   AlbumList m_albums;
 };
 
-// The rows of an album list whose album is in one state.
+// The rows of an album list whose album is in one of the given states.
 class AlbumStateFilter : public QSortFilterProxyModel {
  public:
-  explicit AlbumStateFilter(ProductState state, QObject* parent = nullptr)
-      : QSortFilterProxyModel(parent), m_state(state) {
+  explicit AlbumStateFilter(QList<ProductState> states, QObject* parent = nullptr)
+      : QSortFilterProxyModel(parent), m_states(std::move(states)) {
     setFilterRole(AlbumListModel::StateRole);
   }
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    return sourceModel()->index(row, 0, parent).data(AlbumListModel::StateRole).toInt() == int(m_state);
+    const int state = sourceModel()->index(row, 0, parent).data(AlbumListModel::StateRole).toInt();
+    return std::any_of(m_states.begin(), m_states.end(), [state](ProductState s) { return int(s) == state; });
   }
 
  private:
-  ProductState m_state;
+  QList<ProductState> m_states;
 };
 
 }  // namespace zd

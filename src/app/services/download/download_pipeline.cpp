@@ -384,13 +384,20 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
     const bool tagged = co_await writeTags(album, track, outputPath);
     if (!self) co_return;
     if (tagged) {
-      const auto measuringOutput = [outputPath]() { return fileSize(outputPath); };
-      const qint64 size = co_await runFileWork(measuringOutput);
+      // Finished only once the file as written plays from start to end.
+      const VerifiedFile verified = co_await _verifyOutput(album, track, outputPath);
       if (!self) co_return;
-      track->size = QString::number(size);
-      _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
-      track->currentState = ProductState::finished;
-      _reportStep(*track, QStringLiteral("Finish"), QStringLiteral("Done"));
+      if (verified.problem.isEmpty()) {
+        track->size = QString::number(verified.size);
+        _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
+        track->currentState = ProductState::finished;
+        _reportStep(*track, QStringLiteral("Finish"), QStringLiteral("Done"));
+      } else {
+        m_log.severe(QStringLiteral("The file of track %1 \"%2\" does not play to its end and was removed: %3")
+                         .arg(track->trackId, track->trackTitle, verified.problem));
+        _reportStep(*track, QStringLiteral("Verifying"), QStringLiteral("Failed"));
+        track->currentState = ProductState::error;
+      }
     } else {
       _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
       track->currentState = ProductState::error;

@@ -114,6 +114,22 @@ class DownloadService : public Service {
   // Fetches what a purchase token covers and adds it to the awaiting list.
   virtual QCoro::Task<> updateOrderProducts(QString token) = 0;
 
+  // --- what is already on the disk ---
+  // For each waiting album, in its format under baseFolder: the tracks whose
+  // files are there (recorded with their size and checksum, or found at the
+  // expected path, not recorded, and playing to their end, then recorded)
+  // become finished, the others idle; the album is finished when all its
+  // tracks are (already downloaded: not queued), idle otherwise. Albums the
+  // user asked for again are left as they are.
+  virtual QCoro::Task<> findDownloadedTracks(AlbumList albums, QString baseFolder) {
+    Q_UNUSED(albums);
+    Q_UNUSED(baseFolder);
+    co_return;
+  }
+  // The user asks for a waiting album again: all its tracks are downloaded,
+  // whatever is on the disk.
+  virtual void downloadAgain(QString albumId) { Q_UNUSED(albumId); }
+
   // --- utilities ---
   // Less than 400 MiB free on the volume that holds the folder (on all
   // mounted volumes together when none of them is known to hold it).

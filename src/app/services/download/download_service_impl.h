@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/download_manager/download_manager.h"
+#include "model/local/download_record.h"
 #include "services/audio_convert/convert_job.h"
 #include "services/download/album_list_model.h"
 #include "services/download/download_service.h"
+#include "services/download/file_checks.h"
 #include "services/download/state_rules.h"
 #include "services/download/store_api_client.h"
 #include "services/download/transfer_progress.h"
@@ -31,6 +33,10 @@ class DownloadServiceImpl : public DownloadService {
     QString storeApiBase;                           // empty: the build setting
     std::chrono::milliseconds retryDelay{5000};     // before an automatic retry
     std::chrono::milliseconds stallTimeout{60000};  // of every download
+    // Every finished file is decoded to its end and its checksum recorded.
+    // Off only where conversion and tagging are fakes that write no audio,
+    // and for a benchmark (ZEMBRA_SKIP_FILE_CHECKS=1).
+    bool verifyFiles = !qEnvironmentVariableIsSet("ZEMBRA_SKIP_FILE_CHECKS");
   };
 
   // Finds the database, analytics, conversion and tagging services.
@@ -92,6 +98,11 @@ class DownloadServiceImpl : public DownloadService {
 
   QCoro::Task<bool> isDriveFull(QString folder) override;
 
+  QCoro::Task<> findDownloadedTracks(AlbumList albums, QString baseFolder) override;
+  void downloadAgain(QString albumId) override;
+  // What was downloaded, loaded on first use.
+  const DownloadRecord& downloadRecord() { return _record(); }
+
   DownloadManager& downloadManager() { return *m_manager; }
   StoreApiClient& storeApi() { return m_store; }
   void setRetryDelay(std::chrono::milliseconds delay) { m_options.retryDelay = delay; }
@@ -125,6 +136,16 @@ class DownloadServiceImpl : public DownloadService {
   TrackModelPtr _trackOfJob(const AlbumModel& album, const DownloadJob& job) const;
   QString _trackFilename(const AlbumModel& album, const TrackModel& track) const;
 
+  QCoro::Task<> _findDownloadedTracks(AlbumModelPtr album, QString baseFolder);
+  DownloadRecord& _record();
+  void _saveRecord();
+  struct VerifiedFile {
+    qint64 size = 0;
+    QString problem;  // empty when the file plays to its end; it is removed otherwise
+  };
+  // Decodes the finished file to its end and records its checksum.
+  QCoro::Task<VerifiedFile> _verifyOutput(AlbumModelPtr album, TrackModelPtr track, QString outputPath);
+
   Options m_options;
   Logger& m_log;
   Registry& m_registry;
@@ -150,6 +171,11 @@ class DownloadServiceImpl : public DownloadService {
   bool m_activeWork = false;
   rules::ListCounts m_counts;
   bool m_titleSortAscending = false;
+  std::optional<DownloadRecord> m_record;
+  // Checksums taken in this run, by path, so that checking again costs a look at the file.
+  QHash<QString, fileChecks::FileDigest> m_digests;
+  // The latest check of each waiting album: an earlier one that ends later is dropped.
+  QHash<QString, quint64> m_presenceRuns;
   bool m_concurrencyLowered = false;
   int m_savedConcurrentDownloads = 2;
 };

@@ -59,8 +59,15 @@ QCoro::Task<std::optional<int>> QueueAdmission::addToQueue(QString folder, std::
     co_await dialogs().showFolderNotWritableError(folder);
     co_return std::nullopt;
   }
-  const int count = m_download->awaitingCount();
-  const AlbumList waiting = m_download->awaitingList();
+  // What is already in that folder in the chosen format is not downloaded again.
+  const AlbumList listed = m_download->awaitingList();
+  co_await m_download->findDownloadedTracks(listed, folder);
+  if (!self || !m_download) co_return std::nullopt;
+  AlbumList waiting;
+  for (const AlbumModelPtr& album : m_download->awaitingList()) {
+    if (album->currentState != ProductState::finished) waiting.append(album);
+  }
+  const int count = int(waiting.size());
   for (const AlbumModelPtr& album : waiting) {
     album->baseFolder = folder;
     if (!m_analytics) continue;

@@ -40,6 +40,9 @@ class QueueAdmission : public QObject {
   // Moves every waiting album into the download list with `folder` as its
   // base folder, saves the history, calls `added` with the number of albums
   // moved, and, when downloads are running, starts the new albums with them.
+  // Albums already downloaded into that folder in their format leave the
+  // awaiting list without being queued (unless the user asked for them
+  // again); of an album partly there only the missing tracks are downloaded.
   // A folder that cannot be written shows the folder dialog and moves
   // nothing: the result is then empty.
   QCoro::Task<std::optional<int>> addToQueue(QString folder, std::function<void(int)> added = {});

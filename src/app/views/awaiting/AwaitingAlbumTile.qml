@@ -18,6 +18,8 @@ AlbumLine {
     readonly property var tracks: tile.model.tracks
     readonly property var goodies: tile.model.goodies
     readonly property int cdCount: tile.model.cdCount
+    // Every track is already in the folder in this format: not queued.
+    readonly property bool alreadyDownloaded: tile.model.currentState === Product.ProductState.finished
     // CD numbers with at least one track.
     readonly property var cds: {
         const found = []
@@ -65,10 +67,21 @@ AlbumLine {
     AppText {
         objectName: "albumQuality"
         anchors.verticalCenter: parent.verticalCenter
-        width: tile.listColumns.qualityWidth
+        width: tile.listColumns.qualityWidth - (againButton.visible ? againButton.width : 0)
         textStyle: ThemeManager.textStyles.title
         elide: Text.ElideRight
-        text: tile.model.quality
+        //% "Already downloaded"
+        text: tile.alreadyDownloaded ? qsTrId("awaiting_already_downloaded") : tile.model.quality
+    }
+    IconButton {
+        id: againButton
+        objectName: "downloadAgain"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: tile.alreadyDownloaded
+        glyph: "refresh"
+        //% "Download again"
+        text: qsTrId("awaiting_download_again") + " " + tile.model.title
+        onClicked: tile.controller.downloadAgain(tile.albumId)
     }
     IconButton {
         objectName: "removeAlbum"

@@ -32,6 +32,13 @@ AwaitingController::AwaitingController(DownloadService& download, DatabaseServic
   m_albums.setSourceModel(m_download->awaitingListModel());
   m_lastAwaitingCount = awaitingCount();
   m_lastCanAdd = canAddToQueue();
+  QAbstractItemModel* waiting = m_download->awaitingListModel();
+  connect(waiting, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+    AlbumList added;
+    const AlbumList& list = m_download->awaitingList();
+    for (int row = first; row <= last && row < list.size(); ++row) added.append(list.at(row));
+    findDownloaded(added);
+  });
   connect(m_download, &DownloadService::countsChanged, this, [this]() {
     if (awaitingCount() != m_lastAwaitingCount) {
       m_lastAwaitingCount = awaitingCount();
@@ -106,9 +113,26 @@ QCoro::Task<> AwaitingController::updateAlbumFormat(QString albumId, QString for
   const AlbumModelPtr album = findAlbum(albumId);
   if (!album) co_return;
   QueueAdmission admission(m_download, m_database, m_analytics);
+  const bool wasFirstLaunch = admission.isFirstLaunch();
   co_await admission.updateAlbumFormat(album, format);
   if (!self) co_return;
   setFirstLaunch(admission.isFirstLaunch());
+  // The first format goes to every waiting album.
+  if (wasFirstLaunch) {
+    findDownloaded(m_download->awaitingList());
+  } else {
+    findDownloaded({album});
+  }
+}
+
+void AwaitingController::findDownloaded(const AlbumList& albums) {
+  if (!m_download || albums.isEmpty() || m_destinationFolder.isEmpty() || m_isFirstLaunch) return;
+  fireAndForget(m_download->findDownloadedTracks(albums, m_destinationFolder),
+                QStringLiteral("AwaitingController.findDownloaded"));
+}
+
+void AwaitingController::downloadAgain(const QString& albumId) {
+  if (m_download) m_download->downloadAgain(albumId);
 }
 
 void AwaitingController::removeProduct(const QString& albumId) {
@@ -218,6 +242,7 @@ void AwaitingController::setDestinationFolder(const QString& folder) {
   if (m_destinationFolder == folder) return;
   m_destinationFolder = folder;
   Q_EMIT destinationFolderChanged();
+  if (m_download) findDownloaded(m_download->awaitingList());
 }
 
 void AwaitingController::setAdding(bool adding) {

@@ -31,7 +31,9 @@ class AwaitingController : public zd::BaseController {
   // "Add to queue" can be pressed: albums wait, a format was chosen once, no
   // addition is under way.
   Q_PROPERTY(bool canAddToQueue READ canAddToQueue NOTIFY canAddToQueueChanged)
-  // The waiting albums in state idle (AlbumListModel's roles).
+  // The waiting albums (AlbumListModel's roles): in state idle, or finished
+  // when they are already downloaded in their format into the destination
+  // folder (not queued unless the user asks for them again).
   Q_PROPERTY(QAbstractItemModel* albums READ albums CONSTANT)
  public:
   // Without an analytics service the additions are not reported.
@@ -69,6 +71,8 @@ class AwaitingController : public zd::BaseController {
   QCoro::Task<> selectDownloadFolder();
   QCoro::Task<> addToQueue();
   Q_INVOKABLE void clearAwaitingQueue();
+  // An album already downloaded is downloaded again all the same.
+  Q_INVOKABLE void downloadAgain(const QString& albumId);
 
   // The view's requests that run on without it.
   Q_INVOKABLE void chooseFormat(const QString& albumId, const QString& format);
@@ -90,11 +94,13 @@ class AwaitingController : public zd::BaseController {
   void setDestinationFolder(const QString& folder);
   void setAdding(bool adding);
   void setFormatMenuIcon(const QString& glyph);
+  // Looks for the albums' files in the destination folder (in the background).
+  void findDownloaded(const AlbumList& albums);
 
   QPointer<DownloadService> m_download;
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
-  AlbumStateFilter m_albums{ProductState::idle};
+  AlbumStateFilter m_albums{{ProductState::idle, ProductState::finished}};
   QString m_formatMenuIcon = QStringLiteral("arrow_drop_down");
   bool m_isFirstLaunch = false;
   QString m_destinationFolder;

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Cost of the checks of finished files (decoding each to its end, its SHA-256
+# and the record of downloaded files) for the whole-purchase benchmark: one
+# album of 20 hi-res tracks from the demo store on 127.0.0.1, limit 5, target
+# "FLAC CD", through the headless program, once as it is and once with the
+# checks off (ZEMBRA_SKIP_FILE_CHECKS=1, for this measurement only), the order
+# alternating per round.
+#   bench/e2e/checks.sh [rounds=5]
+# Reports per round and as medians: wall time from the program's first log
+# record to the last "Finish" step, and the CPU time of the program with its
+# children (ffmpeg, the tagger), both ways, and their ratios.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+rounds="${1:-5}"
+build_dir="${ZD_BUILD_DIR:-build}"
+cmake -S . -B "$build_dir" -G Ninja >/dev/null
+ninja -C "$build_dir" Zembra_Downloader zembra-demo-store >/dev/null
+program="$PWD/$build_dir/bin/Zembra_Downloader"
+
+work="$(mktemp -d /tmp/zembra-bench-checks.XXXXXX)"
+catalogue="${XDG_CACHE_HOME:-$HOME/.cache}/zembra-demo-store/catalogue"
+echo "Starting the demo store with the benchmark album (made once, about a minute) ..." >&2
+. scripts/lib/demo-store.sh
+start_demo_store "$build_dir" "$work" 600 --bench --cache "$catalogue"
+export ZEMBRA_ERROR_DSN="" ZEMBRA_ANALYTICS_TOKEN=""
+
+# Runs the purchase with a fresh profile and folder; prints the seconds.
+purchase() {
+  local r="$1" skip="$2"
+  rm -rf "$r"
+  mkdir -p "$r/home"
+  if [ "$skip" = 1 ]; then export ZEMBRA_SKIP_FILE_CHECKS=1; else unset ZEMBRA_SKIP_FILE_CHECKS; fi
+  # CPU time of the program and its children (ffmpeg, the tagger).
+  HOME="$r/home" XDG_DATA_HOME="$r/home/data" XDG_CONFIG_HOME="$r/home/config" \
+    /usr/bin/python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[3:], stdout=open(sys.argv[1], "w"), stderr=open(sys.argv[2], "w"))
+u = resource.getrusage(resource.RUSAGE_CHILDREN)
+print(f"{u.ru_utime + u.ru_stime:.3f}")' "$r/app.out" "$r/app.err" \
+    "$program" --headless --format "FLAC CD" --parallel 5 --dest "$r/Music" zmb:demo-bench >"$r/cpu"
+  unset ZEMBRA_SKIP_FILE_CHECKS
+  grep -q '^finished' "$r/app.out" || { cat "$r/app.err" >&2; echo "the album did not finish" >&2; exit 1; }
+  /usr/bin/python3 - "$r/home/data/Zembra/Zembra Downloader/logs.txt" "$(cat "$r/cpu")" <<'PY'
+import sys, datetime
+lines = [l for l in open(sys.argv[1], encoding="utf-8") if l[:4].isdigit()]
+t = lambda l: datetime.datetime.strptime(l[:26], "%Y-%m-%d %H:%M:%S.%f")
+finish = [l for l in lines if "Download step: Finish, stepStatus: Done" in l]
+print(f"{(t(finish[-1]) - t(lines[0])).total_seconds():.3f}" if len(finish) == 20 else "nan", sys.argv[2])
+PY
+}
+
+results="$work/results"
+: >"$results"
+for round in $(seq 1 "$rounds"); do
+  if [ $((round % 2)) -eq 1 ]; then
+    with=($(purchase "$work/with" 0)); without=($(purchase "$work/without" 1))
+  else
+    without=($(purchase "$work/without" 1)); with=($(purchase "$work/with" 0))
+  fi
+  ratio=$(awk -v a="${with[0]}" -v b="${without[0]}" 'BEGIN { printf "%.3f", a / b }')
+  cpu_ratio=$(awk -v a="${with[1]}" -v b="${without[1]}" 'BEGIN { printf "%.3f", a / b }')
+  echo "${with[0]} ${without[0]} $ratio ${with[1]} ${without[1]} $cpu_ratio" >>"$results"
+  echo "round $round: with checks ${with[0]}s (CPU ${with[1]}s), without ${without[0]}s (CPU ${without[1]}s)," \
+    "ratio ${ratio}, CPU ratio ${cpu_ratio}, load $(cut -d' ' -f1 /proc/loadavg)" >&2
+done
+
+/usr/bin/python3 - "$results" <<'PY'
+import statistics, sys
+rows = [list(map(float, l.split())) for l in open(sys.argv[1])]
+cols = list(zip(*rows))
+print(f"medians over {len(rows)} rounds: with checks {statistics.median(cols[0]):.3f} s, "
+      f"without {statistics.median(cols[1]):.3f} s, ratio of medians {statistics.median(cols[0]) / statistics.median(cols[1]):.3f}, "
+      f"median per-round ratio {statistics.median(cols[2]):.3f}")
+print(f"CPU: with checks {statistics.median(cols[3]):.3f} s, without {statistics.median(cols[4]):.3f} s, "
+      f"median per-round ratio {statistics.median(cols[5]):.3f}")
+PY
+rm -rf "$work/with" "$work/without"
+echo "work folder: $work" >&2
