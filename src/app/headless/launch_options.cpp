@@ -25,7 +25,8 @@ std::optional<QString> canonicalFormat(const QString& name) {
 QString LaunchOptions::usage() {
   return QStringLiteral(
              "Usage: Zembra_Downloader [zmb:LINK]\n"
-             "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [zmb:LINK]\n"
+             "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [--json]\n"
+             "                         [--on-album-done CMD] [zmb:LINK]\n"
              "\n"
              "Downloads the music bought in the Zembra store.\n"
              "\n"
@@ -36,6 +37,14 @@ QString LaunchOptions::usage() {
              "                  %1\n"
              "  --dest DIR      folder under which the new albums are filed\n"
              "  --parallel N    files downloaded at once in this run (1 to 5)\n"
+             "  --json          print one JSON object per line for each event on standard output\n"
+             "                  (albumAdded, trackState, progress, wait, albumDone, error, log, message, end)\n"
+             "                  instead of the summary lines\n"
+             "  --on-album-done CMD\n"
+             "                  run CMD after each finished album, with the album's folder, title and\n"
+             "                  artist appended as three arguments and set as ZEMBRA_ALBUM_FOLDER,\n"
+             "                  ZEMBRA_ALBUM_TITLE and ZEMBRA_ALBUM_ARTIST; CMD is split into words as\n"
+             "                  a shell would (quotes group words) but no shell runs it\n"
              "  --help          show this text\n"
              "  --version       show the version\n"
              "\n"
@@ -60,6 +69,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
   for (int i = 0; i < arguments.size(); ++i) {
     QString arg = arguments.at(i);
     if (arg == QStringLiteral("--headless")) continue;
+    if (arg == QStringLiteral("--json")) {
+      o.json = true;
+      continue;
+    }
     if (!arg.startsWith(QStringLiteral("--"))) {
       if (o.link) {
         fail(QStringLiteral("Only one link can be given."));
@@ -79,8 +92,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
       arg = arg.left(eq);
       hasValue = true;
     }
-    const bool takesValue =
-        arg == QStringLiteral("--format") || arg == QStringLiteral("--dest") || arg == QStringLiteral("--parallel");
+    const bool takesValue = arg == QStringLiteral("--format") || arg == QStringLiteral("--dest") ||
+                            arg == QStringLiteral("--parallel") || arg == QStringLiteral("--on-album-done");
     if (!takesValue) {
       fail(QStringLiteral("Unknown option %1.").arg(arg));
       continue;
@@ -92,7 +105,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
       }
       value = arguments.at(++i);
     }
-    if (arg == QStringLiteral("--format")) {
+    if (arg == QStringLiteral("--on-album-done")) {
+      if (value.trimmed().isEmpty()) fail(QStringLiteral("--on-album-done needs a command."));
+      o.onAlbumDone = value;
+    } else if (arg == QStringLiteral("--format")) {
       o.format = canonicalFormat(value);
       if (!o.format) fail(QStringLiteral("Unknown format \"%1\". Valid formats: %2.").arg(value, formatNames()));
     } else if (arg == QStringLiteral("--dest")) {

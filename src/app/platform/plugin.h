@@ -5,7 +5,8 @@
 namespace zd::platform {
 
 // The kinds of platform plugin, numbered in the order the host registers
-// them: the twelve plugins of the window, then the login-item service.
+// them: the twelve plugins of the window, then the login-item service and
+// the sleep inhibitor.
 enum class PluginKind : int {
   windowSizeLimits = 1,
   ffmpegRunner = 2,
@@ -20,6 +21,7 @@ enum class PluginKind : int {
   urlOpener = 11,
   windowManager = 12,
   launchAtLogin = 13,
+  sleepInhibitor = 14,
 };
 
 QString pluginKindName(PluginKind kind);

@@ -4,19 +4,34 @@ namespace zd::platform {
 
 QString pluginKindName(PluginKind kind) {
   switch (kind) {
-    case PluginKind::windowSizeLimits: return QStringLiteral("window size limits");
-    case PluginKind::ffmpegRunner: return QStringLiteral("ffmpeg runner");
-    case PluginKind::fileChooser: return QStringLiteral("file chooser");
-    case PluginKind::packageInfo: return QStringLiteral("package information");
-    case PluginKind::folderPaths: return QStringLiteral("folder paths");
-    case PluginKind::linkHandler: return QStringLiteral("link handler");
-    case PluginKind::screenInfo: return QStringLiteral("screen information");
-    case PluginKind::errorReportingNative: return QStringLiteral("error reporting");
-    case PluginKind::preferences: return QStringLiteral("preferences");
-    case PluginKind::systemColors: return QStringLiteral("system colours");
-    case PluginKind::urlOpener: return QStringLiteral("URL opener");
-    case PluginKind::windowManager: return QStringLiteral("window manager");
-    case PluginKind::launchAtLogin: return QStringLiteral("launch at login");
+    case PluginKind::windowSizeLimits:
+      return QStringLiteral("window size limits");
+    case PluginKind::ffmpegRunner:
+      return QStringLiteral("ffmpeg runner");
+    case PluginKind::fileChooser:
+      return QStringLiteral("file chooser");
+    case PluginKind::packageInfo:
+      return QStringLiteral("package information");
+    case PluginKind::folderPaths:
+      return QStringLiteral("folder paths");
+    case PluginKind::linkHandler:
+      return QStringLiteral("link handler");
+    case PluginKind::screenInfo:
+      return QStringLiteral("screen information");
+    case PluginKind::errorReportingNative:
+      return QStringLiteral("error reporting");
+    case PluginKind::preferences:
+      return QStringLiteral("preferences");
+    case PluginKind::systemColors:
+      return QStringLiteral("system colours");
+    case PluginKind::urlOpener:
+      return QStringLiteral("URL opener");
+    case PluginKind::windowManager:
+      return QStringLiteral("window manager");
+    case PluginKind::launchAtLogin:
+      return QStringLiteral("launch at login");
+    case PluginKind::sleepInhibitor:
+      return QStringLiteral("sleep inhibitor");
   }
   return QStringLiteral("plugin %1").arg(static_cast<int>(kind));
 }

@@ -20,8 +20,9 @@ std::shared_ptr<QtLinkHandler> registerHostPlugins(QWindow* window, HostPlugins 
   if (own.systemColors) registry.registerPlugin(own.systemColors);
   registry.registerPlugin(std::make_shared<QtUrlOpener>());
   if (window && own.windowManager) registry.registerPlugin(own.windowManager);
-  // Beside the twelve: the login-item service.
+  // Beside the twelve: the login-item service and the sleep inhibitor.
   if (own.launchAtLogin) registry.registerPlugin(own.launchAtLogin);
+  if (own.sleepInhibitor) registry.registerPlugin(own.sleepInhibitor);
   return links;
 }
 

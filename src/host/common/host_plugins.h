@@ -2,6 +2,7 @@
 
 #include "common/qt_plugins.h"
 #include "platform/launch_at_login.h"
+#include "platform/sleep_inhibitor.h"
 #include "platform/system_colors.h"
 #include "platform/window_manager.h"
 
@@ -17,12 +18,13 @@ struct HostPlugins {
   // Left out without a window.
   std::shared_ptr<platform::WindowManager> windowManager;
   std::shared_ptr<platform::LaunchAtLogin> launchAtLogin;
+  std::shared_ptr<platform::SleepInhibitor> sleepInhibitor;
   // Empty for a plain QtLinkHandler.
   std::shared_ptr<QtLinkHandler> linkHandler;
 };
 
 // Registers the twelve plugins in their fixed order, the same on every
-// platform, then the login-item service. window may be null (no window: the
+// platform, then the login-item service and the sleep inhibitor. window may be null (no window: the
 // window plugins are then left out). Returns the link handler registered.
 std::shared_ptr<QtLinkHandler> registerHostPlugins(QWindow* window, HostPlugins own);
 

@@ -4,9 +4,11 @@
 #include "common/qt_window_manager.h"
 #include "core/config.h"
 #include "linux/linux_launch_at_login.h"
+#include "linux/linux_sleep_inhibitor.h"
 #include "linux/linux_system_colors.h"
 #include "linux/single_instance.h"
 
+#include <QCoreApplication>
 #include <QWindow>
 
 namespace zd::host {
@@ -23,6 +25,7 @@ void registerLinuxPlugins(QWindow* window, SingleInstance* instance) {
   // The host made the window frameless: no title bar to style.
   if (window) own.windowManager = std::make_shared<QtWindowManager>(window);
   own.launchAtLogin = std::make_shared<LinuxLaunchAtLogin>(config::appId());
+  own.sleepInhibitor = std::make_shared<LinuxSleepInhibitor>(QCoreApplication::applicationName());
   own.linkHandler = std::make_shared<LinuxLinkHandler>(instance);
   registerHostPlugins(window, std::move(own));
   if (window && instance) {

@@ -3,6 +3,7 @@
 #include "common/host_plugins.h"
 #include "core/config.h"
 #include "macos/mac_launch_at_login.h"
+#include "macos/mac_sleep_inhibitor.h"
 #include "macos/mac_system_colors.h"
 #include "macos/mac_title_bar.h"
 
@@ -20,6 +21,7 @@ void registerMacPlugins(QWindow* window) {
   own.systemColors = std::make_shared<MacSystemColors>();
   if (window) own.windowManager = std::make_shared<MacWindowManager>(window);
   own.launchAtLogin = std::make_shared<MacLaunchAtLogin>(config::appId());
+  own.sleepInhibitor = std::make_shared<MacSleepInhibitor>();
   registerHostPlugins(window, std::move(own));
   if (!window) return;
   // A click on the Dock icon, or a link opened, while the window is closed

@@ -101,9 +101,10 @@ class TestHost : public QObject {
     QWindow window;
     host::registerLinuxPlugins(&window, nullptr);
     const auto order = platform::PluginRegistry::instance().registrationOrder();
-    QCOMPARE(order.size(), 13);
+    QCOMPARE(order.size(), 14);
     for (int i = 0; i < 12; ++i) QCOMPARE(static_cast<int>(order[i]), i + 1);
     QCOMPARE(order[12], platform::PluginKind::launchAtLogin);
+    QCOMPARE(order[13], platform::PluginKind::sleepInhibitor);
     platform::PluginRegistry::instance().clear();
   }
 

@@ -47,7 +47,9 @@ std::optional<QString> localeCountryCode(const QLocale& locale);
   X(bool,    coverDownload,        CoverDownload,        "coverDownload",        true) \
   X(bool,    goodiesDownload,      GoodiesDownload,      "goodiesDownload",      true) \
   X(bool,    isFirstLaunch,        IsFirstLaunch,        "isFirstLaunch",        true) \
-  X(QString, lastToken,            LastToken,            "lastToken",            std::nullopt)
+  X(QString, lastToken,            LastToken,            "lastToken",            std::nullopt) \
+  X(bool,    keepAwake,            KeepAwake,            "keepAwake",            true) \
+  X(QString, albumDoneCommand,     AlbumDoneCommand,     "albumDoneCommand",     QString())
 // clang-format on
 
 // The user's settings as stored. Every field may be absent when read from
