@@ -329,11 +329,11 @@ class TestHeadlessPurchase : public QObject {
                  kinds.contains("wait") && kinds.contains("albumDone") && kinds.contains("log"),
              qPrintable(kinds.join(' ')));
     QCOMPARE(kinds.last(), QStringLiteral("end"));
-    QCOMPARE(events.last().at("status"), 0);
+    QVERIFY(events.last().at("status") == 0);
     QVERIFY(kinds.indexOf("albumAdded") < kinds.indexOf("albumDone"));
     const QString title = QStringLiteral("L'été \"live\" à 東京 $(id)");
     QCOMPARE(QString::fromStdString(first("albumAdded").at("title").get<std::string>()), title);
-    QCOMPARE(first("albumAdded").at("tracks"), 2);
+    QVERIFY(first("albumAdded").at("tracks") == 2);
     QVERIFY(first("wait").at("seconds").get<int>() >= 1);
     const Json& done = first("albumDone");
     const QString folder = QString::fromStdString(done.at("folder").get<std::string>());

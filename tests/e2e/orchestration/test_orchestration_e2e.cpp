@@ -296,7 +296,7 @@ class TestOrchestrationE2e : public QObject {
     QCOMPARE(inhibitor.taken, 2);
 
     // Turned off while downloads run: let go at once, and not taken again.
-    h->settings().setKeepAwake(false);
+    h->settings().setSleepWhileDownloading(true);
     purchase("tok-awake-2", 1, 2);
     intake("tok-awake-2");
     addToQueue();

@@ -100,7 +100,8 @@ class TestDatabaseService : public QObject {
     auto s = runTask(service->getSettings());
     QCOMPARE(service->appSettings().record(), *s);
     const Json stored = storedSettings();
-    QCOMPARE(stored.size(), std::size_t(21));
+    QCOMPARE(stored.size(), std::size_t(23));
+    QVERIFY(stored["sleepWhileDownloading"] == false && stored["albumDoneCommand"] == "");
     QVERIFY(stored["settingsVersion"] == 1);
     QVERIFY(stored["defaultAudioFormat"] == "FLAC");
     QVERIFY(stored["simultaneousDownload"] == 2);

@@ -342,13 +342,10 @@ class TestDownloadManager : public QObject {
     QTest::addColumn<int>("maxWaitMs");  // the manager's bound
     QTest::addColumn<int>("minGapMs");
     QTest::addColumn<int>("maxGapMs");
-    const QByteArray inThreeSeconds =
-        QLocale::c()
-            .toString(QDateTime::currentDateTimeUtc().addSecs(3), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-            .toLatin1();
     QTest::newRow("429, 2 seconds") << 429 << QByteArray("2") << 300000 << 1900 << 3500;
     QTest::newRow("503, 2 seconds") << 503 << QByteArray("2") << 300000 << 1900 << 3500;
-    QTest::newRow("429, an HTTP date") << 429 << inThreeSeconds << 300000 << 1900 << 4500;
+    // Made when the row runs: three seconds ahead, cut to whole seconds.
+    QTest::newRow("429, an HTTP date") << 429 << QByteArray("in 3 s") << 300000 << 1900 << 4500;
     QTest::newRow("absurd wait, bounded") << 429 << QByteArray("86400") << 1500 << 1400 << 3000;
     QTest::newRow("no wait asked, a second") << 503 << QByteArray("0") << 300000 << 900 << 2500;
   }
@@ -358,6 +355,12 @@ class TestDownloadManager : public QObject {
     QFETCH(int, maxWaitMs);
     QFETCH(int, minGapMs);
     QFETCH(int, maxGapMs);
+    if (retryAfter == "in 3 s") {
+      retryAfter =
+          QLocale::c()
+              .toString(QDateTime::currentDateTimeUtc().addSecs(3), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+              .toLatin1();
+    }
     DownloadManager manager;
     manager.setMaxRetryAfter(std::chrono::milliseconds(maxWaitMs));
     Observer observer;

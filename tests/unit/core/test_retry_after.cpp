@@ -3,6 +3,7 @@
 #include "core/network/retry_after.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace zd;
 using namespace std::chrono_literals;

@@ -27,14 +27,18 @@ class TestSettingsRecord : public QObject {
   void defaultsAndKeyOrder() {
     const Settings s = Settings::defaults("/home/u/Downloads", QLocale(QStringLiteral("de_AT")));
     const Json map = s.toMap();
-    QCOMPARE(
-        keysOf(map),
-        QStringList(
-            {"settingsVersion",    "openWithOS",      "thememode",          "language",        "country",
-             "defaultAudioFormat", "storageLocation", "directoryStructure", "fileStructure",   "simultaneousDownload",
-             "bandwidthLimit",     "useProxy",        "proxyAddress",       "proxyPort",       "proxyType",
-             "proxyUsername",      "proxyPassword",   "coverDownload",      "goodiesDownload", "isFirstLaunch",
-             "lastToken"}));
+    QCOMPARE(keysOf(map), QStringList({"settingsVersion", "openWithOS",
+                                       "thememode",       "language",
+                                       "country",         "defaultAudioFormat",
+                                       "storageLocation", "directoryStructure",
+                                       "fileStructure",   "simultaneousDownload",
+                                       "bandwidthLimit",  "useProxy",
+                                       "proxyAddress",    "proxyPort",
+                                       "proxyType",       "proxyUsername",
+                                       "proxyPassword",   "coverDownload",
+                                       "goodiesDownload", "isFirstLaunch",
+                                       "lastToken",       "sleepWhileDownloading",
+                                       "albumDoneCommand"}));
     QCOMPARE(QString::fromStdString(map.dump()),
              QStringLiteral(
                  R"({"settingsVersion":null,"openWithOS":false,"thememode":"ThemeMode.system","language":"de",)"
@@ -43,7 +47,8 @@ class TestSettingsRecord : public QObject {
                  R"("fileStructure":"#track_number#|-|#track_work#|:|#track_title#| |(|#track_version#|)|",)"
                  R"("simultaneousDownload":2,"bandwidthLimit":null,"useProxy":false,"proxyAddress":"",)"
                  R"("proxyPort":"","proxyType":"http","proxyUsername":"","proxyPassword":"","coverDownload":true,)"
-                 R"("goodiesDownload":true,"isFirstLaunch":true,"lastToken":null})"));
+                 R"("goodiesDownload":true,"isFirstLaunch":true,"lastToken":null,"sleepWhileDownloading":false,)"
+                 R"("albumDoneCommand":""})"));
     // Every value survives a round trip.
     QCOMPARE(Settings::fromJson(s.toJson()).toJson(), s.toJson());
   }

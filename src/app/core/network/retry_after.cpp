@@ -1,6 +1,7 @@
 #include "core/network/retry_after.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -11,22 +12,26 @@ namespace {
 
 std::optional<QDateTime> parseHttpDate(const QString& text) {
   // IMF-fixdate first, then the obsolete RFC 850 and asctime forms that a
-  // recipient must still accept.
+  // recipient must still accept. The day of the week is left out: it says
+  // nothing the date does not, and Qt would check it against a two-digit
+  // year read as 19xx.
   static const char* const formats[] = {
-      "ddd, dd MMM yyyy hh:mm:ss 'GMT'",
-      "dddd, dd-MMM-yy hh:mm:ss 'GMT'",
-      "ddd MMM d hh:mm:ss yyyy",
+      "dd MMM yyyy hh:mm:ss 'GMT'",
+      "dd-MMM-yy hh:mm:ss 'GMT'",
+      "MMM d hh:mm:ss yyyy",
   };
+  static const QRegularExpression weekday(QStringLiteral("^[A-Za-z]+,? "));
   const QLocale c = QLocale::c();
-  const QString simplified = text.simplified();
+  QString date = text.simplified();
+  const auto day = weekday.match(date);
+  if (!day.hasMatch()) return std::nullopt;
+  date.remove(0, day.capturedLength());
   for (const char* format : formats) {
-    QDateTime parsed = c.toDateTime(simplified, QString::fromLatin1(format));
+    QDateTime parsed = c.toDateTime(date, QString::fromLatin1(format));
     if (!parsed.isValid()) continue;
-    // Two-digit years of the RFC 850 form: a year more than 50 years ahead is in the past century.
-    if (parsed.date().year() < 100) parsed = parsed.addYears(1900);
     if (parsed.date().year() < 1970) parsed = parsed.addYears(100);
-    parsed.setTimeZone(QTimeZone::utc());
-    return parsed;
+    // The fields as read, in UTC (never shifted by a local clock change).
+    return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
   }
   return std::nullopt;
 }

@@ -48,7 +48,7 @@ std::optional<QString> localeCountryCode(const QLocale& locale);
   X(bool,    goodiesDownload,      GoodiesDownload,      "goodiesDownload",      true) \
   X(bool,    isFirstLaunch,        IsFirstLaunch,        "isFirstLaunch",        true) \
   X(QString, lastToken,            LastToken,            "lastToken",            std::nullopt) \
-  X(bool,    keepAwake,            KeepAwake,            "keepAwake",            true) \
+  X(bool,    sleepWhileDownloading, SleepWhileDownloading, "sleepWhileDownloading", false) \
   X(QString, albumDoneCommand,     AlbumDoneCommand,     "albumDoneCommand",     QString())
 // clang-format on
 
@@ -73,7 +73,8 @@ class Settings {
   // Stores the mode's text form; the caller applies it and saves.
   void setThemeMode(ThemeMode mode);
 
-  // All keys in order, absent values as null. A proxy password is never
+  // All keys in order, absent values as null (those after lastToken only
+  // when present). A proxy password is never
   // stored: a present one is written as "" (it belongs in the platform's
   // credential store).
   Json toMap() const;

@@ -90,8 +90,6 @@ QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
   settings.lastToken = globals().token;
   if (!settings.defaultAudioFormat) settings.defaultAudioFormat = QStringLiteral("FLAC");
   if (!settings.isFirstLaunch) settings.isFirstLaunch = true;
-  // Stored before the computer was kept awake: it is, as on a first launch.
-  if (!settings.keepAwake) settings.keepAwake = true;
   m_settings->load(settings);
   _upgrade();
   co_return std::make_shared<Settings>(m_settings->record());

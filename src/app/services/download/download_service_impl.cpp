@@ -51,7 +51,7 @@ DownloadServiceImpl::DownloadServiceImpl(Registry& registry, Options options)
   connect(&m_storeWaitTicker, &QTimer::timeout, this, &DownloadServiceImpl::_refreshStoreWaits);
   connect(m_albumDoneHook, &AlbumDoneHook::runningChanged, this, &DownloadServiceImpl::_updateActiveWork);
   if (m_database) {
-    connect(&m_database->appSettings(), &AppSettings::keepAwakeChanged, this,
+    connect(&m_database->appSettings(), &AppSettings::sleepWhileDownloadingChanged, this,
             &DownloadServiceImpl::_updateSleepInhibitor);
   }
   connect(m_progress, &TransferProgress::downloadSpeedChanged, this, &DownloadService::downloadSpeedChanged);
@@ -112,7 +112,8 @@ void DownloadServiceImpl::setPaused(bool paused) {
 
 void DownloadServiceImpl::_updateSleepInhibitor() {
   const auto s = settings();
-  const bool wanted = m_activeWork && !m_isPaused && (!s || s->keepAwake.value_or(true));
+  // Absent in a record stored before the choice existed: kept awake.
+  const bool wanted = m_activeWork && !m_isPaused && !(s && s->sleepWhileDownloading.value_or(false));
   if (wanted == m_keepingAwake) return;
   auto* inhibitor = platform::plugin<platform::SleepInhibitor>();
   if (!inhibitor) return;

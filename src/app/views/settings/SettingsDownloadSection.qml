@@ -143,7 +143,7 @@ SettingsCard {
 
         SettingsSwitch {
             objectName: "keepAwakeSwitch"
-            on: section.settings.keepAwake
+            on: !section.settings.sleepWhileDownloading
             Accessible.name: qsTrId("settings_keep_awake_title")
             onToggleRequested: (value) => section.controller.toggleKeepAwake(value)
         }

@@ -122,7 +122,7 @@ void SettingsDownloadController::toggleGoodiesDownload(bool on) {
   fireAndForget(dlGoodiesChanged(on), QStringLiteral("SettingsController.dlGoodiesChanged"));
 }
 
-void SettingsDownloadController::toggleKeepAwake(bool on) { settings().setKeepAwake(on); }
+void SettingsDownloadController::toggleKeepAwake(bool on) { settings().setSleepWhileDownloading(!on); }
 
 void SettingsDownloadController::setAlbumDoneCommand(const QString& command) {
   settings().setAlbumDoneCommand(command.trimmed());
