@@ -18,7 +18,7 @@ struct FileFaults {
   bool partialOnPlainGet = false;  // answer a plain GET with 206 (whole file as the range)
   int status = 0;                  // answer GET with this status (404, 500, ...) and an error page
   int statusTimes = -1;            // ...only the first this many GETs (-1: every one)
-  QByteArray retryAfter;           // ...with this "Retry-After" header
+  QByteArray retryAfter = {};      // ...with this "Retry-After" header
   int headStatus = 0;              // answer HEAD with this status
   bool headWithoutLength = false;  // HEAD answer without Content-Length
   qint64 headLengthDelta = 0;      // HEAD announces this many bytes more than the file has

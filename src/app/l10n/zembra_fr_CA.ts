@@ -15,9 +15,5 @@
         <source>Open Downloader automatically after you log into your computer</source>
         <translation>Ouvrir Zembra Téléchargeur automatiquement au démarrage de l'ordinateur</translation>
     </message>
-    <message id="state_waiting_store">
-        <source>Waiting for the store… %1</source>
-        <translation>En attente du magasin… %1</translation>
-    </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 
 using namespace zd;
 using host::MacLaunchAtLogin;
+using host::MacSleepInhibitor;
 using host::MacSystemColors;
 
 namespace {
