@@ -4,6 +4,7 @@
 #include "platform/file_chooser.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
+#include "platform/sleep_inhibitor.h"
 #include "platform/url_opener.h"
 
 #include <QDir>
@@ -53,6 +54,27 @@ class FakeUrlOpener : public platform::UrlOpener {
   }
   QList<QUrl> opened;
   bool result = true;
+};
+
+// Holds or lets go at once, and counts it.
+class FakeSleepInhibitor : public platform::SleepInhibitor {
+ public:
+  void inhibit(const QString& why) override {
+    if (held) return;
+    held = true;
+    ++taken;
+    reasons << why;
+  }
+  void release() override {
+    if (!held) return;
+    held = false;
+    ++released;
+  }
+  bool isInhibiting() const override { return held; }
+  bool held = false;
+  int taken = 0;
+  int released = 0;
+  QStringList reasons;
 };
 
 // Registers a plugin for the life of the guard.

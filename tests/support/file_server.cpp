@@ -24,6 +24,10 @@ QByteArray reasonPhrase(int status) {
       return "Not Found";
     case 416:
       return "Range Not Satisfiable";
+    case 429:
+      return "Too Many Requests";
+    case 503:
+      return "Service Unavailable";
     case 500:
       return "Internal Server Error";
     default:
@@ -161,8 +165,11 @@ bool FileServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
     send(socket, faults.headStatus ? faults.headStatus : 200, headers, {}, faults, true);
     return true;
   }
-  if (faults.status != 0) {
-    send(socket, faults.status, {{"Content-Type", "text/html"}}, "<html>server error page</html>\n", {}, false);
+  if (faults.status != 0 && (faults.statusTimes < 0 || m_files[path].statusAnswers < faults.statusTimes)) {
+    ++m_files[path].statusAnswers;
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/html"}};
+    if (!faults.retryAfter.isEmpty()) headers.append({"Retry-After", faults.retryAfter});
+    send(socket, faults.status, headers, "<html>server error page</html>\n", {}, false);
     return true;
   }
 

@@ -17,6 +17,8 @@ struct FileFaults {
   bool ignoreRange = false;        // answer a range request with 200 and the whole file
   bool partialOnPlainGet = false;  // answer a plain GET with 206 (whole file as the range)
   int status = 0;                  // answer GET with this status (404, 500, ...) and an error page
+  int statusTimes = -1;            // ...only the first this many GETs (-1: every one)
+  QByteArray retryAfter = {};      // ...with this "Retry-After" header
   int headStatus = 0;              // answer HEAD with this status
   bool headWithoutLength = false;  // HEAD answer without Content-Length
   qint64 headLengthDelta = 0;      // HEAD announces this many bytes more than the file has
@@ -77,6 +79,7 @@ class FileServer : public QAbstractHttpServer {
   struct File {
     QByteArray content;
     Faults faults;
+    int statusAnswers = 0;  // GETs answered with faults.status so far
   };
   void send(QTcpSocket* socket, int status, QList<QPair<QByteArray, QByteArray>> headers, QByteArray body,
             const Faults& faults, bool headOnly);

@@ -39,15 +39,18 @@ HeadlessRunner::HeadlessRunner(Registry& registry, LaunchOptions options, FILE* 
       m_options(std::move(options)),
       m_out(out),
       m_display(std::make_unique<ProgressDisplay>(err, terminalIsLive(err))) {
+  if (m_options.json) m_json = std::make_unique<JsonEvents>(out);
   // Warnings and errors still reach the terminal, above the progress block.
   ProgressDisplay* display = m_display.get();
-  m_logListener = rootLogger::addListener([display](const LogRecord& record) {
+  JsonEvents* json = m_json.get();
+  m_logListener = rootLogger::addListener([display, json](const LogRecord& record) {
     if (record.level < Level::warning) return;
-    QString line =
-        levelName(record.level) + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") + record.message;
     // Records whose message is their error's own text show it once.
-    if (record.error && !record.message.contains(record.error->text)) line += QStringLiteral(": ") + record.error->text;
-    display->message(line);
+    QString message = record.message;
+    if (record.error && !record.message.contains(record.error->text))
+      message += QStringLiteral(": ") + record.error->text;
+    display->message(levelName(record.level) + QLatin1Char(' ') + record.loggerName + QStringLiteral(" - ") + message);
+    if (json) json->log(levelName(record.level), record.loggerName, message);
   });
   m_redraw.setInterval(kRedrawInterval);
 }
@@ -75,6 +78,7 @@ void HeadlessRunner::_finish(int code) {
   if (m_finished) return;
   m_finished = true;
   m_display->finish();
+  if (m_json) m_json->end(code);
   Q_EMIT finished(code);
 }
 
@@ -85,21 +89,37 @@ QCoro::Task<int> HeadlessRunner::run() {
 
   DownloadService& download = m_registry.find<DownloadService>();
   if (m_options.link && download.awaitingList().isEmpty()) {
-    m_display->message(QStringLiteral("The purchase could not be resolved."));
+    _say(QStringLiteral("The purchase could not be resolved."));
     co_return kUnresolved;
   }
   if (const auto code = co_await _addToQueue(download)) co_return *code;
   if (!self || m_interruptedWith) co_return kInterrupted;
 
   if (m_options.parallel) co_await download.updateConcurrentDl(*m_options.parallel);
+  if (m_options.onAlbumDone) download.setAlbumDoneCommand(*m_options.onAlbumDone);
   // The albums of the history that will start run with those of the link.
   for (const AlbumModelPtr& album : download.downloadList())
     if (rules::isStartable(album->currentState) && !m_worked.contains(album->id)) m_worked << album->id;
   if (m_worked.isEmpty()) {
-    m_display->message(QStringLiteral("Nothing to download."));
+    _say(QStringLiteral("Nothing to download."));
     co_return kAllFinished;
   }
 
+  if (m_json) {
+    // Every change of a state is an event as it happens; bytes are told on the display's pace.
+    auto tell = [this, &download]() { m_json->update(_workedAlbums(download)); };
+    connect(&download, &DownloadService::downloadListChanged, this, tell);
+    connect(&download, &DownloadService::countsChanged, this, tell);
+    if (QAbstractListModel* model = download.downloadListModel()) {
+      connect(model, &QAbstractItemModel::dataChanged, this, tell);
+      connect(model, &QAbstractItemModel::rowsInserted, this, tell);
+    }
+    if (!m_display->isLive()) {
+      connect(&m_redraw, &QTimer::timeout, this, tell);
+      m_redraw.start();
+    }
+    tell();
+  }
   if (m_display->isLive()) {
     // Bytes, speed and time left move on their own: the block is redrawn at a steady pace.
     connect(&m_redraw, &QTimer::timeout, this, [this, &download]() { _show(download); });
@@ -112,7 +132,8 @@ QCoro::Task<int> HeadlessRunner::run() {
     if (QAbstractListModel* model = download.downloadListModel()) {
       connect(model, &QAbstractItemModel::dataChanged, this,
               [show](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
-                if (roles.contains(AlbumListModel::StateRole) || roles.contains(AlbumListModel::TrackStatesRole))
+                if (roles.contains(AlbumListModel::StateRole) || roles.contains(AlbumListModel::TrackStatesRole) ||
+                    roles.contains(AlbumListModel::StoreWaitRole))
                   show();
               });
       connect(model, &QAbstractItemModel::rowsInserted, this, show);
@@ -149,6 +170,8 @@ QCoro::Task<int> HeadlessRunner::run() {
   bool allFinished = true;
   for (const AlbumModelPtr& album : _workedAlbums(download)) {
     if (album->currentState != ProductState::finished) allFinished = false;
+    // With --json standard output holds JSON lines only: the albums were told as events.
+    if (m_json) continue;
     // Scripts split these lines on tabs: no title or folder may add a column or a line.
     const QByteArray line =
         (productStateName(album->currentState) + QLatin1Char('\t') + tabSeparatedField(album->title) +
@@ -195,15 +218,15 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
     if (auto* paths = platform::plugin<platform::FolderPaths>()) folder = paths->downloads();
   }
   const std::optional<int> added = co_await admission.addToQueue(
-      folder, [this](int count) { m_display->message(QStringLiteral("%1 products added").arg(count)); });
+      folder, [this](int count) { _say(QStringLiteral("%1 products added").arg(count)); });
   if (!self) co_return kInterrupted;
   if (!added) {
-    m_display->message(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
+    _say(QStringLiteral("The download folder \"%1\" cannot be used.").arg(folder));
     co_return kUsage;
   }
   for (const AlbumModelPtr& album : awaiting) {
     if (album->currentState == ProductState::finished) {
-      m_display->message(QStringLiteral("Already downloaded: %1 (--redownload downloads it again)").arg(album->title));
+      _say(QStringLiteral("Already downloaded: %1 (--redownload downloads it again)").arg(album->title));
     } else {
       m_worked << album->id;
     }
@@ -232,6 +255,12 @@ AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
 
 void HeadlessRunner::_show(DownloadService& download) {
   m_display->update(_workedAlbums(download), download.downloadSpeed());
+  if (m_json) m_json->update(_workedAlbums(download));
+}
+
+void HeadlessRunner::_say(const QString& text) {
+  m_display->message(text);
+  if (m_json) m_json->message(text);
 }
 
 // Until the service has no work left: no download queued or running, covers
@@ -265,7 +294,7 @@ void HeadlessRunner::interrupt() {
 
 QCoro::Task<> HeadlessRunner::_interrupt() {
   QPointer<HeadlessRunner> self(this);
-  m_display->message(QStringLiteral("Interrupted: pausing the downloads and saving the download list."));
+  _say(QStringLiteral("Interrupted: pausing the downloads and saving the download list."));
   if (m_registry.isCreated<DownloadService>()) {
     DownloadService& download = m_registry.find<DownloadService>();
     co_await download.pauseAllDownloads();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headless/json_events.h"
 #include "headless/launch_options.h"
 #include "headless/progress_display.h"
 
@@ -20,7 +21,8 @@ class Registry;
 
 // The application without a window: the start-up sequence, the intake of the
 // link, the awaiting screen's choices made by the options, the downloads, a
-// progress display, and one summary line per album at the end.
+// progress display, and one summary line per album at the end (or, with
+// --json, one JSON object per event on standard output).
 class HeadlessRunner : public QObject {
   Q_OBJECT
  public:
@@ -65,11 +67,14 @@ class HeadlessRunner : public QObject {
   void _finish(int code);
   AlbumList _workedAlbums(DownloadService& download) const;
   void _show(DownloadService& download);
+  // A line for the terminal, and a message event with --json.
+  void _say(const QString& text);
 
   Registry& m_registry;
   LaunchOptions m_options;
   FILE* m_out;
   std::unique_ptr<ProgressDisplay> m_display;
+  std::unique_ptr<JsonEvents> m_json;     // with --json
   QStringList m_worked;                   // ids of the albums this run works on, in order
   DownloadService* m_download = nullptr;  // once the run has reached its downloads
   bool m_downloadsQueued = false;

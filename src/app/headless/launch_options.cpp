@@ -45,6 +45,13 @@ constexpr HelpEntry kOptions[] = {
     {"--redownload",
      "download the albums of LINK again even when they are already in the folder in that format (otherwise only "
      "what is missing)"},
+    {"--json",
+     "print one JSON object per line for each event on standard output (albumAdded, trackState, progress, wait, "
+     "albumDone, error, log, message, end) instead of the summary lines"},
+    {"--on-album-done CMD",
+     "run CMD after each finished album, with the album's folder, title and artist appended as three arguments and "
+     "set as ZEMBRA_ALBUM_FOLDER, ZEMBRA_ALBUM_TITLE and ZEMBRA_ALBUM_ARTIST; CMD is split into words as a shell "
+     "would (quotes group words) but no shell runs it"},
     {"--help", "show this text"},
     {"--version", "show the version"},
 };
@@ -82,7 +89,8 @@ void appendEntries(QString& out, const QString& heading, const std::span<const H
     QString line = QStringLiteral("  ") + QString::fromUtf8(e.name);
     line = line.leftJustified(indent - 1) + QLatin1Char(' ');
     if (line.size() > indent) {
-      out += line.trimmed() + QLatin1Char('\n');
+      // A name too long for its column stands on a line of its own.
+      out += QStringLiteral("  ") + QString::fromUtf8(e.name) + QLatin1Char('\n');
       line = QString(indent, QLatin1Char(' '));
     }
     const QString text = QString::fromUtf8(e.text).replace(QStringLiteral("%formats"), formatNames());
@@ -107,7 +115,8 @@ void appendEntries(QString& out, const QString& heading, const std::span<const H
 QString LaunchOptions::usage() {
   QString out = QStringLiteral(
       "Usage: Zembra_Downloader [zmb:LINK]\n"
-      "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [--redownload] [zmb:LINK]\n"
+      "       Zembra_Downloader --headless [--format NAME] [--dest DIR] [--parallel N] [--redownload]\n"
+      "                         [--json] [--on-album-done CMD] [zmb:LINK]\n"
       "\n"
       "Downloads the music bought in the Zembra store.\n"
       "\n");
@@ -138,6 +147,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
       o.redownload = true;
       continue;
     }
+    if (arg == QStringLiteral("--json")) {
+      o.json = true;
+      continue;
+    }
     if (!arg.startsWith(QStringLiteral("--"))) {
       if (o.link) {
         fail(QStringLiteral("Only one link can be given."));
@@ -157,8 +170,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
       arg = arg.left(eq);
       hasValue = true;
     }
-    const bool takesValue =
-        arg == QStringLiteral("--format") || arg == QStringLiteral("--dest") || arg == QStringLiteral("--parallel");
+    const bool takesValue = arg == QStringLiteral("--format") || arg == QStringLiteral("--dest") ||
+                            arg == QStringLiteral("--parallel") || arg == QStringLiteral("--on-album-done");
     if (!takesValue) {
       fail(QStringLiteral("Unknown option %1.").arg(arg));
       continue;
@@ -170,7 +183,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
       }
       value = arguments.at(++i);
     }
-    if (arg == QStringLiteral("--format")) {
+    if (arg == QStringLiteral("--on-album-done")) {
+      if (value.trimmed().isEmpty()) fail(QStringLiteral("--on-album-done needs a command."));
+      o.onAlbumDone = value;
+    } else if (arg == QStringLiteral("--format")) {
       o.format = canonicalFormat(value);
       if (!o.format) fail(QStringLiteral("Unknown format \"%1\". Valid formats: %2.").arg(value, formatNames()));
     } else if (arg == QStringLiteral("--dest")) {

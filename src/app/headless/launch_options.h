@@ -17,6 +17,8 @@ struct LaunchOptions {
   std::optional<int> parallel;    // 1 to 5
   std::optional<QString> link;
   bool redownload = false;  // albums already on the disk are downloaded again
+  bool json = false;                   // one JSON object per event on standard output
+  std::optional<QString> onAlbumDone;  // command run after each finished album
   // A usage error (exit status 2) when not empty.
   QString error;
 

@@ -2,6 +2,7 @@
 
 #include "core/terminal_text.h"
 #include "core/units_text.h"
+#include "services/download/album_list_model.h"
 #include "services/download/transfer_progress.h"
 
 #include <algorithm>
@@ -151,10 +152,11 @@ void ProgressDisplay::redraw() {
     overall.received += t.received;
     overall.total += t.total;
     overall.totalIsEstimate = overall.totalIsEstimate || t.totalIsEstimate;
-    const QString rest = QStringLiteral(" %1 %2  %3/%4")
-                             .arg(fit(productStateName(a->currentState), 14), transferText(t, a->downloadSpeed))
-                             .arg(c.done)
-                             .arg(c.total);
+    // While the store asks its downloads to wait, the countdown takes the state's place.
+    const auto wait = storeWaitText(*a);
+    const QString state = wait ? QStringLiteral("waiting ") + *wait : productStateName(a->currentState);
+    const QString rest =
+        QStringLiteral(" %1 %2  %3/%4").arg(fit(state, 14), transferText(t, a->downloadSpeed)).arg(c.done).arg(c.total);
     const int titleWidth = std::clamp(columns - 2 - columnsOf(rest), 12, 40);
     albumLines << cut(QStringLiteral("  ") + fit(terminalSafe(a->title), titleWidth) + rest, columns);
   }
@@ -177,6 +179,12 @@ void ProgressDisplay::printChanges(const AlbumList& albums) {
     if (albumState == m_states.end() || *albumState != a->currentState) {
       m_states.insert(a->id, a->currentState);
       write(QStringLiteral("album \"%1\": %2\n").arg(terminalSafe(a->title), productStateName(a->currentState)));
+    }
+    // A new wait shows once, with its length; its end shows as the next state changes.
+    if (m_waits.value(a->id) != a->storeWaitUntil) {
+      m_waits.insert(a->id, a->storeWaitUntil);
+      if (const auto wait = storeWaitText(*a))
+        write(QStringLiteral("album \"%1\": waiting for the store %2\n").arg(terminalSafe(a->title), *wait));
     }
     for (qsizetype i = 0; i < a->tracks.size(); ++i) {
       const TrackModelPtr& t = a->tracks.at(i);

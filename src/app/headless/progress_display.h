@@ -41,6 +41,7 @@ class ProgressDisplay {
   AlbumList m_last;
   double m_speed = 0;
   QHash<QString, ProductState> m_states;  // by album id, and album id + "/" + track index
+  QHash<QString, qint64> m_waits;         // by album id: the end of the store's wait last told
 };
 
 }  // namespace zd

@@ -343,6 +343,18 @@
         <source>%1 left</source>
         <translation>noch %1</translation>
     </message>
+    <message id="settings_album_done_placeholder">
+        <source>For example: /usr/local/bin/refresh-library</source>
+        <translation>Zum Beispiel: /usr/local/bin/refresh-library</translation>
+    </message>
+    <message id="settings_album_done_subtitle">
+        <source>Run after each finished album, with its folder, title and artist as arguments</source>
+        <translation>Wird nach jedem fertigen Album ausgeführt, mit Ordner, Titel und Interpret als Argumenten</translation>
+    </message>
+    <message id="settings_album_done_title">
+        <source>Command after each album</source>
+        <translation>Befehl nach jedem Album</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>Anwendung</translation>
@@ -386,6 +398,14 @@
     <message id="settings_goodies_title">
         <source>Download album goodies</source>
         <translation>Album-Extras herunterladen</translation>
+    </message>
+    <message id="settings_keep_awake_subtitle">
+        <source>The computer does not go to sleep on its own while downloads run</source>
+        <translation>Der Computer geht nicht von selbst in den Ruhezustand, solange Downloads laufen</translation>
+    </message>
+    <message id="settings_keep_awake_title">
+        <source>Keep the computer awake while downloading</source>
+        <translation>Computer beim Herunterladen wach halten</translation>
     </message>
     <message id="settings_language_subtitle">
         <source>Choose your prefered interface language</source>
@@ -463,6 +483,10 @@
         <source>Settings</source>
         <translation>Einstellungen</translation>
     </message>
+    <message id="sleep_inhibit_reason">
+        <source>Downloading music</source>
+        <translation>Musik wird heruntergeladen</translation>
+    </message>
     <message id="splash_desc">
         <source>We are currently analysing and preparing your request, so please be patient.</source>
         <translation>Wir analysieren und bereiten gerade Ihre Anfrage vor. Bitte haben Sie etwas Geduld.</translation>
@@ -522,6 +546,10 @@
     <message id="status_icon_show">
         <source>Show</source>
         <translation>Anzeigen</translation>
+    </message>
+    <message id="state_waiting_store">
+        <source>Waiting for the store… %1</source>
+        <translation>Warten auf den Store… %1</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

@@ -343,6 +343,18 @@
         <source>%1 left</source>
         <translation>quedan %1</translation>
     </message>
+    <message id="settings_album_done_placeholder">
+        <source>For example: /usr/local/bin/refresh-library</source>
+        <translation>Por ejemplo: /usr/local/bin/refresh-library</translation>
+    </message>
+    <message id="settings_album_done_subtitle">
+        <source>Run after each finished album, with its folder, title and artist as arguments</source>
+        <translation>Se ejecuta tras cada álbum terminado, con su carpeta, título y artista como argumentos</translation>
+    </message>
+    <message id="settings_album_done_title">
+        <source>Command after each album</source>
+        <translation>Comando tras cada álbum</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>Aplicación</translation>
@@ -386,6 +398,14 @@
     <message id="settings_goodies_title">
         <source>Download album goodies</source>
         <translation>Descargar los extras del álbum</translation>
+    </message>
+    <message id="settings_keep_awake_subtitle">
+        <source>The computer does not go to sleep on its own while downloads run</source>
+        <translation>El ordenador no entra en reposo por sí solo mientras haya descargas en curso</translation>
+    </message>
+    <message id="settings_keep_awake_title">
+        <source>Keep the computer awake while downloading</source>
+        <translation>Mantener el ordenador activo durante las descargas</translation>
     </message>
     <message id="settings_language_subtitle">
         <source>Choose your prefered interface language</source>
@@ -463,6 +483,10 @@
         <source>Settings</source>
         <translation>Ajustes</translation>
     </message>
+    <message id="sleep_inhibit_reason">
+        <source>Downloading music</source>
+        <translation>Descargando música</translation>
+    </message>
     <message id="splash_desc">
         <source>We are currently analysing and preparing your request, so please be patient.</source>
         <translation>Estamos analizando y preparando tu solicitud. Ten paciencia, por favor.</translation>
@@ -522,6 +546,10 @@
     <message id="status_icon_show">
         <source>Show</source>
         <translation>Mostrar</translation>
+    </message>
+    <message id="state_waiting_store">
+        <source>Waiting for the store… %1</source>
+        <translation>Esperando a la tienda… %1</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

@@ -343,6 +343,18 @@
         <source>%1 left</source>
         <translation>%1 restantes</translation>
     </message>
+    <message id="settings_album_done_placeholder">
+        <source>For example: /usr/local/bin/refresh-library</source>
+        <translation>Par exemple : /usr/local/bin/refresh-library</translation>
+    </message>
+    <message id="settings_album_done_subtitle">
+        <source>Run after each finished album, with its folder, title and artist as arguments</source>
+        <translation>Exécutée après chaque album terminé, avec son dossier, son titre et son artiste comme arguments</translation>
+    </message>
+    <message id="settings_album_done_title">
+        <source>Command after each album</source>
+        <translation>Commande après chaque album</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>Application</translation>
@@ -386,6 +398,14 @@
     <message id="settings_goodies_title">
         <source>Download album goodies</source>
         <translation>Télécharger les bonus de l'album</translation>
+    </message>
+    <message id="settings_keep_awake_subtitle">
+        <source>The computer does not go to sleep on its own while downloads run</source>
+        <translation>L'ordinateur ne se met pas en veille de lui-même tant que des téléchargements sont en cours</translation>
+    </message>
+    <message id="settings_keep_awake_title">
+        <source>Keep the computer awake while downloading</source>
+        <translation>Empêcher la mise en veille pendant les téléchargements</translation>
     </message>
     <message id="settings_language_subtitle">
         <source>Choose your prefered interface language</source>
@@ -463,6 +483,10 @@
         <source>Settings</source>
         <translation>Paramètres</translation>
     </message>
+    <message id="sleep_inhibit_reason">
+        <source>Downloading music</source>
+        <translation>Téléchargement de musique en cours</translation>
+    </message>
     <message id="splash_desc">
         <source>We are currently analysing and preparing your request, so please be patient.</source>
         <translation>Nous analysons et préparons actuellement votre demande, merci de patienter.</translation>
@@ -510,6 +534,10 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>Terminé</translation>
+    </message>
+    <message id="state_waiting_store">
+        <source>Waiting for the store… %1</source>
+        <translation>En attente de la boutique… %1</translation>
     </message>
     <message id="status_icon_albums">
         <source>Albums in progress: %1</source>

@@ -343,6 +343,18 @@
         <source>%1 left</source>
         <translation>%1 rimanenti</translation>
     </message>
+    <message id="settings_album_done_placeholder">
+        <source>For example: /usr/local/bin/refresh-library</source>
+        <translation>Ad esempio: /usr/local/bin/refresh-library</translation>
+    </message>
+    <message id="settings_album_done_subtitle">
+        <source>Run after each finished album, with its folder, title and artist as arguments</source>
+        <translation>Eseguito dopo ogni album completato, con cartella, titolo e artista come argomenti</translation>
+    </message>
+    <message id="settings_album_done_title">
+        <source>Command after each album</source>
+        <translation>Comando dopo ogni album</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>Applicazione</translation>
@@ -386,6 +398,14 @@
     <message id="settings_goodies_title">
         <source>Download album goodies</source>
         <translation>Scarica i contenuti extra dell'album</translation>
+    </message>
+    <message id="settings_keep_awake_subtitle">
+        <source>The computer does not go to sleep on its own while downloads run</source>
+        <translation>Il computer non va in sospensione da solo finché ci sono download in corso</translation>
+    </message>
+    <message id="settings_keep_awake_title">
+        <source>Keep the computer awake while downloading</source>
+        <translation>Mantieni attivo il computer durante i download</translation>
     </message>
     <message id="settings_language_subtitle">
         <source>Choose your prefered interface language</source>
@@ -463,6 +483,10 @@
         <source>Settings</source>
         <translation>Impostazioni</translation>
     </message>
+    <message id="sleep_inhibit_reason">
+        <source>Downloading music</source>
+        <translation>Download di musica in corso</translation>
+    </message>
     <message id="splash_desc">
         <source>We are currently analysing and preparing your request, so please be patient.</source>
         <translation>Stiamo analizzando e preparando la tua richiesta, attendi qualche istante.</translation>
@@ -522,6 +546,10 @@
     <message id="status_icon_show">
         <source>Show</source>
         <translation>Mostra</translation>
+    </message>
+    <message id="state_waiting_store">
+        <source>Waiting for the store… %1</source>
+        <translation>In attesa del negozio… %1</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

@@ -343,6 +343,18 @@
         <source>%1 left</source>
         <translation>残り %1</translation>
     </message>
+    <message id="settings_album_done_placeholder">
+        <source>For example: /usr/local/bin/refresh-library</source>
+        <translation>例: /usr/local/bin/refresh-library</translation>
+    </message>
+    <message id="settings_album_done_subtitle">
+        <source>Run after each finished album, with its folder, title and artist as arguments</source>
+        <translation>アルバムの完了ごとに、フォルダー・タイトル・アーティストを引数として実行します</translation>
+    </message>
+    <message id="settings_album_done_title">
+        <source>Command after each album</source>
+        <translation>アルバム完了後のコマンド</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>アプリケーション</translation>
@@ -386,6 +398,14 @@
     <message id="settings_goodies_title">
         <source>Download album goodies</source>
         <translation>アルバムの特典をダウンロード</translation>
+    </message>
+    <message id="settings_keep_awake_subtitle">
+        <source>The computer does not go to sleep on its own while downloads run</source>
+        <translation>ダウンロード中はコンピューターが自動的にスリープしません</translation>
+    </message>
+    <message id="settings_keep_awake_title">
+        <source>Keep the computer awake while downloading</source>
+        <translation>ダウンロード中はスリープしない</translation>
     </message>
     <message id="settings_language_subtitle">
         <source>Choose your prefered interface language</source>
@@ -463,6 +483,10 @@
         <source>Settings</source>
         <translation>設定</translation>
     </message>
+    <message id="sleep_inhibit_reason">
+        <source>Downloading music</source>
+        <translation>音楽をダウンロード中</translation>
+    </message>
     <message id="splash_desc">
         <source>We are currently analysing and preparing your request, so please be patient.</source>
         <translation>リクエストを分析・準備しています。しばらくお待ちください。</translation>
@@ -510,6 +534,10 @@
     <message id="state_ready">
         <source>Finish</source>
         <translation>完了</translation>
+    </message>
+    <message id="state_waiting_store">
+        <source>Waiting for the store… %1</source>
+        <translation>ストアの応答待ち… %1</translation>
     </message>
     <message id="status_icon_albums">
         <source>Albums in progress: %1</source>

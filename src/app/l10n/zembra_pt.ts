@@ -343,6 +343,18 @@
         <source>%1 left</source>
         <translation>faltam %1</translation>
     </message>
+    <message id="settings_album_done_placeholder">
+        <source>For example: /usr/local/bin/refresh-library</source>
+        <translation>Por exemplo: /usr/local/bin/refresh-library</translation>
+    </message>
+    <message id="settings_album_done_subtitle">
+        <source>Run after each finished album, with its folder, title and artist as arguments</source>
+        <translation>Executado após cada álbum concluído, com a pasta, o título e o artista como argumentos</translation>
+    </message>
+    <message id="settings_album_done_title">
+        <source>Command after each album</source>
+        <translation>Comando após cada álbum</translation>
+    </message>
     <message id="settings_application">
         <source>Application</source>
         <translation>Aplicativo</translation>
@@ -386,6 +398,14 @@
     <message id="settings_goodies_title">
         <source>Download album goodies</source>
         <translation>Baixar os extras do álbum</translation>
+    </message>
+    <message id="settings_keep_awake_subtitle">
+        <source>The computer does not go to sleep on its own while downloads run</source>
+        <translation>O computador não entra em suspensão sozinho enquanto houver downloads em andamento</translation>
+    </message>
+    <message id="settings_keep_awake_title">
+        <source>Keep the computer awake while downloading</source>
+        <translation>Manter o computador ativo durante os downloads</translation>
     </message>
     <message id="settings_language_subtitle">
         <source>Choose your prefered interface language</source>
@@ -463,6 +483,10 @@
         <source>Settings</source>
         <translation>Configurações</translation>
     </message>
+    <message id="sleep_inhibit_reason">
+        <source>Downloading music</source>
+        <translation>Baixando músicas</translation>
+    </message>
     <message id="splash_desc">
         <source>We are currently analysing and preparing your request, so please be patient.</source>
         <translation>Estamos analisando e preparando sua solicitação. Por favor, aguarde.</translation>
@@ -522,6 +546,10 @@
     <message id="status_icon_show">
         <source>Show</source>
         <translation>Mostrar</translation>
+    </message>
+    <message id="state_waiting_store">
+        <source>Waiting for the store… %1</source>
+        <translation>Aguardando a loja… %1</translation>
     </message>
     <message id="subtitle_add_download">
         <source>Choose the format and destination folder, then add your downloads to the queue.</source>

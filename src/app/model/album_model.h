@@ -52,6 +52,9 @@ class AlbumModel {
   std::optional<QString> originalCover;
   double downloadSpeed = 0;  // bytes per second of its track downloads (not persisted)
   bool downloadAgain = false;  // the user asked for it whatever is on the disk (not persisted)
+  // Milliseconds since 1970 until which the store asked its queued downloads
+  // to wait; 0 when none waits (not persisted).
+  qint64 storeWaitUntil = 0;
 
   // A new album from the store's record, without tracks (the intake adds
   // them). Throws DecodeError when the store album has no "id" or no "title".

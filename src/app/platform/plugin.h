@@ -6,7 +6,8 @@ namespace zd::platform {
 
 // The kinds of platform plugin, numbered in the order the host registers
 // them: the twelve plugins of the window, then the login-item service, then
-// the desktop's status icon, notifications and taskbar entry (window only).
+// the desktop's status icon, notifications and taskbar entry (window only),
+// then the sleep inhibitor.
 enum class PluginKind : int {
   windowSizeLimits = 1,
   ffmpegRunner = 2,
@@ -24,6 +25,7 @@ enum class PluginKind : int {
   statusIcon = 14,
   notifications = 15,
   taskbarProgress = 16,
+  sleepInhibitor = 17,
 };
 
 QString pluginKindName(PluginKind kind);

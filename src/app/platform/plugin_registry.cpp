@@ -36,6 +36,8 @@ QString pluginKindName(PluginKind kind) {
       return QStringLiteral("notifications");
     case PluginKind::taskbarProgress:
       return QStringLiteral("taskbar progress");
+    case PluginKind::sleepInhibitor:
+      return QStringLiteral("sleep inhibitor");
   }
   return QStringLiteral("plugin %1").arg(static_cast<int>(kind));
 }

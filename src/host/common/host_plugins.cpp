@@ -28,6 +28,8 @@ std::shared_ptr<QtLinkHandler> registerHostPlugins(QWindow* window, HostPlugins 
     if (own.notifications) registry.registerPlugin(own.notifications);
     if (own.taskbarProgress) registry.registerPlugin(own.taskbarProgress);
   }
+  // Then what keeps the computer awake while downloads run.
+  if (own.sleepInhibitor) registry.registerPlugin(own.sleepInhibitor);
   return links;
 }
 

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "linux/linux_launch_at_login.h"
 #include "linux/linux_notifications.h"
+#include "linux/linux_sleep_inhibitor.h"
 #include "linux/linux_system_colors.h"
 #include "linux/linux_taskbar_progress.h"
 #include "linux/single_instance.h"
@@ -27,6 +28,7 @@ void registerLinuxPlugins(QWindow* window, SingleInstance* instance) {
   // The host made the window frameless: no title bar to style.
   if (window) own.windowManager = std::make_shared<QtWindowManager>(window);
   own.launchAtLogin = std::make_shared<LinuxLaunchAtLogin>(config::appId());
+  own.sleepInhibitor = std::make_shared<LinuxSleepInhibitor>(QCoreApplication::applicationName());
   own.linkHandler = std::make_shared<LinuxLinkHandler>(instance);
   if (window) {
     own.statusIcon = std::make_shared<QtStatusIcon>();

@@ -4,6 +4,7 @@
 #include "common/qt_status_icon.h"
 #include "core/config.h"
 #include "macos/mac_launch_at_login.h"
+#include "macos/mac_sleep_inhibitor.h"
 #include "macos/mac_system_colors.h"
 #include "macos/mac_title_bar.h"
 
@@ -21,6 +22,7 @@ void registerMacPlugins(QWindow* window) {
   own.systemColors = std::make_shared<MacSystemColors>();
   if (window) own.windowManager = std::make_shared<MacWindowManager>(window);
   own.launchAtLogin = std::make_shared<MacLaunchAtLogin>(config::appId());
+  own.sleepInhibitor = std::make_shared<MacSleepInhibitor>();
   // The menu bar's status item. Notifications and the Dock tile's progress
   // need the user-notification and AppKit frameworks: none are registered,
   // and the application then sends none.

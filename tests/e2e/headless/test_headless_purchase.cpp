@@ -6,6 +6,7 @@
 #include "store_fixtures.h"
 
 #include "../../integration/convert/audio_fixtures.h"
+#include "core/json.h"
 #include "coro_test.h"
 
 #include <QDirIterator>
@@ -61,9 +62,11 @@ class TestHeadlessPurchase : public QObject {
   QString fileBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_files->port()); }
 
   // A purchase of one album whose files all live on the file server.
-  void addPurchase(const QString& token, int albumNumber, int tracks, const QByteArray& audio) {
+  void addPurchase(const QString& token, int albumNumber, int tracks, const QByteArray& audio,
+                   const QString& title = {}) {
     Json t = fx::tokenJson(token, 1, tracks, fileBase(), albumNumber);
     Json& album = t["metadata"]["albums"][0];
+    if (!title.isEmpty()) album["title"] = title.toStdString();
     const QString id = QString::fromStdString(album["id"].get<std::string>());
     album["tracks_count"] = tracks;
     album["image"] = {{"large", (fileBase() + "/covers/" + id + "_600.jpg").toStdString()},
@@ -152,6 +155,7 @@ class TestHeadlessPurchase : public QObject {
     QByteArray damaged = m_hires;
     for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 16; ++i) damaged[i] = char(~damaged[i]);
     m_files->addFile("/files/7002.flac", damaged);
+    addPurchase("json-purchase", 8, 2, m_cd, QStringLiteral("L'été \"live\" à 東京 $(id)"));
   }
   void init() {
     m_home = std::make_unique<QTemporaryDir>();
@@ -373,6 +377,84 @@ class TestHeadlessPurchase : public QObject {
     QCOMPARE(m_store->trackRequests().size(), 2);
     QVERIFY(!filesUnder(dest(), "1-Track 1.flac").isEmpty());
     QVERIFY(filesUnder(dest(), "2-Track 2.flac").isEmpty());
+  }
+
+  // --json: one JSON object per line on standard output and nothing else,
+  // telling the album, its tracks, the store's wait (a 429 with
+  // "Retry-After: 1" on a track), the progress and the album done with its
+  // folder. --on-album-done runs the command once for the album, with its
+  // folder, title and artist; a failing command is logged, not fatal.
+  void jsonEventsAndAlbumDoneCommand() {
+    const QString out = m_home->filePath("hook-args");
+    const QString script = m_home->filePath("album done.sh");
+    {
+      QFile f(script);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(
+          "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$out\"\n"
+          "printf '%s\\0' \"$ZEMBRA_ALBUM_TITLE\" >> \"$out\"\nexit 7\n");
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    FileFaults busy;
+    busy.status = 429;
+    busy.statusTimes = 1;
+    busy.retryAfter = "1";
+    m_files->setFaults("/files/8001.flac", busy);
+    const QString command = "'" + script + "' '" + out + "'";
+    const Result r = run({"--headless", "--json", "--on-album-done", command, "--dest", dest(), "zmb:json-purchase"});
+    m_files->setFaults("/files/8001.flac", {});
+    QCOMPARE(r.code, 0);
+
+    QList<Json> events;
+    for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts)) {
+      try {
+        events << parseJson(line);
+      } catch (const DecodeError&) {
+        QFAIL(qPrintable("not a JSON line: " + line));
+      }
+    }
+    QStringList kinds;
+    for (const Json& e : events) kinds << QString::fromStdString(e.at("event").get<std::string>());
+    const auto first = [&](const char* kind) -> const Json& {
+      static const Json none;
+      for (const Json& e : events)
+        if (e.at("event") == kind) return e;
+      return none;
+    };
+    QVERIFY2(kinds.contains("albumAdded") && kinds.contains("trackState") && kinds.contains("progress") &&
+                 kinds.contains("wait") && kinds.contains("albumDone") && kinds.contains("log"),
+             qPrintable(kinds.join(' ')));
+    QCOMPARE(kinds.last(), QStringLiteral("end"));
+    QVERIFY(events.last().at("status") == 0);
+    QVERIFY(kinds.indexOf("albumAdded") < kinds.indexOf("albumDone"));
+    const QString title = QStringLiteral("L'été \"live\" à 東京 $(id)");
+    QCOMPARE(QString::fromStdString(first("albumAdded").at("title").get<std::string>()), title);
+    QVERIFY(first("albumAdded").at("tracks") == 2);
+    QVERIFY(first("wait").at("seconds").get<int>() >= 1);
+    const Json& done = first("albumDone");
+    const QString folder = QString::fromStdString(done.at("folder").get<std::string>());
+    QVERIFY(QDir(folder).exists());
+    int finishedTracks = 0;
+    for (const Json& e : events)
+      if (e.at("event") == "trackState" && e.at("state") == "finished") ++finishedTracks;
+    QCOMPARE(finishedTracks, 2);
+    QCOMPARE(int(kinds.count("albumDone")), 1);
+
+    // The command ran once, with the album's own texts, and its exit status 7 was logged.
+    QFile args(out);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    const QList<QByteArray> received = args.readAll().split('\0');
+    QCOMPARE(received.size(), 5);
+    QCOMPARE(received.at(0), folder.toUtf8());
+    QCOMPARE(received.at(1), title.toUtf8());
+    QCOMPARE(received.at(2), QByteArray(done.at("artist").get<std::string>().c_str()));
+    QCOMPARE(received.at(3), title.toUtf8());
+    bool logged = false;
+    for (const Json& e : events)
+      logged = logged || (e.at("event") == "log" && e.at("level") == "WARNING" &&
+                          QString::fromStdString(e.at("message").get<std::string>()).contains("exit status 7"));
+    QVERIFY2(logged, qPrintable(r.out));
   }
 
   // Ctrl+C pauses and saves; a run killed while downloading leaves partial

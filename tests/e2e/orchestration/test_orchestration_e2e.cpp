@@ -4,6 +4,7 @@
 
 #include "audio_fixtures.h"
 #include "common/qt_plugins.h"
+#include "core/async.h"
 #include "fake_store.h"
 #include "file_server.h"
 #include "log_capture.h"
@@ -233,6 +234,75 @@ class TestOrchestrationE2e : public QObject {
     const AlbumList history = runTask(h->database->getHistory());
     QCOMPARE(history.size(), 2);
     QCOMPARE(history[1]->currentState, PS::finished);
+  }
+
+  // The store asks to wait (429 with "Retry-After: 2") for the first track:
+  // the album's line counts the wait down, nothing counts as a failure, and
+  // the album finishes once the wait is over.
+  void storeWaitShowsInTheAlbumLine() {
+    Json t = purchase("tok-wait", 1);
+    const QString first = QUrl(QString::fromStdString(t["audios"][0]["url"].get<std::string>())).path();
+    FileFaults busy;
+    busy.status = 429;
+    busy.statusTimes = 1;
+    busy.retryAfter = "2";
+    m_files->setFaults(first, busy);
+    const AlbumList albums = intake("tok-wait");
+    addToQueue();
+    QStringList shown;
+    QAbstractItemModel* model = service().downloadListModel();
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
+              if (!roles.contains(AlbumListModel::StoreWaitRole)) return;
+              const QString text = from.data(AlbumListModel::StoreWaitRole).toString();
+              if (shown.isEmpty() || shown.last() != text) shown << text;
+            });
+    LogCapture logs;
+    runTask(service().downloadProducts());
+    QVERIFY(allFinished());
+    // "0:02" (or "0:01" on a slow machine), the countdown, then nothing.
+    QVERIFY2(shown.size() >= 2 && shown.first().startsWith("0:0") && shown.last().isEmpty(),
+             qPrintable(shown.join('|')));
+    QVERIFY(shown.contains("0:01"));
+    QCOMPARE(m_files->requests("GET", first).size(), 2);
+    QCOMPARE(logs.withMessage("stepStatus: Retry").size(), 0);
+    QCOMPARE(albums[0]->tracks[0]->retryCount, 0);
+    QCOMPARE(albums[0]->storeWaitUntil, 0);
+  }
+
+  // Idle sleep is held off while the downloads run, let go while they are
+  // paused and once they are done, and never taken when the user turned it off.
+  void sleepHeldOffWhileDownloading() {
+    PluginGuard<platform::SleepInhibitor> sleep(std::make_shared<FakeSleepInhibitor>());
+    auto& inhibitor = static_cast<FakeSleepInhibitor&>(*sleep.plugin);
+    Json t = purchase("tok-awake", 1);
+    FileFaults slow;
+    slow.dripBytes = 16000;
+    slow.dripIntervalMs = 20;
+    for (const auto& audio : t["audios"])
+      m_files->setFaults(QUrl(QString::fromStdString(audio["url"].get<std::string>())).path(), slow);
+    intake("tok-awake");
+    addToQueue();
+    fireAndForget(service().downloadProducts(), QStringLiteral("test"));
+    QVERIFY(waitUntil([&] { return inhibitor.held; }));
+    QCOMPARE(inhibitor.reasons, QStringList{"Downloading music"});
+    runTask(service().pauseAllDownloads());
+    QVERIFY(!inhibitor.held);
+    runTask(service().resumeAllDownloads());
+    QVERIFY(inhibitor.held);
+    QVERIFY(allFinished());
+    QVERIFY(waitUntil([&] { return !inhibitor.held; }));
+    QCOMPARE(inhibitor.taken, 2);
+
+    // Turned off while downloads run: let go at once, and not taken again.
+    h->settings().setSleepWhileDownloading(true);
+    purchase("tok-awake-2", 1, 2);
+    intake("tok-awake-2");
+    addToQueue();
+    runTask(service().downloadProducts());
+    QVERIFY(allFinished());
+    QCOMPARE(inhibitor.taken, 2);
+    QVERIFY(!inhibitor.held);
   }
 
   // Fails at its first two addresses; each retry asks the store for a new one.

@@ -100,8 +100,9 @@ class TestDatabaseService : public QObject {
     auto s = runTask(service->getSettings());
     QCOMPARE(service->appSettings().record(), *s);
     const Json stored = storedSettings();
-    QCOMPARE(stored.size(), std::size_t(22));
+    QCOMPARE(stored.size(), std::size_t(24));
     QVERIFY(stored["desktopNotifications"] == true);
+    QVERIFY(stored["sleepWhileDownloading"] == false && stored["albumDoneCommand"] == "");
     QVERIFY(stored["settingsVersion"] == 1);
     QVERIFY(stored["defaultAudioFormat"] == "FLAC");
     QVERIFY(stored["simultaneousDownload"] == 2);
@@ -163,8 +164,10 @@ class TestDatabaseService : public QObject {
     QCOMPARE(s->language, language);
     QCOMPARE(s->country, country);
     QCOMPARE(s->settingsVersion, 1);
-    // Records from before the notifications switch load with it on.
-    QCOMPARE(s->desktopNotifications, true);
+    // Records from before the notifications switch read it as on, and the
+    // load does not complete them.
+    QVERIFY(!s->desktopNotifications);
+    QCOMPARE(service->appSettings().desktopNotifications(), true);
     QCOMPARE(*store->read("settings") != QString::fromUtf8(stored), saved);
   }
 
@@ -229,19 +232,24 @@ class TestDatabaseService : public QObject {
   }
 
   // A settings file of the earlier program loads and, saved again, is the
-  // same text: nothing is stored by the load itself.
+  // same text: nothing is stored by the load itself, the settings added since
+  // included (the notifications switch reads as on while absent).
   void storedFileWrittenBackUnchanged_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("token");  // carried over from the launch
-    QTest::addColumn<int>("reported");   // a record without cover choice is not reported
-    QTest::newRow("first launch") << "settings_first_launch.json" << QString() << 1;
+    QTest::addColumn<QString>("token");       // carried over from the launch
+    QTest::addColumn<int>("reported");        // a record without cover choice is not reported
+    QTest::addColumn<bool>("notifications");  // what the switch reads
+    QTest::newRow("first launch") << "settings_first_launch.json" << QString() << 1 << true;
     QTest::newRow("changed, with absent values") << "settings_changed.json"
-                                                 << "tok-2f9c" << 0;
+                                                 << "tok-2f9c" << 0 << true;
+    QTest::newRow("with the added settings") << "settings_added_values.json"
+                                             << "tok-2f9c" << 0 << false;
   }
   void storedFileWrittenBackUnchanged() {
     QFETCH(QString, file);
     QFETCH(QString, token);
     QFETCH(int, reported);
+    QFETCH(bool, notifications);
     QFile f(qEnvironmentVariable("ZD_SOURCE_DIR") + "/tests/unit/data/stored/" + file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString stored = QString::fromUtf8(f.readAll());
@@ -250,6 +258,7 @@ class TestDatabaseService : public QObject {
     runTask(service->getSettings());
     globals().token.reset();
     QVERIFY(analytics->settingsEvents.isEmpty());
+    QCOMPARE(service->appSettings().desktopNotifications(), notifications);
     runTask(service->saveSettings());
     QCOMPARE(*store->read("settings"), stored);
     QCOMPARE(analytics->settingsEvents.size(), reported);

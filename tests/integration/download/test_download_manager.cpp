@@ -6,8 +6,12 @@
 
 #include "core/download_manager/download_manager.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -326,6 +330,139 @@ class TestDownloadManager : public QObject {
     QVERIFY(manager.getTask(QStringLiteral("nothing")) == nullptr);
     manager.clearAll();
     QTest::qWait(50);
+  }
+
+  // A 429 or 503 with "Retry-After" is no failure: the file's job goes back
+  // to the head of the queue and the next request for it comes after the
+  // wait asked (at least a second, at most the manager's bound), then the
+  // file arrives whole. Seconds and HTTP dates are both understood.
+  void retryAfterWaitsThenSucceeds_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("retryAfter");
+    QTest::addColumn<int>("maxWaitMs");  // the manager's bound
+    QTest::addColumn<int>("minGapMs");
+    QTest::addColumn<int>("maxGapMs");
+    QTest::newRow("429, 2 seconds") << 429 << QByteArray("2") << 300000 << 1900 << 3500;
+    QTest::newRow("503, 2 seconds") << 503 << QByteArray("2") << 300000 << 1900 << 3500;
+    // Made when the row runs: three seconds ahead, cut to whole seconds.
+    QTest::newRow("429, an HTTP date") << 429 << QByteArray("in 3 s") << 300000 << 1900 << 4500;
+    QTest::newRow("absurd wait, bounded") << 429 << QByteArray("86400") << 1500 << 1400 << 3000;
+    QTest::newRow("no wait asked, a second") << 503 << QByteArray("0") << 300000 << 900 << 2500;
+  }
+  void retryAfterWaitsThenSucceeds() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, retryAfter);
+    QFETCH(int, maxWaitMs);
+    QFETCH(int, minGapMs);
+    QFETCH(int, maxGapMs);
+    if (retryAfter == "in 3 s") {
+      retryAfter =
+          QLocale::c()
+              .toString(QDateTime::currentDateTimeUtc().addSecs(3), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+              .toLatin1();
+    }
+    DownloadManager manager;
+    manager.setMaxRetryAfter(std::chrono::milliseconds(maxWaitMs));
+    Observer observer;
+    QObject context;
+    observer.attach(manager, &context);
+    FileServer::Faults busy;
+    busy.status = status;
+    busy.statusTimes = 1;
+    busy.retryAfter = retryAfter;
+    serve(QStringLiteral("a"), 30000, 0, busy);
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> gets;
+    connect(m_server, &FileServer::requestReceived, &context, [&](const QString& method, const QString&) {
+      if (method == QStringLiteral("GET")) gets << clock.elapsed();
+    });
+    QSignalSpy waits(&manager, &DownloadManager::waitsChanged);
+    // When the wait is told, the job already waits in the queue: the album's
+    // line looks for it there.
+    std::optional<bool> queuedWhenTold;
+    connect(&manager, &DownloadManager::waitsChanged, &context, [&]() {
+      if (!queuedWhenTold && manager.waitLeft(job(QStringLiteral("a")).url) > 0ms)
+        queuedWhenTold = !manager.jobQueue().isEmpty();
+    });
+
+    manager.addJob(job(QStringLiteral("a")));
+    QVERIFY(waitUntil([&]() { return manager.waitLeft(job(QStringLiteral("a")).url) > 0ms; }));
+    QVERIFY(manager.waitLeft(job(QStringLiteral("a")).url) <= std::chrono::milliseconds(maxWaitMs));
+    QVERIFY(!manager.isIdle());  // the job waits in the queue
+    QVERIFY(queuedWhenTold.value_or(false));
+    QVERIFY(waitUntil([&]() { return observer.finished() == 1; }));
+
+    QCOMPARE(gets.size(), 2);
+    const qint64 gap = gets.at(1) - gets.at(0);
+    QVERIFY2(gap >= minGapMs && gap <= maxGapMs, qPrintable(QStringLiteral("next request after %1 ms").arg(gap)));
+    QVERIFY(readAll(job(QStringLiteral("a")).savePath) == content(QStringLiteral("a"), 30000));
+    // Never reported as failed: the first task went back to the queue, the second finished.
+    QVERIFY2(!observer.seen.contains(QStringLiteral("a:failed")), qPrintable(observer.seen.join(u' ')));
+    QCOMPARE(observer.started.size(), 2);
+    QVERIFY(observer.started.first()->isRequeued());
+    QVERIFY(waits.size() >= 2);  // the wait began and ended
+    QCOMPARE(manager.waitLeft(job(QStringLiteral("a")).url), 0ms);
+  }
+
+  // The wait holds every download from that host, not only the file that was
+  // answered: the next job of the same server waits too, while a job of
+  // another server starts at once.
+  void retryAfterHoldsTheWholeHost() {
+    DownloadManager manager;
+    manager.setMaxConcurrentDownloads(2);
+    Observer observer;
+    QObject context;
+    observer.attach(manager, &context);
+    FileServer other;
+    QVERIFY(other.start());
+    other.addFile(QStringLiteral("/c"), FileServer::makeContent(5000, 7));
+    FileServer::Faults busy;
+    busy.status = 429;
+    busy.statusTimes = 1;
+    busy.retryAfter = "2";
+    serve(QStringLiteral("a"), 20000, 0, busy);
+    serve(QStringLiteral("b"), 20000);
+    QElapsedTimer clock;
+    clock.start();
+    QHash<QString, QList<qint64>> gets;
+    const auto record = [&](const QString& method, const QString& path) {
+      if (method == QStringLiteral("GET")) gets[path] << clock.elapsed();
+    };
+    connect(m_server, &FileServer::requestReceived, &context, record);
+    connect(&other, &FileServer::requestReceived, &context, record);
+
+    manager.addJob(job(QStringLiteral("a")));
+    QVERIFY(waitUntil([&]() { return manager.waitLeft(job(QStringLiteral("a")).url) > 0ms; }));
+    manager.addJob(job(QStringLiteral("b")));
+    manager.addJob(DownloadJob{other.url(QStringLiteral("/c")), m_folder + QStringLiteral("/c.flac"),
+                               DownloadType::track, nullptr, QStringLiteral("c")});
+    QCOMPARE(activeIds(manager), QStringList({"c"}));
+    QVERIFY(waitUntil([&]() { return observer.finished() == 3; }));
+    const qint64 waitStart = gets.value(QStringLiteral("/a")).value(0);
+    QVERIFY(gets.value(QStringLiteral("/c")).value(0) - waitStart < 1500);
+    QVERIFY(gets.value(QStringLiteral("/b")).value(0) - waitStart >= 1900);
+    QVERIFY(gets.value(QStringLiteral("/a")).value(1) - waitStart >= 1900);
+    for (const QString id : {"a", "b"}) QVERIFY(readAll(job(id).savePath) == content(id, 20000));
+  }
+
+  // A server that keeps asking to wait does not hold the file for ever: after
+  // the tenth answer in a row the next one fails the download.
+  void endlessRetryAfterFailsInTheEnd() {
+    DownloadManager manager;
+    manager.setMaxRetryAfter(1ms);  // short waits: the count matters here, not the time
+    Observer observer;
+    QObject context;
+    observer.attach(manager, &context);
+    FileServer::Faults busy;
+    busy.status = 503;
+    busy.retryAfter = "0";
+    serve(QStringLiteral("a"), 1000, 0, busy);
+    manager.addJob(job(QStringLiteral("a")));
+    QVERIFY(waitUntil([&]() { return observer.seen.contains(QStringLiteral("a:failed")); }, 20s));
+    QCOMPARE(m_server->requests(QStringLiteral("GET"), QStringLiteral("/a")).size(),
+             DownloadManager::kMaxRetryLaterInARow + 1);
+    QVERIFY(manager.isIdle());
   }
 };
 

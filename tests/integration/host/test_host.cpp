@@ -101,21 +101,24 @@ class TestHost : public QObject {
     QWindow window;
     host::registerLinuxPlugins(&window, nullptr);
     const auto order = platform::PluginRegistry::instance().registrationOrder();
-    QCOMPARE(order.size(), 16);
+    QCOMPARE(order.size(), 17);
     for (int i = 0; i < 12; ++i) QCOMPARE(static_cast<int>(order[i]), i + 1);
     QCOMPARE(order[12], platform::PluginKind::launchAtLogin);
     QCOMPARE(order[13], platform::PluginKind::statusIcon);
     QCOMPARE(order[14], platform::PluginKind::notifications);
     QCOMPARE(order[15], platform::PluginKind::taskbarProgress);
+    QCOMPARE(order[16], platform::PluginKind::sleepInhibitor);
     platform::PluginRegistry::instance().clear();
 
-    // Headless: no window, no status icon, no notifications, no taskbar entry.
+    // Headless: no window, no status icon, no notifications, no taskbar
+    // entry; the computer is still kept awake while it downloads.
     host::registerLinuxPlugins(nullptr, nullptr);
     for (const auto kind :
          {platform::PluginKind::windowSizeLimits, platform::PluginKind::windowManager, platform::PluginKind::statusIcon,
           platform::PluginKind::notifications, platform::PluginKind::taskbarProgress}) {
       QVERIFY2(!platform::PluginRegistry::instance().plugin(kind), qPrintable(platform::pluginKindName(kind)));
     }
+    QVERIFY(platform::PluginRegistry::instance().plugin(platform::PluginKind::sleepInhibitor));
     platform::PluginRegistry::instance().clear();
   }
 

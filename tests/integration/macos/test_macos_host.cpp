@@ -1,6 +1,7 @@
 #include "common/host_plugins.h"
 #include "common/qt_window_manager.h"
 #include "macos/mac_launch_at_login.h"
+#include "macos/mac_sleep_inhibitor.h"
 #include "macos/mac_system_colors.h"
 #include "platform/plugin_registry.h"
 
@@ -19,6 +20,7 @@
 
 using namespace zd;
 using host::MacLaunchAtLogin;
+using host::MacSleepInhibitor;
 using host::MacSystemColors;
 
 namespace {
@@ -167,14 +169,50 @@ class TestMacosHost : public QObject {
     own.systemColors = colors;
     own.windowManager = std::make_shared<host::QtWindowManager>(&window);
     own.launchAtLogin = launcher;
+    auto sleep = std::make_shared<MacSleepInhibitor>();
+    own.sleepInhibitor = sleep;
     host::registerHostPlugins(&window, own);
     auto& registry = platform::PluginRegistry::instance();
     const auto order = registry.registrationOrder();
-    QCOMPARE(order.size(), 13);
+    QCOMPARE(order.size(), 14);
     for (int i = 0; i < 13; ++i) QCOMPARE(static_cast<int>(order[i]), i + 1);
+    QCOMPARE(order[13], platform::PluginKind::sleepInhibitor);
+    QCOMPARE(platform::plugin<platform::SleepInhibitor>(), static_cast<platform::SleepInhibitor*>(sleep.get()));
     QCOMPARE(platform::plugin<platform::SystemColors>(), static_cast<platform::SystemColors*>(colors.get()));
     QCOMPARE(platform::plugin<platform::LaunchAtLogin>(), static_cast<platform::LaunchAtLogin*>(launcher.get()));
     registry.clear();
+  }
+
+  // One power assertion while asked, released with its own id; a refusal
+  // leaves the computer free to sleep, and the next request asks again.
+  void sleepInhibitorHoldsOneAssertion() {
+    QStringList created;
+    QList<quint32> released;
+    bool refuse = true;
+    MacSleepInhibitor::PowerAssertions calls;
+    calls.create = [&](const QString& reason) -> std::optional<quint32> {
+      created << reason;
+      if (refuse) return std::nullopt;
+      return quint32(40 + created.size());
+    };
+    calls.release = [&](quint32 id) { released << id; };
+    {
+      MacSleepInhibitor inhibitor(calls);
+      inhibitor.inhibit(QStringLiteral("Downloading music"));
+      QVERIFY(!inhibitor.isInhibiting());
+      refuse = false;
+      inhibitor.inhibit(QStringLiteral("Downloading music"));
+      inhibitor.inhibit(QStringLiteral("again"));  // already held: nothing more
+      QVERIFY(inhibitor.isInhibiting());
+      QCOMPARE(created, QStringList({"Downloading music", "Downloading music"}));
+      inhibitor.release();
+      inhibitor.release();
+      QVERIFY(!inhibitor.isInhibiting());
+      QCOMPARE(released, QList<quint32>{42});
+      inhibitor.inhibit(QStringLiteral("Downloading music"));
+    }
+    // Gone while holding one: it is released.
+    QCOMPARE(released, (QList<quint32>{42, 43}));
   }
 
   // Dark when the window is darker than its text; the accent is the

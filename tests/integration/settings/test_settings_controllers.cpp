@@ -256,6 +256,25 @@ class TestSettingsControllers : public QObject {
     QVERIFY(!(goodies ? settings.goodiesDownload() : settings.coverDownload()));
   }
 
+  // Keeping the computer awake is on from the first launch; the switch and
+  // the command field store what they show, the command without blanks
+  // around it, and both survive a restart.
+  void keepAwakeAndAlbumDoneCommand() {
+    auto controller = started<SettingsDownloadController>();
+    AppSettings& settings = profile->settings();
+    QVERIFY(!settings.sleepWhileDownloading());
+    QCOMPARE(settings.albumDoneCommand(), QString());
+    controller->toggleKeepAwake(false);
+    controller->setAlbumDoneCommand(QStringLiteral("  beet import --quiet \n"));
+    QVERIFY(settings.sleepWhileDownloading());
+    QTRY_COMPARE(profile->stored().albumDoneCommand, std::optional<QString>(QStringLiteral("beet import --quiet")));
+    QCOMPARE(profile->stored().sleepWhileDownloading, std::optional<bool>(true));
+    controller.reset();
+    profile->restart();
+    QVERIFY(profile->settings().sleepWhileDownloading());
+    QCOMPARE(profile->settings().albumDoneCommand(), QStringLiteral("beet import --quiet"));
+  }
+
   // The 1-5 selector stores the number and changes the running limit.
   void simultaneousDownloads() {
     auto controller = started<SettingsNetworkController>();

@@ -241,6 +241,25 @@ class TestUiDownloads : public QObject {
     QVERIFY(!inAlbum(a1, QStringLiteral("retryButton")));
   }
 
+  // The store asks to wait: the album's line says so with the time left,
+  // then downloads on and finishes.
+  void storeWaitInTheAlbumLine() {
+    const QString firstTrack = purchase(QStringLiteral("tok"), 1);
+    FileFaults busy;
+    busy.status = 503;
+    busy.statusTimes = 1;
+    busy.retryAfter = "3";
+    files->setFaults(QUrl(firstTrack).path(), busy);
+    QVERIFY(addToQueue(1));
+    const QString a1 = service().downloadList()[0]->id;
+    QVERIFY(ui().click(QStringLiteral("mainButton")));
+    const QString waiting = qtTrId("state_waiting_store").toUpper().arg(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(stateShown(a1).startsWith(waiting), 10000);
+    QVERIFY2(stateShown(a1).contains(QStringLiteral("0:0")), qPrintable(stateShown(a1)));
+    QVERIFY(allFinished());
+    QTRY_COMPARE(stateShown(a1), qtTrId("state_ready").toUpper());
+  }
+
   void clearQueue_data() {
     QTest::addColumn<bool>("answer");
     QTest::newRow("yes") << true;

@@ -138,11 +138,12 @@ class TestUiSettings : public QObject {
   // Space toggles the focused switch, which moves once the value is stored.
   void keyboardReachesEveryControl() {
     open({1180, 2000});
-    const QStringList expected{"settingsMenu1",       "settingsMenu2", "settingsMenu3", "settingsMenu4",
-                               "launchAtLoginSwitch", "themeCard0",    "themeCard1",    "themeCard2",
-                               "languageList",        "formatList",    "browseButton",  "coverSwitch",
-                               "goodiesSwitch",       "simultaneous1", "simultaneous2", "simultaneous3",
-                               "simultaneous4",       "simultaneous5", "legalLink"};
+    const QStringList expected{
+        "settingsMenu1", "settingsMenu2", "settingsMenu3", "settingsMenu4",   "launchAtLoginSwitch",
+        "themeCard0",    "themeCard1",    "themeCard2",    "languageList",    "formatList",
+        "browseButton",  "coverSwitch",   "goodiesSwitch", "keepAwakeSwitch", "albumDoneCommandField",
+        "simultaneous1", "simultaneous2", "simultaneous3", "simultaneous4",   "simultaneous5",
+        "legalLink"};
     QStringList reached;
     for (int i = 0; i < 40 && reached.size() < expected.size(); ++i) {
       ui->press(Qt::Key_Tab);

@@ -27,17 +27,30 @@ class TestSettingsRecord : public QObject {
   void defaultsAndKeyOrder() {
     const Settings s = Settings::defaults("/home/u/Downloads", QLocale(QStringLiteral("de_AT")));
     const Json map = s.toMap();
-    QCOMPARE(keysOf(map), QStringList({"settingsVersion", "openWithOS",
-                                       "thememode",       "language",
-                                       "country",         "defaultAudioFormat",
-                                       "storageLocation", "directoryStructure",
-                                       "fileStructure",   "simultaneousDownload",
-                                       "bandwidthLimit",  "useProxy",
-                                       "proxyAddress",    "proxyPort",
-                                       "proxyType",       "proxyUsername",
-                                       "proxyPassword",   "coverDownload",
-                                       "goodiesDownload", "isFirstLaunch",
-                                       "lastToken",       "desktopNotifications"}));
+    QCOMPARE(keysOf(map), QStringList({"settingsVersion",
+                                       "openWithOS",
+                                       "thememode",
+                                       "language",
+                                       "country",
+                                       "defaultAudioFormat",
+                                       "storageLocation",
+                                       "directoryStructure",
+                                       "fileStructure",
+                                       "simultaneousDownload",
+                                       "bandwidthLimit",
+                                       "useProxy",
+                                       "proxyAddress",
+                                       "proxyPort",
+                                       "proxyType",
+                                       "proxyUsername",
+                                       "proxyPassword",
+                                       "coverDownload",
+                                       "goodiesDownload",
+                                       "isFirstLaunch",
+                                       "lastToken",
+                                       "desktopNotifications",
+                                       "sleepWhileDownloading",
+                                       "albumDoneCommand"}));
     QCOMPARE(QString::fromStdString(map.dump()),
              QStringLiteral(
                  R"({"settingsVersion":null,"openWithOS":false,"thememode":"ThemeMode.system","language":"de",)"
@@ -46,17 +59,21 @@ class TestSettingsRecord : public QObject {
                  R"("fileStructure":"#track_number#|-|#track_work#|:|#track_title#| |(|#track_version#|)|",)"
                  R"("simultaneousDownload":2,"bandwidthLimit":null,"useProxy":false,"proxyAddress":"",)"
                  R"("proxyPort":"","proxyType":"http","proxyUsername":"","proxyPassword":"","coverDownload":true,)"
-                 R"("goodiesDownload":true,"isFirstLaunch":true,"lastToken":null,"desktopNotifications":true})"));
+                 R"("goodiesDownload":true,"isFirstLaunch":true,"lastToken":null,"desktopNotifications":true,)"
+                 R"("sleepWhileDownloading":false,"albumDoneCommand":""})"));
     // Every value survives a round trip.
     QCOMPARE(Settings::fromJson(s.toJson()).toJson(), s.toJson());
   }
 
   // Files of the earlier program read back and write the same text, byte
-  // for byte: key order, nulls of absent values, text outside ASCII.
+  // for byte: key order, nulls of absent values, text outside ASCII; the
+  // settings added since are not written into them. A file with the added
+  // settings keeps them, in order.
   void storedFilesRoundTrip_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("first launch") << "settings_first_launch.json";
     QTest::newRow("changed, with absent values") << "settings_changed.json";
+    QTest::newRow("with the added settings") << "settings_added_values.json";
   }
   void storedFilesRoundTrip() {
     QFETCH(QString, file);

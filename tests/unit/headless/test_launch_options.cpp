@@ -18,6 +18,23 @@ class TestLaunchOptions : public QObject {
     QCOMPARE(o.dest, QDir::current().absoluteFilePath("Out"));
     QCOMPARE(o.parallel, 3);
     QCOMPARE(o.link, QStringLiteral("zmb:abcdefgh"));
+    QVERIFY(!o.json);
+    QVERIFY(!o.onAlbumDone);
+  }
+
+  // The command is kept as typed (it is split when it runs); an empty one is a usage error.
+  void jsonAndAlbumDoneCommand() {
+    const LaunchOptions o =
+        LaunchOptions::parse({"--headless", "--json", "--on-album-done", "'/opt/my tools/refresh' --now", "zmb:a"});
+    QVERIFY(o.error.isEmpty());
+    QVERIFY(o.json);
+    QCOMPARE(o.onAlbumDone, QStringLiteral("'/opt/my tools/refresh' --now"));
+    QCOMPARE(LaunchOptions::parse({"--headless", "--on-album-done=beet import"}).onAlbumDone,
+             QStringLiteral("beet import"));
+    QVERIFY(!LaunchOptions::parse({"--headless", "--on-album-done", " "}).error.isEmpty());
+    QVERIFY(!LaunchOptions::parse({"--headless", "--on-album-done"}).error.isEmpty());
+    QVERIFY(LaunchOptions::usage().contains("--on-album-done CMD"));
+    QVERIFY(LaunchOptions::usage().contains("--json"));
   }
 
   // Without --headless the arguments stay for the window: a link, Qt's own options.

@@ -3,6 +3,7 @@
 #include "core/units_text.h"
 #include "headless/progress_display.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -120,6 +121,27 @@ class TestProgressDisplay : public QObject {
     a->tracks[1]->currentState = ProductState::converting;
     display.update({a}, 3 * MiB);
     QCOMPARE(out.text().mid(first.size()), QStringLiteral("track \"First\" / 0 \"T\": converting (1/3 finished)\n"));
+  }
+
+  // The store's wait takes the state's place with its countdown: in the live
+  // block, and once per wait in line mode.
+  void storeWaitShows() {
+    Capture live;
+    ProgressDisplay block(live.file, true);
+    const AlbumModelPtr a = albumOnItsWay(QStringLiteral("First"));
+    a->storeWaitUntil = QDateTime::currentMSecsSinceEpoch() + 12300;
+    block.update({a}, MiB);
+    QVERIFY2(live.text().contains(QStringLiteral("waiting 0:13")), qPrintable(live.text()));
+
+    Capture lines;
+    ProgressDisplay display(lines.file, false);
+    display.update({a}, MiB);
+    display.update({a}, MiB);
+    QCOMPARE(lines.text().count(QStringLiteral("album \"First\": waiting for the store 0:1")), 1);
+    a->storeWaitUntil = 0;
+    const QString before = lines.text();
+    display.update({a}, MiB);
+    QCOMPARE(lines.text(), before);
   }
 
   // Titles come from the store: whatever they hold, the terminal gets no

@@ -125,9 +125,7 @@ void DesktopPresence::attach(DownloadService* download, AppSettings* settings) {
 
 bool DesktopPresence::hasWork() const { return m_download && m_download->hasActiveWork(); }
 
-bool DesktopPresence::notificationsOn() const {
-  return !m_settings || m_settings->record().desktopNotifications.value_or(true);
-}
+bool DesktopPresence::notificationsOn() const { return !m_settings || m_settings->desktopNotifications(); }
 
 bool DesktopPresence::windowActive() const {
   auto* window = platform::plugin<platform::WindowManager>();

@@ -2,15 +2,32 @@
 
 #include "core/async.h"
 #include "core/logger.h"
+#include "core/network/retry_after.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QPointer>
+#include <QUrl>
 
 namespace zd {
 
-DownloadManager::DownloadManager(QObject* parent) : QObject(parent), m_thread(new QThread()) {
+namespace {
+
+// Servers are told apart by host and port: a wait asked by one never holds up another.
+QString hostOf(const QString& url) {
+  const QUrl parsed(url);
+  const int port = parsed.port(-1);
+  return port < 0 ? parsed.host().toLower() : parsed.host().toLower() + QLatin1Char(':') + QString::number(port);
+}
+
+}  // namespace
+
+DownloadManager::DownloadManager(QObject* parent)
+    : QObject(parent), m_maxRetryAfter(http::kMaxRetryAfter), m_thread(new QThread()) {
+  m_holdTimer.setSingleShot(true);
+  m_holdTimer.setTimerType(Qt::PreciseTimer);
+  connect(&m_holdTimer, &QTimer::timeout, this, &DownloadManager::_releaseHolds);
   m_thread->setObjectName(QStringLiteral("Transfers"));
   m_thread->start();
   // Once the application object is gone, no queued call reaches the transfer
@@ -83,8 +100,77 @@ DownloadManager::TaskPtr DownloadManager::getTask(const QString& id) const {
 
 void DownloadManager::_startNextTasks() {
   if (m_jobQueue.isEmpty() || m_allPaused) return;
-  const qsizetype free = m_maxConcurrentDownloads - m_activeTasks.size();
-  for (qsizetype i = 0; i < free && !m_jobQueue.isEmpty(); ++i) _startTask(m_jobQueue.takeFirst());
+  qsizetype free = m_maxConcurrentDownloads - m_activeTasks.size();
+  // In queue order, passing over the jobs of a host that asked to wait.
+  for (qsizetype i = 0; free > 0 && i < m_jobQueue.size();) {
+    if (_isHeld(hostOf(m_jobQueue.at(i).url))) {
+      ++i;
+      continue;
+    }
+    _startTask(m_jobQueue.takeAt(i));
+    --free;
+  }
+}
+
+bool DownloadManager::_isHeld(const QString& host) const {
+  const auto hold = m_holds.constFind(host);
+  return hold != m_holds.constEnd() && !hold->hasExpired();
+}
+
+std::chrono::milliseconds DownloadManager::waitLeft(const QString& url) const {
+  const auto hold = m_holds.constFind(hostOf(url));
+  if (hold == m_holds.constEnd() || hold->hasExpired()) return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds(hold->remainingTime());
+}
+
+void DownloadManager::_holdHost(const QString& host, std::chrono::milliseconds wait) {
+  const QDeadlineTimer until(wait, Qt::PreciseTimer);
+  auto hold = m_holds.find(host);
+  if (hold == m_holds.end() || hold->hasExpired() || hold->deadline() < until.deadline()) m_holds.insert(host, until);
+  getLogger(QStringLiteral("DownloadTask"))
+      .info(QStringLiteral("Downloads from %1 wait %2 s").arg(host).arg(double(wait.count()) / 1000.0));
+  _releaseHolds();
+}
+
+// Forgets the waits that are over, starts what they held up, and wakes up
+// again when the next one ends.
+void DownloadManager::_releaseHolds() {
+  bool ended = false;
+  std::optional<qint64> next;
+  for (auto it = m_holds.begin(); it != m_holds.end();) {
+    if (it->hasExpired()) {
+      it = m_holds.erase(it);
+      ended = true;
+      continue;
+    }
+    next = std::min(next.value_or(it->remainingTime()), it->remainingTime());
+    ++it;
+  }
+  if (next) {
+    m_holdTimer.start(std::chrono::milliseconds(*next));
+  } else {
+    m_holdTimer.stop();
+  }
+  Q_EMIT waitsChanged();
+  if (ended) _startNextTasks();
+}
+
+bool DownloadManager::_requeueIfAskedToWait(const TaskPtr& task) {
+  const QString path = task->job().savePath;
+  if (!task->retryAfter() || ++m_retryLaterInARow[path] > kMaxRetryLaterInARow) {
+    m_retryLaterInARow.remove(path);
+    return false;
+  }
+  removeActive(task.get());
+  // Back to the head of the queue before the wait is told, so that whoever
+  // listens finds the job waiting; the task is done with and says so to its listeners.
+  m_jobQueue.prepend(task->job());
+  _holdHost(hostOf(task->job().url), http::boundedRetryAfter(*task->retryAfter(), m_maxRetryAfter));
+  task->markRequeued();
+  task->setState(DownloadState::inQueue);
+  _startNextTasks();
+  _checkIdle();
+  return true;
 }
 
 void DownloadManager::_startTask(DownloadJob job) {
@@ -117,8 +203,10 @@ void DownloadManager::onTaskState(const TaskPtr& task, DownloadState state) {
     addJob(task->job());
     return;
   }
+  if (state == DownloadState::failed && _requeueIfAskedToWait(task)) return;
   task->setState(state);
   if (state == DownloadState::finished || state == DownloadState::failed || state == DownloadState::canceled) {
+    if (state != DownloadState::failed) m_retryLaterInARow.remove(task->job().savePath);
     removeActive(task.get());
     _startNextTasks();
     _checkIdle();
@@ -158,8 +246,10 @@ void DownloadManager::clearAll() {
   for (const auto& task : tasks) task->cancel();
   m_activeTasks.clear();
   m_jobQueue.clear();
+  m_retryLaterInARow.clear();
   m_allPaused = false;
   _checkIdle();
+  Q_EMIT waitsChanged();
 }
 
 }  // namespace zd

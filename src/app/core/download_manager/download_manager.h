@@ -4,9 +4,12 @@
 #include "core/download_manager/download_task.h"
 #include "core/download_manager/event_stream.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -57,8 +60,20 @@ class DownloadManager : public QObject {
   // cost less CPU and time for large files (one network thread per client).
   void setSharedNetwork(bool shared) { m_shared = shared; }
 
+  // A server that answers 429 or 503 with "Retry-After" is left alone for
+  // that long (at least a second, at most this): the file's job goes back to
+  // the head of the queue, no download from that host starts meanwhile, and
+  // it does not count as a failure. Only after this many such answers in a
+  // row for one file does the next one fail the download.
+  static constexpr int kMaxRetryLaterInARow = 10;
+  void setMaxRetryAfter(std::chrono::milliseconds max) { m_maxRetryAfter = max; }
+  // How long downloads from the host of `url` are still held back; zero when they may start.
+  std::chrono::milliseconds waitLeft(const QString& url) const;
+
  Q_SIGNALS:
   void idleChanged();
+  // A host's wait began, grew or ended.
+  void waitsChanged();
 
  private:
   // Stops the running transfers, keeping their partial files (at quit).
@@ -68,6 +83,10 @@ class DownloadManager : public QObject {
   void _startTask(DownloadJob job);
   void onTaskState(const TaskPtr& task, DownloadState state);
   void removeActive(const DownloadTask* task);
+  bool _requeueIfAskedToWait(const TaskPtr& task);
+  void _holdHost(const QString& host, std::chrono::milliseconds wait);
+  void _releaseHolds();
+  bool _isHeld(const QString& host) const;
 
   int m_maxConcurrentDownloads = 2;
   QList<DownloadJob> m_jobQueue;
@@ -77,6 +96,10 @@ class DownloadManager : public QObject {
   bool m_wasIdle = true;
   std::chrono::milliseconds m_stallTimeout = DownloadTask::kDefaultStallTimeout;
   bool m_shared = false;
+  std::chrono::milliseconds m_maxRetryAfter;
+  QHash<QString, QDeadlineTimer> m_holds;  // by host and port
+  QHash<QString, int> m_retryLaterInARow;  // by save path
+  QTimer m_holdTimer;
   QNetworkAccessManager* m_network = nullptr;  // lives on the transfer thread
   QThread* m_thread;
 };

@@ -43,6 +43,9 @@ DownloadTask::DownloadTask(DownloadJob job, QThread* transferThread)
         if (auto* reporter = ErrorReporter::instance()) reporter->recordHttpResponse(method, url, status, {});
       },
       Qt::QueuedConnection);
+  connect(
+      transfer, &FileTransfer::retryLater, this,
+      [this](qint64 waitMs, int) { m_retryAfter = std::chrono::milliseconds(waitMs); }, Qt::QueuedConnection);
   connect(transfer, &FileTransfer::attemptEnded, this, &DownloadTask::onAttemptEnded, Qt::QueuedConnection);
   report(DownloadState::inQueue);
 }
@@ -90,6 +93,7 @@ QCoro::Task<> DownloadTask::start(std::function<void(double)> onProgress) {
   // comes after it, as it does for the caller.
   report(DownloadState::downloading);
   m_wrongSize = false;
+  m_retryAfter.reset();
   m_pauseRequested = false;
   m_cancelRequested = false;
   m_onProgress = std::move(onProgress);

@@ -63,6 +63,13 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
   bool isRunning() const { return m_attemptRunning; }
   // The last finished file had another size than announced and was deleted.
   bool finishedWithWrongSize() const { return m_wrongSize; }
+  // The last attempt failed because the server asked to come back after
+  // this wait ("Retry-After" on a 429 or 503), unbounded.
+  std::optional<std::chrono::milliseconds> retryAfter() const { return m_retryAfter; }
+  // The manager has put the task's job back in its queue: a new task will
+  // carry it, and this one reports nothing more.
+  bool isRequeued() const { return m_requeued; }
+  void markRequeued() { m_requeued = true; }
 
   // A client living on the transfer thread for the requests of later
   // attempts; without one, each attempt makes its own.
@@ -108,6 +115,8 @@ class DownloadTask : public QObject, public std::enable_shared_from_this<Downloa
   bool m_cancelRequested = false;
   bool m_attemptRunning = false;
   bool m_wrongSize = false;
+  bool m_requeued = false;
+  std::optional<std::chrono::milliseconds> m_retryAfter;
   int m_interruptions = 0;  // pauses and cancellations so far
   std::chrono::milliseconds m_stallTimeout = kDefaultStallTimeout;
   QNetworkAccessManager* m_network = nullptr;

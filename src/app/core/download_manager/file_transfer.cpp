@@ -2,8 +2,10 @@
 
 #include "core/async.h"
 #include "core/logger.h"
+#include "core/network/retry_after.h"
 
 #include <QCoroSignal>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -184,6 +186,8 @@ QCoro::Task<> FileTransfer::run(Attempt attempt) {
   m_cancelToken = std::make_shared<CancelToken>();
   m_pauseRequested = false;
   m_cancelRequested = false;
+  m_retryAfterMs = 0;
+  m_retryAfterStatus = 0;
 
   LaterPtr<QNetworkAccessManager> own;
   QNetworkAccessManager* network = attempt.network;
@@ -266,6 +270,16 @@ void FileTransfer::recordResponse(const char* method, const QNetworkReply& reply
   if (status != 0) Q_EMIT responded(QString::fromLatin1(method), reply.url(), status);
 }
 
+bool FileTransfer::noteRetryLater(const QNetworkReply& reply) {
+  const int status = httpStatus(reply);
+  if (!http::isRetryLaterStatus(status)) return false;
+  const auto wait = http::parseRetryAfter(reply.rawHeader("retry-after"), QDateTime::currentDateTimeUtc());
+  if (!wait) return false;
+  m_retryAfterMs = wait->count();
+  m_retryAfterStatus = status;
+  return true;
+}
+
 QCoro::Task<std::optional<qint64>> FileTransfer::headContentLength(QNetworkAccessManager& network, Outcome& outcome,
                                                                    QString& error) {
   outcome = Outcome::completed;
@@ -288,6 +302,10 @@ QCoro::Task<std::optional<qint64>> FileTransfer::headContentLength(QNetworkAcces
   }
   if (reply->error() == QNetworkReply::OperationCanceledError) {
     outcome = Outcome::canceled;
+    co_return std::nullopt;
+  }
+  if (noteRetryLater(*reply)) {
+    outcome = Outcome::retryLater;
     co_return std::nullopt;
   }
   if (reply->error() != QNetworkReply::NoError) {
@@ -411,6 +429,7 @@ QCoro::Task<FileTransfer::Outcome> FileTransfer::transfer(QNetworkAccessManager&
     co_return Outcome::httpError;
   }
   if (reply->error() == QNetworkReply::OperationCanceledError) co_return Outcome::canceled;
+  if (noteRetryLater(*reply)) co_return Outcome::retryLater;
   if (reply->error() != QNetworkReply::NoError) {
     error = scrubUrls(reply->errorString());
     co_return Outcome::httpError;
@@ -480,6 +499,15 @@ void FileTransfer::handleFailure(Outcome outcome, const QString& error, const Ca
     case Outcome::httpError:
       log().severe(error, LogError{QStringLiteral("HttpError"), error, {}});
       log().severe(safeUrl(QUrl(m_url)) + QStringLiteral(" -> ") + m_savePath);
+      report(DownloadState::failed);
+      break;
+    case Outcome::retryLater:
+      // Not a failure of the download: the server is busy. What arrived stays for the resume.
+      log().info(QStringLiteral("The server answered %1 and asks to wait %2 s: %3")
+                     .arg(m_retryAfterStatus)
+                     .arg(double(m_retryAfterMs) / 1000.0)
+                     .arg(safeUrl(QUrl(m_url))));
+      Q_EMIT retryLater(m_retryAfterMs, m_retryAfterStatus);
       report(DownloadState::failed);
       break;
     case Outcome::otherError:

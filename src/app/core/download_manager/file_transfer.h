@@ -68,12 +68,15 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
   void wrongSize(qint64 actual, qint64 expected);
   // A response of the download server, for error reporting.
   void responded(const QString& method, const QUrl& url, int status);
+  // The server answered 429 or 503 with "Retry-After": it asks for this
+  // wait (unbounded) before the next request. Followed by the failed report.
+  void retryLater(qint64 waitMs, int status);
   void attemptEnded();
 
  private:
   FileTransfer(QString url, QString savePath);
 
-  enum class Outcome { completed, canceled, httpError, otherError };
+  enum class Outcome { completed, canceled, httpError, otherError, retryLater };
 
   void report(DownloadState state) { Q_EMIT reported(state); }
   void publishProgress(qint64 received, std::optional<qint64> expected, bool force);
@@ -88,6 +91,8 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
   void checkFinishedSize();
   void deleteFile(const QString& path);
   void recordResponse(const char* method, const QNetworkReply& reply);
+  // True, with the wait noted, when the reply asks to come back later.
+  bool noteRetryLater(const QNetworkReply& reply);
 
   QString m_url;
   QString m_savePath;
@@ -98,6 +103,8 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
   bool m_cancelRequested = false;
   std::shared_ptr<CancelToken> m_cancelToken;
   QElapsedTimer m_sinceProgress;
+  qint64 m_retryAfterMs = 0;
+  int m_retryAfterStatus = 0;
 };
 
 }  // namespace zd

@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <functional>
+#include <type_traits>
 
 namespace zd {
 
@@ -16,7 +17,8 @@ namespace zd {
 // to their signals.
 //
 // A property reads its type's empty value (false, "", 0) while the setting is
-// absent; record() tells an absent value from a present one.
+// absent, true for a switch of settingOnWhenAbsent; record() tells an absent
+// value from a present one.
 class AppSettings : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -41,10 +43,10 @@ class AppSettings : public QObject {
   // a value it already has does nothing.
   void update(const std::function<void(Settings&)>& edit);
 
-#define ZD_SETTING_ACCESSORS(Type, name, Name, key, firstLaunch) \
-  Type name() const { return m_record.name.value_or(Type{}); }   \
-  void set##Name(const Type& value) {                            \
-    update([&value](Settings& s) { s.name = value; });           \
+#define ZD_SETTING_ACCESSORS(Type, name, Name, key, firstLaunch)               \
+  Type name() const { return m_record.name.value_or(absentValue<Type>(key)); } \
+  void set##Name(const Type& value) {                                          \
+    update([&value](Settings& s) { s.name = value; });                         \
   }
   ZD_SETTINGS(ZD_SETTING_ACCESSORS)
 #undef ZD_SETTING_ACCESSORS
@@ -59,6 +61,14 @@ class AppSettings : public QObject {
   void edited();
 
  private:
+  // What a property reads while its setting is absent.
+  template <typename Type>
+  static Type absentValue(std::string_view key) {
+    if constexpr (std::is_same_v<Type, bool>)
+      return settingOnWhenAbsent(key);
+    else
+      return Type{};
+  }
   // Sends the signal of every value that differs from the earlier record.
   void announceChanges(const Settings& before);
 

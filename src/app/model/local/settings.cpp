@@ -1,5 +1,7 @@
 #include "model/local/settings.h"
 
+#include <string_view>
+
 namespace zd {
 
 const QString Settings::kDefaultDirectoryStructure = QStringLiteral("#artist_name#|/|#album_title#|/|#track_disc#|/|");
@@ -52,7 +54,12 @@ std::optional<QString> readSetting(const JsonObjectReader& r, const char* key, c
 
 Json Settings::toMap() const {
   Json j = Json::object();
-#define ZD_SETTING_WRITE(Type, name, Name, key, firstLaunch) putJson(j, key, jsonOf(name));
+  // The settings added after "lastToken" are written only when present, so
+  // that a stored record of the first release writes back the same text.
+  bool added = false;
+#define ZD_SETTING_WRITE(Type, name, Name, key, firstLaunch) \
+  if (!added || name) putJson(j, key, jsonOf(name));         \
+  if (std::string_view(key) == std::string_view("lastToken")) added = true;
   ZD_SETTINGS(ZD_SETTING_WRITE)
 #undef ZD_SETTING_WRITE
   // A password must not be stored in the clear; an empty one stays as it is.

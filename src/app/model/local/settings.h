@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 namespace zd {
 
@@ -48,8 +49,16 @@ std::optional<QString> localeCountryCode(const QLocale& locale);
   X(bool,    goodiesDownload,      GoodiesDownload,      "goodiesDownload",      true) \
   X(bool,    isFirstLaunch,        IsFirstLaunch,        "isFirstLaunch",        true) \
   X(QString, lastToken,            LastToken,            "lastToken",            std::nullopt) \
-  X(bool,    desktopNotifications, DesktopNotifications, "desktopNotifications", true)
+  X(bool,    desktopNotifications, DesktopNotifications, "desktopNotifications", true) \
+  X(bool,    sleepWhileDownloading, SleepWhileDownloading, "sleepWhileDownloading", false) \
+  X(QString, albumDoneCommand,     AlbumDoneCommand,     "albumDoneCommand",     QString())
 // clang-format on
+
+// The settings after "lastToken" came after the first release and are
+// written only when present, so a record stored before them is never
+// completed by a load. Such a switch whose absence means "on" is named here:
+// it reads as on while absent.
+constexpr bool settingOnWhenAbsent(std::string_view key) { return key == std::string_view("desktopNotifications"); }
 
 // The user's settings as stored. Every field may be absent when read from
 // storage; a present value must have the kind of its field.
@@ -72,7 +81,8 @@ class Settings {
   // Stores the mode's text form; the caller applies it and saves.
   void setThemeMode(ThemeMode mode);
 
-  // All keys in order, absent values as null. A proxy password is never
+  // All keys in order, absent values as null (those after lastToken only
+  // when present). A proxy password is never
   // stored: a present one is written as "" (it belongs in the platform's
   // credential store).
   Json toMap() const;

@@ -91,8 +91,6 @@ QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
   settings.lastToken = globals().token;
   if (!settings.defaultAudioFormat) settings.defaultAudioFormat = QStringLiteral("FLAC");
   if (!settings.isFirstLaunch) settings.isFirstLaunch = true;
-  // Settings stored before the switch existed: notifications on.
-  if (!settings.desktopNotifications) settings.desktopNotifications = true;
   m_settings->load(settings);
   _upgrade();
   co_return std::make_shared<Settings>(m_settings->record());

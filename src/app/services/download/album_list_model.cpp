@@ -4,6 +4,7 @@
 #include "services/download/album_rows.h"
 #include "services/download/transfer_progress.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <algorithm>
@@ -261,6 +262,8 @@ QVariant AlbumListModel::data(const QModelIndex& index, int role) const {
       return a.downloadSpeed;
     case TrackProgressRole:
       return trackProgress(a);
+    case StoreWaitRole:
+      return storeWaitText(a).value_or(QString());
     default:
       return {};
   }
@@ -295,6 +298,7 @@ const QHash<int, QByteArray>& AlbumListModel::roleNamesTable() {
       {BytesTotalIsEstimateRole, "bytesTotalIsEstimate"},
       {DownloadSpeedRole, "downloadSpeed"},
       {TrackProgressRole, "trackProgress"},
+      {StoreWaitRole, "storeWait"},
   };
   return names;
 }
@@ -308,6 +312,13 @@ QVariantMap AlbumListModel::get(int row) const {
   for (auto it = names.begin(); it != names.end(); ++it)
     map.insert(QString::fromLatin1(it.value()), data(index(row), it.key()));
   return map;
+}
+
+std::optional<QString> storeWaitText(const AlbumModel& album) {
+  if (album.storeWaitUntil <= 0) return std::nullopt;
+  const qint64 left = album.storeWaitUntil - QDateTime::currentMSecsSinceEpoch();
+  if (left <= 0) return std::nullopt;
+  return durationText(double(left) / 1000.0);
 }
 
 }  // namespace zd

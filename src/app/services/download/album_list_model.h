@@ -48,6 +48,7 @@ class AlbumListModel : public QAbstractListModel {
     BytesTotalIsEstimateRole,  // bool
     DownloadSpeedRole,         // bytes per second
     TrackProgressRole,         // TrackTransfer values, in track order
+    StoreWaitRole,             // "0:12" while its queued downloads wait for the store, else empty
   };
   Q_ENUM(Role)
 
@@ -104,6 +105,10 @@ class AlbumListModel : public QAbstractListModel {
 
   AlbumList m_albums;
 };
+
+// The time left of the album's wait for the store ("0:12"), or nothing when
+// none of its downloads waits.
+std::optional<QString> storeWaitText(const AlbumModel& album);
 
 // The rows of an album list whose album is in one of the given states.
 class AlbumStateFilter : public QSortFilterProxyModel {

@@ -11,6 +11,7 @@
 #include "model/model_naming.h"
 #include "services/analytics/analitycs_service.h"
 #include "services/audio_convert/audio_convert_service.h"
+#include "services/download/album_done_hook.h"
 #include "services/download/download_service_impl.h"
 #include "services/download/file_names.h"
 #include "services/tag_manager/tag_manager_service.h"
@@ -166,6 +167,7 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
     listed->currentState = ProductState::pending;
     listed->downloadDate = now;
   }
+  m_albumsUnderWay.insert(listed->id);
   target->currentState = ProductState::pending;
   target->downloadFolder = downloadFolder;
   target->outputFolder = trackFolder;
@@ -196,7 +198,9 @@ void DownloadServiceImpl::downloadStateChanged(std::shared_ptr<DownloadTask> tas
   DownloadJob job = task->job();
   if (job.type == DownloadType::track && job.album) m_progress->follow(task, job.album, _trackOfJob(*job.album, job));
   connect(task.get(), &DownloadTask::stateChanged, this, [this, key, job](DownloadState state) {
-    if (isTerminal(state)) m_tasks.remove(key);
+    // A task whose job went back to the queue ends here: a new task carries the job.
+    const auto followed = m_tasks.constFind(key);
+    if (isTerminal(state) || (followed != m_tasks.constEnd() && (*followed)->isRequeued())) m_tasks.remove(key);
     fireAndForget(_onTaskState(job, state), QStringLiteral("DownloadService.downloadStateChanged"));
   });
 }
@@ -477,6 +481,12 @@ QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
     }
     co_await saveHistory();
     if (!self) co_return;
+    // Once per album finished in this run, with its files in place and the history saved.
+    if (state == ProductState::finished && m_albumsUnderWay.remove(album->id)) {
+      const auto s = settings();
+      const QString command = m_albumDoneCommand.value_or(s ? s->albumDoneCommand.value_or(QString()) : QString());
+      m_albumDoneHook->albumFinished(command, *album);
+    }
     if (!m_downloadModel->replace(album, AlbumListModel::stateRoles())) co_return;
     refreshListCount();
   } catch (const std::exception& e) {

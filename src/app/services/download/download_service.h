@@ -58,6 +58,9 @@ class DownloadService : public Service {
   // other tracks of it are still at work. When it turns false, everything
   // started has settled. Changes are told by activeWorkChanged.
   virtual bool hasActiveWork() const = 0;
+  // The command run after each finished album in place of the setting's
+  // (the headless --on-album-done); nothing: the setting's.
+  virtual void setAlbumDoneCommand(std::optional<QString> command) { Q_UNUSED(command); }
   // Bytes per second of all running track downloads together.
   virtual double downloadSpeed() const { return 0; }
 

@@ -4,13 +4,18 @@
 #include "core/config.h"
 #include "core/file_work.h"
 #include "core/logger.h"
+#include "model/local/app_settings.h"
 #include "model/local/settings.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
+#include "platform/sleep_inhibitor.h"
 #include "services/analytics/analitycs_service.h"
 #include "services/audio_convert/audio_convert_service.h"
 #include "services/database/database_service.h"
+#include "services/download/album_done_hook.h"
 #include "services/tag_manager/tag_manager_service.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
@@ -37,13 +42,26 @@ DownloadServiceImpl::DownloadServiceImpl(Registry& registry, Options options)
       m_store(m_options.storeApiBase.isEmpty() ? config::storeApi() : m_options.storeApiBase),
       m_downloadModel(new AlbumListModel(this)),
       m_awaitingModel(new AlbumListModel(this)),
-      m_progress(new TransferProgress(m_downloadModel, this)) {
+      m_progress(new TransferProgress(m_downloadModel, this)),
+      m_albumDoneHook(new AlbumDoneHook(this)) {
   m_manager->setStallTimeout(m_options.stallTimeout);
   connect(m_manager, &DownloadManager::idleChanged, this, &DownloadServiceImpl::_updateActiveWork);
+  connect(m_manager, &DownloadManager::waitsChanged, this, &DownloadServiceImpl::_refreshStoreWaits);
+  m_storeWaitTicker.setSingleShot(true);
+  m_storeWaitTicker.setTimerType(Qt::PreciseTimer);
+  connect(&m_storeWaitTicker, &QTimer::timeout, this, &DownloadServiceImpl::_refreshStoreWaits);
+  connect(m_albumDoneHook, &AlbumDoneHook::runningChanged, this, &DownloadServiceImpl::_updateActiveWork);
+  if (m_database) {
+    connect(&m_database->appSettings(), &AppSettings::sleepWhileDownloadingChanged, this,
+            &DownloadServiceImpl::_updateSleepInhibitor);
+  }
   connect(m_progress, &TransferProgress::downloadSpeedChanged, this, &DownloadService::downloadSpeedChanged);
 }
 
-DownloadServiceImpl::~DownloadServiceImpl() = default;
+DownloadServiceImpl::~DownloadServiceImpl() {
+  if (!m_keepingAwake) return;
+  if (auto* inhibitor = platform::plugin<platform::SleepInhibitor>()) inhibitor->release();
+}
 
 TagManagerService* DownloadServiceImpl::tagManager() {
   if (!m_tagManager) m_tagManager = lookup<TagManagerService>(m_registry);
@@ -90,6 +108,23 @@ void DownloadServiceImpl::setPaused(bool paused) {
   if (m_isPaused == paused) return;
   m_isPaused = paused;
   Q_EMIT isPausedChanged();
+  _updateSleepInhibitor();
+}
+
+void DownloadServiceImpl::_updateSleepInhibitor() {
+  const auto s = settings();
+  // Absent in a record stored before the choice existed: kept awake.
+  const bool wanted = m_activeWork && !m_isPaused && !(s && s->sleepWhileDownloading.value_or(false));
+  if (wanted == m_keepingAwake) return;
+  auto* inhibitor = platform::plugin<platform::SleepInhibitor>();
+  if (!inhibitor) return;
+  m_keepingAwake = wanted;
+  if (wanted) {
+    //% "Downloading music"
+    inhibitor->inhibit(qtTrId("sleep_inhibit_reason"));
+  } else {
+    inhibitor->release();
+  }
 }
 
 void DownloadServiceImpl::setSimultaneous(int n) {
@@ -103,6 +138,36 @@ void DownloadServiceImpl::setRetriesWaiting(int n) {
   m_retriesWaiting = n;
   Q_EMIT retriesWaitingChanged();
   _updateActiveWork();
+}
+
+void DownloadServiceImpl::_refreshStoreWaits() {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  QHash<const AlbumModel*, qint64> until;
+  for (const DownloadJob& job : m_manager->jobQueue()) {
+    const qint64 left = job.album ? m_manager->waitLeft(job.url).count() : 0;
+    if (left <= 0) continue;
+    qint64& end = until[job.album.get()];
+    end = std::max(end, now + left);
+  }
+  for (const AlbumModelPtr& album : downloadList()) {
+    const qint64 end = until.value(album.get(), 0);
+    // A waiting album's countdown moves every second.
+    if (end == 0 && album->storeWaitUntil == 0) continue;
+    album->storeWaitUntil = end;
+    m_downloadModel->refresh(album->id, {AlbumListModel::StoreWaitRole});
+  }
+  if (until.isEmpty()) {
+    m_storeWaitTicker.stop();
+    return;
+  }
+  // Next when the first countdown reaches its next whole second: a steady
+  // one-second beat drifts against the wait and may skip a second.
+  qint64 next = 1000;
+  for (const qint64 end : std::as_const(until)) {
+    const qint64 part = (end - now) % 1000;
+    next = std::min(next, part == 0 ? 1000 : part);
+  }
+  m_storeWaitTicker.start(std::chrono::milliseconds(next + 1));
 }
 
 // --- lists ---
@@ -151,7 +216,8 @@ void DownloadServiceImpl::refreshListCount() {
 }
 
 bool DownloadServiceImpl::_computeActiveWork() const {
-  if (m_busyOperations > 0 || m_retriesWaiting > 0 || !m_manager->isIdle()) return true;
+  if (m_busyOperations > 0 || m_retriesWaiting > 0 || !m_manager->isIdle() || m_albumDoneHook->running() > 0)
+    return true;
   for (const auto& album : downloadList()) {
     for (const auto& track : album->tracks)
       if (rules::isUnderWay(track->currentState)) return true;
@@ -163,6 +229,7 @@ void DownloadServiceImpl::_updateActiveWork() {
   const bool active = _computeActiveWork();
   if (active == m_activeWork) return;
   m_activeWork = active;
+  _updateSleepInhibitor();
   Q_EMIT activeWorkChanged();
 }
 

@@ -13,12 +13,14 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
 
 namespace zd {
 
+class AlbumDoneHook;
 class AnalitycsService;
 class AudioConvertService;
 class DatabaseService;
@@ -55,6 +57,7 @@ class DownloadServiceImpl : public DownloadService {
   int simultaneousDownloads() const override { return m_simultaneousDownloads; }
   int retriesWaiting() const override { return m_retriesWaiting; }
   bool hasActiveWork() const override { return m_activeWork; }
+  void setAlbumDoneCommand(std::optional<QString> command) override { m_albumDoneCommand = std::move(command); }
   double downloadSpeed() const override { return m_progress->downloadSpeed(); }
 
   const AlbumList& downloadList() const override { return m_downloadModel->albums(); }
@@ -125,6 +128,11 @@ class DownloadServiceImpl : public DownloadService {
   // limit to restore.
   void applyConcurrency(int limit);
   void setRetriesWaiting(int n);
+  // Carries the store's waits of the queued downloads into their albums, and
+  // keeps their countdown moving while one lasts.
+  void _refreshStoreWaits();
+  // Holds off idle sleep while work runs and the queue is not paused, unless the user turned it off.
+  void _updateSleepInhibitor();
   QSet<QString> _takenTrackNames(const AlbumModel& album, const TrackModel& except) const;
 
   QCoro::Task<> _onTaskState(DownloadJob job, DownloadState state);
@@ -178,6 +186,12 @@ class DownloadServiceImpl : public DownloadService {
   QHash<QString, quint64> m_presenceRuns;
   bool m_concurrencyLowered = false;
   int m_savedConcurrentDownloads = 2;
+  QTimer m_storeWaitTicker;
+  bool m_keepingAwake = false;
+  AlbumDoneHook* m_albumDoneHook;
+  std::optional<QString> m_albumDoneCommand;
+  // Albums started in this run and not finished yet: the command runs once each finishes.
+  QSet<QString> m_albumsUnderWay;
 };
 
 }  // namespace zd

@@ -51,6 +51,7 @@ AlbumLine {
         anchors.verticalCenter: parent.verticalCenter
         width: tile.queueColumns.statusWidth
         productState: tile.albumState
+        storeWait: tile.model.storeWait ?? ""
     }
     Item {
         width: tile.queueColumns.actionWidth

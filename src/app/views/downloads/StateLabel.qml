@@ -7,11 +7,16 @@ Row {
     id: label
 
     required property int productState
+    // Shown in place of the state's name while the store makes the downloads wait ("0:12").
+    property string storeWait: ""
 
     spacing: ThemeManager.sizes.spacingMedium
     height: ThemeManager.sizes.labelHeight
 
     readonly property string text: {
+        if (label.storeWait.length > 0)
+            //% "Waiting for the store… %1"
+            return qsTrId("state_waiting_store").arg(label.storeWait)
         switch (label.productState) {
         //% "Downloading"
         case Product.ProductState.downloading: return qsTrId("state_downloading")
@@ -39,6 +44,8 @@ Row {
     // The states' own colours, the same in both palettes; "black" is the
     // page's text colour, so that it shows on the dark page too.
     readonly property color dotColor: {
+        if (label.storeWait.length > 0)
+            return "#0070EF"
         switch (label.productState) {
         case Product.ProductState.downloading:
         case Product.ProductState.downloaded:
@@ -74,6 +81,9 @@ Row {
         width: Math.max(0, label.width - 18)
         textStyle: ThemeManager.textStyles.state
         elide: Text.ElideRight
+        // The wait's longer text may take a second line.
+        wrapMode: label.storeWait.length > 0 ? Text.WordWrap : Text.NoWrap
+        maximumLineCount: 2
         text: label.text.toUpperCase()
     }
 }

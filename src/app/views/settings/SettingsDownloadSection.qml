@@ -1,7 +1,10 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Zembra
 
-// Default format, storage location, covers and goodies.
+// Default format, storage location, covers and goodies; keeping the
+// computer awake, and the command run after each finished album.
 SettingsCard {
     id: section
     objectName: "settingsDownloadSection"
@@ -92,6 +95,54 @@ SettingsCard {
             on: section.settings.goodiesDownload
             Accessible.name: qsTrId("settings_goodies_title")
             onToggleRequested: (value) => section.controller.toggleGoodiesDownload(value)
+        }
+    }
+
+    SettingRow {
+        //% "Keep the computer awake while downloading"
+        title: qsTrId("settings_keep_awake_title")
+        //% "The computer does not go to sleep on its own while downloads run"
+        description: qsTrId("settings_keep_awake_subtitle")
+
+        SettingsSwitch {
+            objectName: "keepAwakeSwitch"
+            on: !section.settings.sleepWhileDownloading
+            Accessible.name: qsTrId("settings_keep_awake_title")
+            onToggleRequested: (value) => section.controller.toggleKeepAwake(value)
+        }
+    }
+
+    SettingRow {
+        //% "Command after each album"
+        title: qsTrId("settings_album_done_title")
+        //% "Run after each finished album, with its folder, title and artist as arguments"
+        description: qsTrId("settings_album_done_subtitle")
+
+        TextField {
+            id: commandField
+            objectName: "albumDoneCommandField"
+            implicitWidth: 420
+            implicitHeight: 46
+            leftPadding: 14
+            rightPadding: 14
+            text: section.settings.albumDoneCommand
+            //% "For example: /usr/local/bin/refresh-library"
+            placeholderText: qsTrId("settings_album_done_placeholder")
+            placeholderTextColor: ThemeManager.textStyles.subtitleTwo.color
+            color: ThemeManager.textStyles.subtitleFour.color
+            font: ThemeManager.textStyles.subtitleFour.font
+            selectByMouse: true
+            Accessible.name: qsTrId("settings_album_done_title")
+            Accessible.description: qsTrId("settings_album_done_subtitle")
+            // Stored when the user is done with it, not at every key.
+            onEditingFinished: section.controller.setAlbumDoneCommand(commandField.text)
+            background: Rectangle {
+                radius: 8
+                color: ThemeManager.colors.txtBoxBg
+                border.width: commandField.activeFocus ? 2 : 1
+                border.color: commandField.activeFocus ? ThemeManager.textStyles.settingMenu.color
+                                                       : ThemeManager.colors.txtBoxBorder
+            }
         }
     }
 }

@@ -122,4 +122,10 @@ void SettingsDownloadController::toggleGoodiesDownload(bool on) {
   fireAndForget(dlGoodiesChanged(on), QStringLiteral("SettingsController.dlGoodiesChanged"));
 }
 
+void SettingsDownloadController::toggleKeepAwake(bool on) { settings().setSleepWhileDownloading(!on); }
+
+void SettingsDownloadController::setAlbumDoneCommand(const QString& command) {
+  settings().setAlbumDoneCommand(command.trimmed());
+}
+
 }  // namespace zd

@@ -7,7 +7,8 @@
 
 namespace zd {
 
-// The download section: default format, storage location, covers and goodies.
+// The download section: default format, storage location, covers and
+// goodies, keeping the computer awake, the command after each album.
 class SettingsDownloadController : public zd::SettingsController {
   Q_OBJECT
   QML_ELEMENT
@@ -33,6 +34,9 @@ class SettingsDownloadController : public zd::SettingsController {
   Q_INVOKABLE void browse();
   Q_INVOKABLE void toggleCoverDownload(bool on);
   Q_INVOKABLE void toggleGoodiesDownload(bool on);
+  Q_INVOKABLE void toggleKeepAwake(bool on);
+  // Stored without the blanks around it; empty turns the command off.
+  Q_INVOKABLE void setAlbumDoneCommand(const QString& command);
 
   QVariantList formatEntries() const { return m_formatEntries; }
 

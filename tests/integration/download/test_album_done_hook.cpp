@@ -1,0 +1,164 @@
+// The command run after each finished album: how its text becomes a program
+// and arguments, what it receives, and how its failures end (logged, never
+// fatal). Real programs: small shell scripts written by the test.
+
+#include "coro_test.h"
+#include "log_capture.h"
+
+#include "services/download/album_done_hook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zd;
+using namespace zd::test;
+using namespace std::chrono_literals;
+
+class TestAlbumDoneHook : public QObject {
+  Q_OBJECT
+  QTemporaryDir m_dir;
+
+  // An executable script in the test folder; `name` may hold spaces.
+  QString script(const QString& name, const QByteArray& body) {
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+  }
+  static QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // Single quotes for a path in a command text (the test's folder has none).
+  static QString quoted(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
+
+ private Q_SLOTS:
+  void splitsLikeAShellWithoutExpanding_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("one word") << "notify" << true << QStringList{"notify"};
+    QTest::newRow("blanks") << "  run \t a   b  " << true << QStringList{"run", "a", "b"};
+    QTest::newRow("quotes group words") << "run 'a b' \"c d\"" << true << QStringList{"run", "a b", "c d"};
+    QTest::newRow("quoted program") << "'/opt/My Tools/run' --now" << true << QStringList{"/opt/My Tools/run", "--now"};
+    QTest::newRow("nothing is expanded or chained")
+        << "run $HOME \"$HOME\" `id` ; rm -rf * | x && y" << true
+        << QStringList{"run", "$HOME", "$HOME", "`id`", ";", "rm", "-rf", "*", "|", "x", "&&", "y"};
+    QTest::newRow("escapes") << "run \"say \\\"hi\\\" \\\\ \\x\" it\\'s a\\ b" << true
+                             << QStringList{"run", "say \"hi\" \\ \\x", "it's", "a b"};
+    QTest::newRow("empty quoted word") << "run '' x" << true << QStringList{"run", "", "x"};
+    QTest::newRow("adjacent parts make one word") << "run pre'fix'\"ed\"" << true << QStringList{"run", "prefixed"};
+    QTest::newRow("non-Latin") << "ツール 'Чайковский'" << true << QStringList{"ツール", "Чайковский"};
+    QTest::newRow("empty") << "   " << true << QStringList{};
+    QTest::newRow("unfinished single quote") << "run 'a b" << false << QStringList{};
+    QTest::newRow("unfinished double quote") << "run \"a b" << false << QStringList{};
+    QTest::newRow("trailing backslash") << "run a\\" << false << QStringList{};
+  }
+  void splitsLikeAShellWithoutExpanding() {
+    QFETCH(QString, command);
+    QFETCH(bool, valid);
+    QFETCH(QStringList, words);
+    const auto split = AlbumDoneHook::splitCommandLine(command);
+    QCOMPARE(split.has_value(), valid);
+    if (valid) QCOMPARE(*split, words);
+  }
+
+  // The album's folder, title and artist arrive as the last three arguments,
+  // byte for byte, after the command's own, and as environment variables;
+  // no shell ever sees them.
+  void commandGetsTheAlbum_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::newRow("plain") << "/music/Artist/Album"
+                           << "Album"
+                           << "Artist";
+    QTest::newRow("spaces and quotes") << "/music/My \"Best\" Of/L'été"
+                                       << "L'été \"live\" $(id) `id`; rm -rf ~"
+                                       << "Simon & Garfunkel";
+    QTest::newRow("non-Latin") << "/music/Чайковский/交響曲 第9番"
+                               << "交響曲 第9番「合唱」"
+                               << "Пётр Чайковский";
+    QTest::newRow("looks like options") << "-rf"
+                                        << "--help"
+                                        << "";
+  }
+  void commandGetsTheAlbum() {
+    QFETCH(QString, folder);
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    const QString out = m_dir.filePath(QStringLiteral("args-%1").arg(QTest::currentDataTag()));
+    // Each argument, then each variable, ended by a NUL byte.
+    const QString program = script(QStringLiteral("record args.sh"),
+                                   "out=\"$1\"; shift\n"
+                                   "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out\"\n"
+                                   "printf '%s\\0' \"$ZEMBRA_ALBUM_FOLDER\" \"$ZEMBRA_ALBUM_TITLE\" "
+                                   "\"$ZEMBRA_ALBUM_ARTIST\" >> \"$out\"\n");
+    AlbumDoneHook hook;
+    const QString command = quoted(program) + QLatin1Char(' ') + quoted(out) + QStringLiteral(" 'fixed arg'");
+    QVERIFY(runTask(hook.run(command, folder, title, artist)));
+    QList<QByteArray> received = readFile(out).split('\0');
+    QCOMPARE(received.takeLast(), QByteArray());  // after the last NUL
+    const QList<QByteArray> expected{"fixed arg",     folder.toUtf8(), title.toUtf8(), artist.toUtf8(),
+                                     folder.toUtf8(), title.toUtf8(),  artist.toUtf8()};
+    QCOMPARE(received, expected);
+    QCOMPARE(hook.running(), 0);
+  }
+
+  // Every way the command can fail is a warning in the log with its reason,
+  // and the hook is ready for the next album.
+  void failureIsLoggedNotFatal_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("exit status") << "exit"
+                                 << "ended with exit status 3: no media server";
+    QTest::newRow("missing program") << "missing"
+                                     << "could not be started";
+    QTest::newRow("unfinished quote") << "quote"
+                                      << "cannot be read";
+    QTest::newRow("time limit") << "slow"
+                                << "was stopped after";
+    QTest::newRow("crash") << "crash"
+                           << "crashed";
+  }
+  void failureIsLoggedNotFatal() {
+    QFETCH(QString, kind);
+    QFETCH(QString, logged);
+    QString command;
+    if (kind == QStringLiteral("exit")) {
+      command = quoted(script(QStringLiteral("fail.sh"), "echo 'no media server' >&2\nexit 3\n"));
+    } else if (kind == QStringLiteral("missing")) {
+      command = m_dir.filePath(QStringLiteral("no-such-program"));
+    } else if (kind == QStringLiteral("quote")) {
+      command = QStringLiteral("run 'unfinished");
+    } else if (kind == QStringLiteral("slow")) {
+      command = quoted(script(QStringLiteral("slow.sh"), "exec sleep 30\n"));
+    } else {
+      command = quoted(script(QStringLiteral("crash.sh"), "kill -SEGV $$\n"));
+    }
+    LogCapture logs;
+    AlbumDoneHook hook;
+    hook.setTimeLimit(300ms);
+    QVERIFY(!runTask(hook.run(command, QStringLiteral("/music/A"), QStringLiteral("A"), QStringLiteral("B"))));
+    const auto warnings = logs.atLevel(Level::warning);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().message.contains(logged), qPrintable(warnings.first().message));
+    QCOMPARE(hook.running(), 0);
+  }
+
+  // The exit status of a command that worked is logged too.
+  void successIsLogged() {
+    LogCapture logs;
+    AlbumDoneHook hook;
+    QVERIFY(runTask(hook.run(QStringLiteral("true"), QStringLiteral("/m"), QStringLiteral("t"), QStringLiteral("a"))));
+    QCOMPARE(logs.withMessage(QStringLiteral("ended with exit status 0")).size(), 1);
+    QVERIFY(logs.atLevel(Level::warning).isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestAlbumDoneHook)
+#include "test_album_done_hook.moc"
