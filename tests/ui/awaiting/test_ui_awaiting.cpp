@@ -267,7 +267,9 @@ class TestUiAwaiting : public QObject {
         {"format menu", [&] { return inAlbum(a2, "formatSelector"); },
          [&] { return ui().item(QStringLiteral("formatEntry_MP3")) != nullptr; }},
         {"format entry", [&] { return ui().item(QStringLiteral("formatEntry_MP3")); },
-         [&] { return !ui().item(QStringLiteral("formatMenu")) && text(inAlbum(a2, "formatText")) == QStringLiteral("MP3"); }},
+         [&] {
+           return !ui().item(QStringLiteral("formatMenu")) && text(inAlbum(a2, "formatText")) == QStringLiteral("MP3");
+         }},
         {"browse", [&] { return ui().item(QStringLiteral("browseButton")); },
          [&] { return text(ui().item(QStringLiteral("folderPath"))).endsWith(QStringLiteral("/Picked")); }},
     };

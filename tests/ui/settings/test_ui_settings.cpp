@@ -10,12 +10,16 @@
 #include "views/settings/settings_binding.h"
 #include "views/settings/settings_controller.h"
 
+#include "linux/linux_launch_at_login.h"
+
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace zd;
 using namespace zd::test;
@@ -132,6 +136,61 @@ class TestUiSettings : public QObject {
     QVERIFY(ui->click(QStringLiteral("settingsMenu1")));
     QTRY_COMPARE(scroll->property("contentY").toReal(), 0.0);
     QCOMPARE(colorOf(QStringLiteral("settingsMenuText1")), theme().color(AppColor::primary));
+  }
+
+  // What assistive tools do: every control of the page does through its
+  // accessibility action what a click does, and a switch or choice reports
+  // the value the setting really has (for the autostart switch: whether the
+  // autostart entry is there).
+  void accessibleActionsActLikeClicks() {
+    const QString autostart = profile->dir.filePath(QStringLiteral("config/autostart"));
+    PluginGuard<host::LinuxLaunchAtLogin> launcher(
+        std::make_shared<host::LinuxLaunchAtLogin>(QStringLiteral("com.zembra.Downloader"), autostart));
+    const QString picked = profile->dir.filePath(QStringLiteral("Picked"));
+    QVERIFY(QDir().mkpath(picked));
+    profile->chooser->answer = picked;
+    open({1180, 2000});
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const auto checked = [&](const char* name) { return UiHarness::accessibleChecked(ui->item(QLatin1String(name))); };
+    const auto entryWritten = [&] {
+      return QFileInfo(autostart + QStringLiteral("/com.zembra.Downloader.desktop")).exists();
+    };
+    const auto stored = [&] { return profile->stored(); };
+    QString chosenFormat;
+    struct Case {
+      const char* control;
+      QString action;
+      std::function<bool()> done;
+    };
+    const QList<Case> cases{
+        {"launchAtLoginSwitch", toggle,
+         [&] { return entryWritten() && stored().openWithOS == true && checked("launchAtLoginSwitch"); }},
+        {"launchAtLoginSwitch", press,
+         [&] { return !entryWritten() && stored().openWithOS == false && !checked("launchAtLoginSwitch"); }},
+        {"themeCard1", press, [&] { return theme().isDark() && checked("themeCard1") && !checked("themeCard0"); }},
+        {"themeCard0", toggle, [&] { return !theme().isDark() && checked("themeCard0") && !checked("themeCard1"); }},
+        {"coverSwitch", toggle, [&] { return stored().coverDownload == false && !checked("coverSwitch"); }},
+        {"simultaneous3", press,
+         [&] { return stored().simultaneousDownload == 3 && checked("simultaneous3") && !checked("simultaneous2"); }},
+        {"simultaneous4", toggle,
+         [&] { return stored().simultaneousDownload == 4 && checked("simultaneous4") && !checked("simultaneous3"); }},
+        {"browseButton", press, [&] { return stored().storageLocation == picked; }},
+        {"formatList", press,
+         [&] {
+           QQuickItem* entry = ui->item(QStringLiteral("formatListEntry2"));
+           if (entry) chosenFormat = QAccessible::queryAccessibleInterface(entry)->text(QAccessible::Name);
+           return entry != nullptr;
+         }},
+        {"formatListEntry2", press,
+         [&] { return !ui->item(QStringLiteral("formatListEntry2")) && stored().defaultAudioFormat == chosenFormat; }},
+        {"legalLink", press, [&] { return profile->opener->opened.size() == 1; }},
+        {"settingsMenu3", press, [&] { return checked("settingsMenu3") && !checked("settingsMenu1"); }},
+    };
+    for (const Case& c : cases) {
+      QVERIFY2(ui->accessibleAction(QLatin1String(c.control), c.action), c.control);
+      QVERIFY2(ui->waitUntil(c.done), c.control);
+    }
   }
 
   // Tab reaches every entry, switch, card, list and button, each named;

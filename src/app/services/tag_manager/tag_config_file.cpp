@@ -17,8 +17,13 @@ QString withoutQuotes(const std::optional<QString>& value) {
 }  // namespace
 
 QString tagConfigFileName(const TagValues& values, const QString& audioFileName) {
+  // The audio file's extension tells tag files of one track apart; a name
+  // whose last dot is followed by something longer is no extension, and
+  // would make the file name too long for the disk.
+  constexpr int kLongestExtension = 16;
   const QString suffix = QFileInfo(audioFileName).suffix();
-  const QString extension = suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix;
+  const QString extension =
+      suffix.isEmpty() || suffix.toUtf8().size() > kLongestExtension ? QString() : QLatin1Char('.') + suffix;
   return text(values.trackNumber) + extension + QStringLiteral(".tag");
 }
 
