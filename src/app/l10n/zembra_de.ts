@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>Hinweis</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Fügen Sie den zmb:-Link eines Kaufs im Zembra Store ein oder ziehen Sie ihn hierher.</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>Kein Kauflink</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>Versionsnummer</translation>

@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>Info</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Paste or drop the zmb: link of a purchase from the Zembra store.</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>Not a purchase link</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>Version number</translation>

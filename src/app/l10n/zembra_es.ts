@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>Información</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Pega o arrastra aquí el enlace zmb: de una compra en la tienda Zembra.</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>No es un enlace de compra</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>Número de versión</translation>

@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>Information</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Collez ou déposez ici le lien zmb: d'un achat sur la boutique Zembra.</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>Ce n'est pas un lien d'achat</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>Numéro de version</translation>

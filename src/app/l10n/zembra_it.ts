@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>Informazioni</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Incolla o trascina qui il link zmb: di un acquisto nello store Zembra.</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>Non è un link di acquisto</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>Numero di versione</translation>

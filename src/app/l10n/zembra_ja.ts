@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>お知らせ</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Zembra ストアでの購入の zmb: リンクを貼り付けるか、ここにドロップしてください。</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>購入リンクではありません</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>バージョン番号</translation>

@@ -563,6 +563,14 @@
         <source>Info</source>
         <translation>Informação</translation>
     </message>
+    <message id="toast_not_link_message">
+        <source>Paste or drop the zmb: link of a purchase from the Zembra store.</source>
+        <translation>Cole ou arraste para cá o link zmb: de uma compra na loja Zembra.</translation>
+    </message>
+    <message id="toast_not_link_title">
+        <source>Not a purchase link</source>
+        <translation>Não é um link de compra</translation>
+    </message>
     <message id="version_number">
         <source>Version number</source>
         <translation>Número da versão</translation>

@@ -6,9 +6,14 @@
 
 #include "core/async.h"
 #include "core/theme/theme_manager.h"
+#include "core/ui/toasts.h"
+#include "main.h"
 #include "views/home/home_controller.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTest>
 
 using namespace zd;
@@ -41,10 +46,28 @@ class TestUiHome : public QObject {
   }
   void cleanup() {
     ui().grabIfFailed();
+    setAppRegistry(nullptr);
+    toasts().hide();
+    QGuiApplication::clipboard()->clear();
     f->ui.reset();
     home.reset();
     f.reset();
     theme().setTheme(ThemeMode::light);
+  }
+
+  // Drags the data over the window's middle and drops it there; whether the
+  // drop frame showed while over the window.
+  bool dropOnWindow(const QMimeData& data) {
+    QQuickView& window = ui().view();
+    const QPoint middle(window.width() / 2, window.height() / 2);
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QDragMoveEvent move(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    const bool framed = ui().item(QStringLiteral("linkDropFrame")) != nullptr;
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return framed;
   }
 
   void menuSwitchesPages() {
@@ -129,6 +152,75 @@ class TestUiHome : public QObject {
     QCOMPARE(window.position(), start);
     drag(QPoint(101, 50), QPoint(30, 20));
     QTRY_COMPARE(window.position(), start + QPoint(30, 20));
+  }
+
+  // A link pasted (Ctrl+V) or dropped onto the window is taken in like a link
+  // that opened the program; anything else gets a toast and changes nothing.
+  void linksPastedOrDropped_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    const QString link = QStringLiteral("zmb:pastedtoken");
+    QTest::newRow("pasted link") << "paste" << link << true;
+    QTest::newRow("pasted with spaces around") << "paste" << "  " + link + "\n" << true;
+    QTest::newRow("pasted web address") << "paste" << "https://www.example.com/album/1" << false;
+    QTest::newRow("empty clipboard") << "paste" << QString() << false;
+    QTest::newRow("very long text") << "paste" << link + QString(100000, QLatin1Char('x')) + " more" << false;
+    QTest::newRow("dropped address") << "drop address" << link << true;
+    QTest::newRow("dropped text") << "drop text" << " " + link << true;
+    QTest::newRow("dropped web address") << "drop address" << "https://www.example.com/" << false;
+  }
+  void linksPastedOrDropped() {
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    setAppRegistry(&f->registry());
+    f->store->addToken(QStringLiteral("pastedtoken"), f->token(QStringLiteral("pastedtoken"), 1, 1));
+    QVERIFY(!toasts().isShown());
+
+    if (how == QStringLiteral("paste")) {
+      if (text.isNull())
+        QGuiApplication::clipboard()->clear();
+      else
+        QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(&ui().view(), QKeySequence::Paste);
+    } else {
+      QMimeData data;
+      if (how == QStringLiteral("drop address"))
+        data.setUrls({QUrl(text)});
+      else
+        data.setText(text);
+      QVERIFY(dropOnWindow(data));
+      QTRY_VERIFY(!ui().item(QStringLiteral("linkDropFrame")));
+    }
+
+    if (taken) {
+      QVERIFY(ui().waitForItem(QStringLiteral("awaitingView")));
+      QCOMPARE(home->awaitingCount(), 1);
+      QVERIFY(!toasts().isShown());
+    } else {
+      QTRY_VERIFY(toasts().isShown());
+      QCOMPARE(toasts().title(), qtTrId("toast_not_link_title"));
+      QCOMPARE(toasts().message(), qtTrId("toast_not_link_message"));
+      QVERIFY(!home->isLoading());
+      QCOMPARE(home->awaitingCount(), 0);
+    }
+  }
+
+  // A text field with the focus keeps its own paste.
+  void textFieldKeepsItsPaste() {
+    setAppRegistry(&f->registry());
+    QVERIFY(ui().click(QStringLiteral("menuSettings")));
+    QQuickItem* field = ui().waitForItem(QStringLiteral("albumDoneCommandField"));
+    QVERIFY(field);
+    field->forceActiveFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("zmb:pastedtoken"));
+    QTest::keySequence(&ui().view(), QKeySequence::Paste);
+    QTRY_COMPARE(field->property("text").toString(), QStringLiteral("zmb:pastedtoken"));
+    QTest::qWait(100);
+    QVERIFY(!home->isLoading());
+    QCOMPARE(home->awaitingCount(), 0);
+    QVERIFY(!toasts().isShown());
   }
 
   void keyboardAndNames() {

@@ -1,8 +1,11 @@
 #include "main.h"
 
+#include "core/link_token.h"
+
 #include <QTest>
 
 using zd::getTokenFromUrl;
+using zd::purchaseLinkIn;
 
 class TestLinkToken : public QObject {
   Q_OBJECT
@@ -24,6 +27,32 @@ class TestLinkToken : public QObject {
     QFETCH(QString, url);
     QFETCH(QString, token);
     QCOMPARE(getTokenFromUrl(url), token);
+  }
+
+  // Text pasted or dropped into the window: the link, or nothing.
+  void pastedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("link") << "zmb:abc123" << "zmb:abc123";
+    QTest::newRow("white space around") << " \t zmb:abc123\r\n" << "zmb:abc123";
+    QTest::newRow("scheme in capitals") << "ZMB:abc123" << "ZMB:abc123";
+    QTest::newRow("longest") << "zmb:" + QString(zd::kMaxPurchaseLinkLength - 4, QLatin1Char('x'))
+                             << "zmb:" + QString(zd::kMaxPurchaseLinkLength - 4, QLatin1Char('x'));
+    QTest::newRow("web address") << "https://store.example/zmb:abc" << QString();
+    QTest::newRow("empty") << "" << QString();
+    QTest::newRow("white space only") << " \n " << QString();
+    QTest::newRow("scheme alone") << "zmb:" << QString();
+    QTest::newRow("two links") << "zmb:abc zmb:def" << QString();
+    QTest::newRow("line break inside") << "zmb:abc\ndef" << QString();
+    QTest::newRow("control character inside") << QStringLiteral("zmb:abc") + QChar(0x7f) + "def" << QString();
+    QTest::newRow("a sentence with a link") << "my link: zmb:abc123" << QString();
+    QTest::newRow("too long") << "zmb:" + QString(zd::kMaxPurchaseLinkLength, QLatin1Char('x')) << QString();
+    QTest::newRow("very long text") << QString(1024 * 1024, QLatin1Char(' ')) + "zmb:abc123" << QString();
+  }
+  void pastedText() {
+    QFETCH(QString, text);
+    QFETCH(QString, link);
+    QCOMPARE(purchaseLinkIn(text).value_or(QString()), link);
   }
 
   void hostileLinks() {

@@ -203,6 +203,32 @@ Rectangle {
         }
     }
 
+    // A purchase link pasted or dropped anywhere on the window is taken in as
+    // a link that opened the program. A focused text field keeps its paste.
+    // Ctrl is Command on macOS.
+    Shortcut {
+        sequences: ["Ctrl+V", "Shift+Ins"]
+        onActivated: view.controller.pasteLink()
+    }
+    DropArea {
+        id: linkDrop
+        objectName: "linkDropArea"
+        anchors.fill: parent
+        keys: ["text/plain", "text/uri-list"]
+        onDropped: (drop) => {
+            drop.accept(Qt.CopyAction)
+            view.controller.dropLink(drop.urls, drop.text)
+        }
+    }
+    Rectangle {
+        objectName: "linkDropFrame"
+        anchors.fill: parent
+        visible: linkDrop.containsDrag
+        color: "transparent"
+        border.color: ThemeManager.colors.selectedBorder
+        border.width: ThemeManager.sizes.focusOutset
+    }
+
     // Toasts rise above the queue's status bar.
     ToastHost {
         anchors.fill: parent

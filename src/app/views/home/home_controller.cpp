@@ -1,9 +1,16 @@
 #include "views/home/home_controller.h"
 
+#include "core/link_token.h"
+#include "core/logger.h"
 #include "core/navigation/navigator.h"
 #include "core/registry.h"
+#include "core/ui/toasts.h"
+#include "main.h"
 #include "services/download/download_service.h"
 #include "views/home/home_routes.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 namespace zd {
 
@@ -64,6 +71,29 @@ void HomeController::menuChanged(int index) {
 void HomeController::selectMenu(int index) {
   menuChanged(index);
   Q_EMIT selectedMenuChanged();
+}
+
+void HomeController::pasteLink() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  takeLink(purchaseLinkIn(clipboard ? clipboard->text() : QString()), QStringLiteral("pasted"));
+}
+
+void HomeController::dropLink(const QList<QUrl>& urls, const QString& text) {
+  std::optional<QString> link = purchaseLinkIn(text);
+  for (int i = 0; !link && i < urls.size(); ++i) link = purchaseLinkIn(urls.at(i).toString(QUrl::FullyEncoded));
+  takeLink(link, QStringLiteral("dropped"));
+}
+
+void HomeController::takeLink(const std::optional<QString>& link, const QString& how) {
+  if (!link) {
+    //% "Not a purchase link"
+    //% "Paste or drop the zmb: link of a purchase from the Zembra store."
+    toasts().show(qtTrId("toast_not_link_title"), qtTrId("toast_not_link_message"), 3000);
+    return;
+  }
+  // The token stays out of the log, as it does for links that open the program.
+  log().info(QStringLiteral("Purchase link %1 into the window").arg(how));
+  zmbUrlListener().onUrlReceived(*link);
 }
 
 bool HomeController::isDragZone(qreal x, qreal windowWidth) {

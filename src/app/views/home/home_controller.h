@@ -2,7 +2,11 @@
 
 #include "core/base_controller.h"
 
+#include <QList>
 #include <QPointer>
+#include <QUrl>
+
+#include <optional>
 
 namespace zd {
 
@@ -50,6 +54,12 @@ class HomeController : public zd::BaseController {
   // the logo box and the window buttons, both ends excluded.
   Q_INVOKABLE static bool isDragZone(qreal x, qreal windowWidth);
 
+  // Ctrl+V: a purchase link on the clipboard is taken in as a link that
+  // opened the program; anything else gets a toast.
+  Q_INVOKABLE void pasteLink();
+  // Text or addresses dropped onto the window, taken in as pasted text is.
+  Q_INVOKABLE void dropLink(const QList<QUrl>& urls, const QString& text);
+
   static constexpr int kLogoWidth = 100;
   static constexpr int kButtonsWidth = 150;
 
@@ -61,6 +71,7 @@ class HomeController : public zd::BaseController {
 
  private:
   void updateAwaitingLayer();
+  void takeLink(const std::optional<QString>& link, const QString& how);
 
   Registry& m_registry;
   QPointer<DownloadService> m_download;

@@ -121,10 +121,10 @@ SettingsCard {
         TextField {
             id: commandField
             objectName: "albumDoneCommandField"
-            implicitWidth: 420
-            implicitHeight: 46
-            leftPadding: 14
-            rightPadding: 14
+            implicitWidth: ThemeManager.sizes.folderFieldWidth
+            implicitHeight: ThemeManager.sizes.fieldHeight
+            leftPadding: ThemeManager.sizes.spacingGroup
+            rightPadding: ThemeManager.sizes.spacingGroup
             text: section.settings.albumDoneCommand
             //% "For example: /usr/local/bin/refresh-library"
             placeholderText: qsTrId("settings_album_done_placeholder")
@@ -137,9 +137,9 @@ SettingsCard {
             // Stored when the user is done with it, not at every key.
             onEditingFinished: section.controller.setAlbumDoneCommand(commandField.text)
             background: Rectangle {
-                radius: 8
+                radius: ThemeManager.sizes.radiusControl
                 color: ThemeManager.colors.txtBoxBg
-                border.width: commandField.activeFocus ? 2 : 1
+                border.width: commandField.activeFocus ? 2 * ThemeManager.sizes.hairline : ThemeManager.sizes.hairline
                 border.color: commandField.activeFocus ? ThemeManager.textStyles.settingMenu.color
                                                        : ThemeManager.colors.txtBoxBorder
             }
