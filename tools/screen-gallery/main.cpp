@@ -238,6 +238,11 @@ int main(int argc, char** argv) {
   if (home) {
     home->selectMenu(HomeController::SettingsMenu);
     save(QStringLiteral("settings"));
+    // The download section, with its switches and the command field.
+    if (auto* settings = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("settingsView"))) {
+      QMetaObject::invokeMethod(settings, "jumpTo", Q_ARG(QVariant, 2));
+      save(QStringLiteral("settings-download"));
+    }
     home->selectMenu(HomeController::DownloadsMenu);
     settle(600);
   }
