@@ -171,6 +171,10 @@ class TestUiSettings : public QObject {
         {"themeCard1", press, [&] { return theme().isDark() && checked("themeCard1") && !checked("themeCard0"); }},
         {"themeCard0", toggle, [&] { return !theme().isDark() && checked("themeCard0") && !checked("themeCard1"); }},
         {"coverSwitch", toggle, [&] { return stored().coverDownload == false && !checked("coverSwitch"); }},
+        {"notificationsSwitch", toggle,
+         [&] { return stored().desktopNotifications == false && !checked("notificationsSwitch"); }},
+        {"keepAwakeSwitch", press,
+         [&] { return stored().sleepWhileDownloading == true && !checked("keepAwakeSwitch"); }},
         {"simultaneous3", press,
          [&] { return stored().simultaneousDownload == 3 && checked("simultaneous3") && !checked("simultaneous2"); }},
         {"simultaneous4", toggle,
@@ -199,6 +203,7 @@ class TestUiSettings : public QObject {
     open({1180, 2000});
     const QStringList expected{
         "settingsMenu1", "settingsMenu2", "settingsMenu3", "settingsMenu4",   "launchAtLoginSwitch",
+        "notificationsSwitch",
         "themeCard0",    "themeCard1",    "themeCard2",    "languageList",    "formatList",
         "browseButton",  "coverSwitch",   "goodiesSwitch", "keepAwakeSwitch", "albumDoneCommandField",
         "simultaneous1", "simultaneous2", "simultaneous3", "simultaneous4",   "simultaneous5",
