@@ -25,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +246,30 @@ class TestHost : public QObject {
     QVERIFY(test::waitUntil(
         [&] { return logOf(home.path()).count(QStringLiteral("FINEST DownloadService - getPurchasedFiles")) >= 6; }));
     QCOMPARE(first.process.state(), QProcess::Running);
+  }
+
+  // A second start (with or without a link) while the window is hidden in
+  // the panel shows it again.
+  void secondStartShowsTheHiddenWindow() {
+    QTemporaryDir folder;
+    host::SingleInstance primary(folder.path());
+    QVERIFY(primary.becomePrimary());
+    QQuickView view;
+    view.resize(400, 300);
+    host::registerLinuxPlugins(&view, &primary);
+    view.show();
+    view.hide();
+    // The other start talks from its own thread, as it would from its process.
+    std::atomic<bool> sent{false};
+    std::thread other([&] {
+      host::SingleInstance second(folder.path());
+      sent = second.sendToPrimary(QStringLiteral("zmb:shown-again"));
+    });
+    const bool shown = test::waitUntil([&] { return view.isVisible(); });
+    other.join();
+    platform::PluginRegistry::instance().clear();
+    QVERIFY(sent);
+    QVERIFY(shown);
   }
 
   // What another local user could prepare in the shared temporary folder
