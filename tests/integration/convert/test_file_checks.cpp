@@ -1,11 +1,13 @@
-// The checks of finished files with the real ffmpeg through the real runner:
-// what plays to its end passes, what is cut short, damaged or no audio fails;
-// the checksum is the one sha256sum computes.
+// The checks of finished files with the real ffmpeg through the real runner
+// and, for FLAC, libFLAC in this process: what plays to its end passes, what
+// is cut short, damaged or no audio fails; the checksum is the one sha256sum
+// computes.
 #include "audio_fixtures.h"
 #include "common/qt_plugins.h"
 #include "coro_test.h"
 #include "fake_plugins.h"
 #include "services/download/file_checks.h"
+#include "services/download/flac_check.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,30 @@ QByteArray readAll(const QString& path) {
 bool writeAll(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// An ID3v2.4 tag of `padding` zero bytes, as some taggers put before FLAC.
+QByteArray id3Tag(int padding) {
+  QByteArray tag("ID3\x04\x00\x00", 6);
+  for (int shift = 21; shift >= 0; shift -= 7) tag.append(char((padding >> shift) & 0x7F));
+  return tag + QByteArray(padding, '\0');
+}
+
+// STREAMINFO follows "fLaC" and its block header: its total sample count is
+// the low 36 bits of bytes 21..25 of the file, its MD5 bytes 26..41.
+constexpr int kTotalSamplesAt = 21;
+constexpr int kMd5At = 26;
+
+quint64 totalSamples(const QByteArray& flac) {
+  quint64 total = quint8(flac.at(kTotalSamplesAt)) & 0x0F;
+  for (int i = kTotalSamplesAt + 1; i < kMd5At; ++i) total = (total << 8) | quint8(flac.at(i));
+  return total;
+}
+
+QByteArray withTotalSamples(QByteArray flac, quint64 total) {
+  for (int i = kMd5At - 1; i > kTotalSamplesAt; --i, total >>= 8) flac[i] = char(total & 0xFF);
+  flac[kTotalSamplesAt] = char((quint8(flac.at(kTotalSamplesAt)) & 0xF0) | (total & 0x0F));
+  return flac;
 }
 
 }  // namespace
@@ -50,6 +76,67 @@ class TestFileChecks : public QObject {
     QVERIFY(writeAll(path("flipped.flac"), flipped));
     QVERIFY(writeAll(path("text.flac"), QByteArray("not audio at all\n").repeated(200)));
     QVERIFY(writeAll(path("empty.flac"), QByteArray()));
+
+    // Damage that libFLAC has to find in a whole file.
+    QCOMPARE(QByteArray(flac.left(4)), QByteArray("fLaC"));
+    QVERIFY(writeAll(path("cut-end.flac"), flac.left(flac.size() - 100)));
+    QByteArray oneByte = flac;
+    oneByte[flac.size() * 2 / 3] = char(oneByte.at(flac.size() * 2 / 3) ^ 0x5A);
+    QVERIFY(writeAll(path("one-byte.flac"), oneByte));
+    QByteArray badMd5 = flac;
+    badMd5[kMd5At + 5] = char(~badMd5.at(kMd5At + 5));
+    QVERIFY(writeAll(path("bad-md5.flac"), badMd5));
+    QCOMPARE(totalSamples(flac), quint64(6 * 44100));
+    QVERIFY(writeAll(path("long-declared.flac"), withTotalSamples(flac, 2 * totalSamples(flac))));
+    QByteArray undeclared = withTotalSamples(flac, 0);
+    undeclared.replace(kMd5At, 16, QByteArray(16, '\0'));
+    QVERIFY(writeAll(path("undeclared.flac"), undeclared));
+    QVERIFY(writeAll(path("id3.flac"), id3Tag(1000) + flac));
+    QVERIFY(writeAll(path("id3-bad-md5.flac"), id3Tag(1000) + badMd5));
+    QVERIFY(writeAll(path("id3-text.flac"), id3Tag(1000) + QByteArray("not audio at all\n").repeated(200)));
+  }
+
+  // Which decoder checks a file, what it finds, and the checksum taken in the
+  // same read: FLAC (after an ID3v2 tag too) in this process, the rest by ffmpeg.
+  void checkedFile_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("inProcess");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("problem");  // a part of the reason given
+    QTest::newRow("FLAC, whole") << "good.flac" << true << true << "";
+    QTest::newRow("FLAC, last 100 bytes cut") << "cut-end.flac" << true << false << "could be decoded";
+    QTest::newRow("FLAC, cut in half") << "cut.flac" << true << false << "could be decoded";
+    QTest::newRow("FLAC, one byte of a frame changed") << "one-byte.flac" << true << false << "damaged audio at ";
+    QTest::newRow("FLAC, MD5 changed") << "bad-md5.flac" << true << false << "MD5";
+    QTest::newRow("FLAC, declares twice its length")
+        << "long-declared.flac" << true << false << "only 6.00 s of 12.00 s";
+    QTest::newRow("FLAC, no length or MD5 declared") << "undeclared.flac" << true << true << "";
+    QTest::newRow("FLAC after ID3v2") << "id3.flac" << true << true << "";
+    QTest::newRow("FLAC after ID3v2, MD5 changed") << "id3-bad-md5.flac" << true << false << "MD5";
+    QTest::newRow("text after ID3v2") << "id3-text.flac" << false << false << "";
+    QTest::newRow("MP3") << "good.mp3" << false << true << "";
+    QTest::newRow("text named .flac") << "text.flac" << false << false << "";
+  }
+  void checkedFile() {
+    QFETCH(QString, file);
+    QFETCH(bool, inProcess);
+    QFETCH(bool, ok);
+    QFETCH(QString, problem);
+    const fileChecks::CheckedFile checked = runTask(fileChecks::checkFile(path(file)));
+    QCOMPARE(checked.checker, inProcess ? fileChecks::AudioChecker::libFlac : fileChecks::AudioChecker::ffmpeg);
+    QVERIFY2(checked.audio.ok == ok, qPrintable(checked.audio.problem));
+    QCOMPARE(checked.audio.problem.isEmpty(), ok);
+    QVERIFY2(checked.audio.problem.contains(problem), qPrintable(checked.audio.problem));
+    if (ok) QVERIFY(qAbs(checked.audio.decodedSeconds - 6.0) < 0.1);
+    // The checksum covers the whole file, also where decoding gave up.
+    const auto digest = fileChecks::digestOf(path(file));
+    QVERIFY(digest && checked.digest);
+    QCOMPARE(checked.digest->sha256, digest->sha256);
+    QCOMPARE(checked.digest->size, digest->size);
+    // The audio check alone comes to the same.
+    const fileChecks::AudioCheck alone = runTask(fileChecks::checkAudio(path(file)));
+    QCOMPARE(alone.ok, ok);
+    QCOMPARE(alone.problem, checked.audio.problem);
   }
 
   void audioCheck_data() {
@@ -60,7 +147,7 @@ class TestFileChecks : public QObject {
     QTest::newRow("MP3, whole") << "good.mp3" << true << "";
     QTest::newRow("AAC in MP4, whole") << "good.m4a" << true << "";
     QTest::newRow("FLAC cut in half") << "cut.flac" << false << "";
-    QTest::newRow("FLAC with bytes flipped") << "flipped.flac" << false << "CRC";
+    QTest::newRow("FLAC with bytes flipped") << "flipped.flac" << false << "damaged audio";
     QTest::newRow("text named .flac") << "text.flac" << false << "";
     QTest::newRow("empty file") << "empty.flac" << false << "";
     QTest::newRow("no such file") << "missing.flac" << false << "";

@@ -153,16 +153,14 @@ QCoro::Task<> DownloadServiceImpl::_findDownloadedTracks(AlbumModelPtr album, QS
     if (f.found != Found::candidate) continue;
     // Not in the record (downloaded before it existed, or put there by hand):
     // taken when its audio plays to its end.
-    const fileChecks::AudioCheck check = co_await fileChecks::checkAudio(f.path);
+    fileChecks::CheckedFile checked = co_await fileChecks::checkFile(f.path);
     if (!current()) co_return;
-    if (!check.ok) {
-      m_log.info(QStringLiteral("The file %1 is downloaded again: %2").arg(f.path, check.problem));
+    if (!checked.audio.ok) {
+      m_log.info(QStringLiteral("The file %1 is downloaded again: %2").arg(f.path, checked.audio.problem));
       f.found = Found::missing;
       continue;
     }
-    const auto digesting = [path = f.path]() { return fileChecks::digestOf(path); };
-    f.digest = co_await runFileWork(digesting);
-    if (!current()) co_return;
+    f.digest = std::move(checked.digest);
     const QString relative = QDir(baseFolder).relativeFilePath(f.path);
     if (!f.digest || !DownloadRecord::isInsidePath(relative)) {
       f.found = Found::missing;
@@ -228,12 +226,10 @@ QCoro::Task<DownloadServiceImpl::VerifiedFile> DownloadServiceImpl::_verifyOutpu
     result.size = co_await runFileWork(measuring);
     co_return result;
   }
-  // The checksum is taken while ffmpeg decodes the same file.
-  const auto digesting = [outputPath]() { return fileChecks::digestOf(outputPath); };
-  QCoro::Task<std::optional<FileDigest>> digestTask = runFileWork(digesting);
-  const fileChecks::AudioCheck check = co_await fileChecks::checkAudio(outputPath);
-  const std::optional<FileDigest> digest = co_await digestTask;
+  const fileChecks::CheckedFile checked = co_await fileChecks::checkFile(outputPath);
   if (!self) co_return result;
+  const fileChecks::AudioCheck& check = checked.audio;
+  const std::optional<FileDigest>& digest = checked.digest;
   if (!check.ok || !digest) {
     result.problem = check.ok ? QStringLiteral("the file cannot be read") : check.problem;
     const auto removing = [outputPath]() { QFile::remove(outputPath); };

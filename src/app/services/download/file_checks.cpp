@@ -1,6 +1,8 @@
 #include "services/download/file_checks.h"
 
+#include "core/file_work.h"
 #include "platform/plugin_registry.h"
+#include "services/download/flac_check.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,30 +14,52 @@
 
 namespace zd::fileChecks {
 
+namespace {
+
+// SHA-256 of bytes fed in pieces.
+class Sha256 {
+ public:
+  Sha256() : m_ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+    m_ok = m_ctx && EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) == 1;
+  }
+  void add(const char* data, qint64 size) {
+    if (m_ok) m_ok = EVP_DigestUpdate(m_ctx.get(), data, std::size_t(size)) == 1;
+    m_size += size;
+  }
+  // The digest of a file whose every byte was added.
+  std::optional<FileDigest> finish(const QFileInfo& info) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!m_ok || EVP_DigestFinal_ex(m_ctx.get(), digest, &length) != 1) return std::nullopt;
+    FileDigest out;
+    out.size = m_size;
+    out.modified = info.lastModified().toMSecsSinceEpoch();
+    out.sha256 = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
+    return out;
+  }
+
+ private:
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> m_ctx;
+  bool m_ok = false;
+  qint64 m_size = 0;
+};
+
+}  // namespace
+
 std::optional<FileDigest> digestOf(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile()) return std::nullopt;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
+  Sha256 sha;
   QByteArray buffer(1 << 20, Qt::Uninitialized);
-  qint64 total = 0;
   while (true) {
     const qint64 n = file.read(buffer.data(), buffer.size());
     if (n < 0) return std::nullopt;
     if (n == 0) break;
-    if (EVP_DigestUpdate(ctx.get(), buffer.constData(), std::size_t(n)) != 1) return std::nullopt;
-    total += n;
+    sha.add(buffer.constData(), n);
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) return std::nullopt;
-  FileDigest out;
-  out.size = total;
-  out.modified = info.lastModified().toMSecsSinceEpoch();
-  out.sha256 = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex());
-  return out;
+  return sha.finish(info);
 }
 
 QStringList audioCheckArguments(const QString& path) {
@@ -109,7 +133,13 @@ AudioCheck readAudioCheck(const platform::ProcessResult& run) {
   return check;
 }
 
-QCoro::Task<AudioCheck> checkAudio(QString path) {
+AudioChecker audioCheckerFor(const QString& path) {
+  return flacStreamOffset(path) ? AudioChecker::libFlac : AudioChecker::ffmpeg;
+}
+
+namespace {
+
+QCoro::Task<AudioCheck> checkWithFfmpeg(QString path) {
   auto* runner = platform::plugin<platform::FfmpegRunner>();
   if (!runner) {
     AudioCheck none;
@@ -119,6 +149,42 @@ QCoro::Task<AudioCheck> checkAudio(QString path) {
   QStringList arguments = audioCheckArguments(path);
   const platform::ProcessResult run = co_await runner->execute(std::move(arguments));
   co_return readAudioCheck(run);
+}
+
+}  // namespace
+
+QCoro::Task<AudioCheck> checkAudio(QString path) {
+  const auto choosing = [path]() { return audioCheckerFor(path); };
+  const AudioChecker checker = co_await runFileWork(choosing);
+  if (checker == AudioChecker::ffmpeg) co_return co_await checkWithFfmpeg(path);
+  const auto decoding = [path]() { return checkFlac(path).audio; };
+  co_return co_await runFileWork(decoding);
+}
+
+QCoro::Task<CheckedFile> checkFile(QString path) {
+  // FLAC: decoded and digested in one pass on a file-work thread.
+  const auto checkingFlac = [path]() -> std::optional<CheckedFile> {
+    if (audioCheckerFor(path) != AudioChecker::libFlac) return std::nullopt;
+    const QFileInfo info(path);
+    Sha256 sha;
+    const auto feed = [&sha](const char* data, qint64 size) { sha.add(data, size); };
+    CheckedFile out;
+    out.checker = AudioChecker::libFlac;
+    const FlacCheck flac = checkFlac(path, feed);
+    out.audio = flac.audio;
+    if (flac.readWhole) out.digest = sha.finish(info);
+    return out;
+  };
+  std::optional<CheckedFile> flac = co_await runFileWork(checkingFlac);
+  if (flac) co_return std::move(*flac);
+
+  // Other formats: the checksum is taken while ffmpeg decodes the same file.
+  const auto digesting = [path]() { return digestOf(path); };
+  QCoro::Task<std::optional<FileDigest>> digestTask = runFileWork(digesting);
+  CheckedFile out;
+  out.audio = co_await checkWithFfmpeg(path);
+  out.digest = co_await digestTask;
+  co_return out;
 }
 
 }  // namespace zd::fileChecks

@@ -40,8 +40,25 @@ QStringList audioCheckArguments(const QString& path);
 // decoded about as much audio as the file declares (or some, when it
 // declares nothing).
 AudioCheck readAudioCheck(const platform::ProcessResult& run);
-// Runs the check through the ffmpeg runner plugin.
+
+// Which program decodes a file for the check: FLAC files are decoded in this
+// process by libFLAC (starting ffmpeg costs more than decoding a track),
+// everything else by ffmpeg. Blocking: file work only.
+enum class AudioChecker { libFlac, ffmpeg };
+AudioChecker audioCheckerFor(const QString& path);
+
+// Checks the audio of a file: FLAC on the file-work threads, other formats
+// through the ffmpeg runner plugin.
 QCoro::Task<AudioCheck> checkAudio(QString path);
+
+// The audio check and the checksum of one file together; for a FLAC file
+// both come from one read of it.
+struct CheckedFile {
+  AudioCheck audio;
+  std::optional<FileDigest> digest;  // nothing when the file cannot be read
+  AudioChecker checker = AudioChecker::ffmpeg;
+};
+QCoro::Task<CheckedFile> checkFile(QString path);
 
 }  // namespace fileChecks
 }  // namespace zd
