@@ -2,7 +2,7 @@
 # libFuzzer build (tests/fuzz/CMakeLists.txt, clang) and the corpus replay in
 # the main build (tests/fuzz/replay, g++).
 set(ZD_FUZZ_TARGETS
-  pull_reader dump_json store_answers link naming stored_files update tag_values autostart)
+  pull_reader dump_json store_answers link naming stored_files update tag_values autostart flac_check)
 
 # Application sources compiled into the libFuzzer build, instrumented. The
 # replay links the App library instead, which holds all of them.
@@ -19,7 +19,7 @@ set(ZD_FUZZ_APP_SOURCES
   model/store/goodie.cpp model/store/image.cpp model/store/metadata.cpp model/store/purchase.cpp
   model/store/token.cpp model/store/track.cpp model/store/track_album.cpp
   services/download/purchase_intake.cpp services/download/file_names.cpp services/download/store_api_client.cpp
-  services/tag_manager/tag_config_file.cpp
+  services/tag_manager/tag_config_file.cpp services/download/flac_check.cpp
   platform/plugin_registry.cpp)
 set(ZD_FUZZ_HOST_SOURCES linux/single_instance.cpp linux/linux_launch_at_login.cpp)
 set(ZD_FUZZ_TAGGER_SOURCES tag_config.cpp tag_writer.cpp)
