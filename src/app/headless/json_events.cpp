@@ -14,6 +14,18 @@ namespace {
 Json text(const QString& value) { return toStdUtf8(value); }
 Json text(const std::optional<QString>& value) { return value ? Json(toStdUtf8(*value)) : Json(nullptr); }
 
+// A new event object, named; about an album when one is given.
+Json newEvent(const char* name) {
+  Json event = Json::object();
+  putJson(event, "event", name);
+  return event;
+}
+Json albumEvent(const char* name, const AlbumModel& album) {
+  Json event = newEvent(name);
+  putJson(event, "album", text(album.id));
+  return event;
+}
+
 Json stateName(ProductState state) { return toStdUtf8(productStateName(state)); }
 
 // What a track was doing when it failed says which step failed.
@@ -52,9 +64,7 @@ void JsonEvents::update(const AlbumList& albums) {
     told.total = transfer.total;
     int done = 0;
     for (const TrackModelPtr& t : album->tracks) done += t->currentState == ProductState::finished ? 1 : 0;
-    Json event = Json::object();
-    putJson(event, "event", "progress");
-    putJson(event, "album", text(album->id));
+    Json event = albumEvent("progress", *album);
     putJson(event, "received", transfer.received);
     putJson(event, "total", transfer.total);
     putJson(event, "totalIsEstimate", transfer.totalIsEstimate);
@@ -70,9 +80,7 @@ void JsonEvents::updateAlbum(const AlbumModel& album) {
   if (!told.added) {
     told.added = true;
     told.state = album.currentState;
-    Json event = Json::object();
-    putJson(event, "event", "albumAdded");
-    putJson(event, "album", text(album.id));
+    Json event = albumEvent("albumAdded", album);
     putJson(event, "title", text(album.title));
     putJson(event, "artist", text(album.artist));
     putJson(event, "format", text(album.selectedFormat ? album.selectedFormat : album.format));
@@ -85,18 +93,14 @@ void JsonEvents::updateAlbum(const AlbumModel& album) {
     if (before != told.tracks.constEnd() && *before == track.currentState) continue;
     const ProductState previous = before != told.tracks.constEnd() ? *before : ProductState::idle;
     told.tracks.insert(i, track.currentState);
-    Json event = Json::object();
-    putJson(event, "event", "trackState");
-    putJson(event, "album", text(album.id));
+    Json event = albumEvent("trackState", album);
     putJson(event, "track", text(track.trackId));
     putJson(event, "number", track.trackNumber);
     putJson(event, "title", text(track.trackTitle));
     putJson(event, "state", stateName(track.currentState));
     write(event);
     if (track.currentState == ProductState::error) {
-      Json error = Json::object();
-      putJson(error, "event", "error");
-      putJson(error, "album", text(album.id));
+      Json error = albumEvent("error", album);
       putJson(error, "track", text(track.trackId));
       putJson(error, "title", text(track.trackTitle));
       putJson(error, "reason", text(failedStep(previous)));
@@ -107,9 +111,7 @@ void JsonEvents::updateAlbum(const AlbumModel& album) {
     told.waitUntil = album.storeWaitUntil;
     const qint64 left = album.storeWaitUntil - QDateTime::currentMSecsSinceEpoch();
     if (album.storeWaitUntil > 0 && left > 0) {
-      Json event = Json::object();
-      putJson(event, "event", "wait");
-      putJson(event, "album", text(album.id));
+      Json event = albumEvent("wait", album);
       putJson(event, "seconds", qint64(std::ceil(double(left) / 1000.0)));
       write(event);
     }
@@ -117,9 +119,7 @@ void JsonEvents::updateAlbum(const AlbumModel& album) {
   if (album.currentState == told.state) return;
   told.state = album.currentState;
   if (album.currentState == ProductState::finished) {
-    Json event = Json::object();
-    putJson(event, "event", "albumDone");
-    putJson(event, "album", text(album.id));
+    Json event = albumEvent("albumDone", album);
     putJson(event, "title", text(album.title));
     putJson(event, "artist", text(album.artist));
     putJson(event, "folder", text(album.outputFolder));
@@ -127,17 +127,14 @@ void JsonEvents::updateAlbum(const AlbumModel& album) {
   } else if (album.currentState == ProductState::error) {
     bool trackFailed = false;
     for (const TrackModelPtr& t : album.tracks) trackFailed = trackFailed || t->currentState == ProductState::error;
-    Json event = Json::object();
-    putJson(event, "event", "error");
-    putJson(event, "album", text(album.id));
+    Json event = albumEvent("error", album);
     putJson(event, "reason", trackFailed ? "A track could not be downloaded" : "The album could not be downloaded");
     write(event);
   }
 }
 
 void JsonEvents::log(const QString& level, const QString& source, const QString& message) {
-  Json event = Json::object();
-  putJson(event, "event", "log");
+  Json event = newEvent("log");
   putJson(event, "level", text(level));
   putJson(event, "source", text(source));
   putJson(event, "message", text(message));
@@ -145,15 +142,13 @@ void JsonEvents::log(const QString& level, const QString& source, const QString&
 }
 
 void JsonEvents::message(const QString& line) {
-  Json event = Json::object();
-  putJson(event, "event", "message");
+  Json event = newEvent("message");
   putJson(event, "text", text(line));
   write(event);
 }
 
 void JsonEvents::end(int status) {
-  Json event = Json::object();
-  putJson(event, "event", "end");
+  Json event = newEvent("end");
   putJson(event, "status", status);
   write(event);
 }

@@ -96,6 +96,11 @@ class TestSleepInhibitor : public QObject {
   QDBusConnection connect(const QString& role) {
     return QDBusConnection::connectToBus(m_address, QStringLiteral("%1 %2").arg(role).arg(m_case));
   }
+  // The fake logind on its own connection.
+  static bool serveLogin(QDBusConnection& bus, FakeLogin& login) {
+    return bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &login, QDBusConnection::ExportAllSlots) &&
+           bus.registerService(QStringLiteral("org.freedesktop.login1"));
+  }
   void disconnectAll() {
     for (const char* role : {"login", "portal", "system", "session"})
       QDBusConnection::disconnectFromBus(QStringLiteral("%1 %2").arg(QLatin1String(role)).arg(m_case));
@@ -122,9 +127,7 @@ class TestSleepInhibitor : public QObject {
   void takenAndReleasedThroughLogind() {
     QDBusConnection loginBus = connect(QStringLiteral("login"));
     FakeLogin login;
-    QVERIFY(
-        loginBus.registerObject(QStringLiteral("/org/freedesktop/login1"), &login, QDBusConnection::ExportAllSlots));
-    QVERIFY(loginBus.registerService(QStringLiteral("org.freedesktop.login1")));
+    QVERIFY(serveLogin(loginBus, login));
 
     LinuxSleepInhibitor inhibitor(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
                                   connect(QStringLiteral("session")));
@@ -154,9 +157,7 @@ class TestSleepInhibitor : public QObject {
   void releasedBeforeTheAnswer() {
     QDBusConnection loginBus = connect(QStringLiteral("login"));
     FakeLogin login;
-    QVERIFY(
-        loginBus.registerObject(QStringLiteral("/org/freedesktop/login1"), &login, QDBusConnection::ExportAllSlots));
-    QVERIFY(loginBus.registerService(QStringLiteral("org.freedesktop.login1")));
+    QVERIFY(serveLogin(loginBus, login));
 
     LinuxSleepInhibitor inhibitor(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
                                   connect(QStringLiteral("session")));
