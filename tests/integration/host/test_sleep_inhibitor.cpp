@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <memory>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -96,6 +97,11 @@ class TestSleepInhibitor : public QObject {
   QDBusConnection connect(const QString& role) {
     return QDBusConnection::connectToBus(m_address, QStringLiteral("%1 %2").arg(role).arg(m_case));
   }
+  // The inhibitor as the program makes it, on the test's system and session buses.
+  std::unique_ptr<LinuxSleepInhibitor> makeInhibitor() {
+    return std::make_unique<LinuxSleepInhibitor>(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
+                                                 connect(QStringLiteral("session")));
+  }
   // The fake logind on its own connection.
   static bool serveLogin(QDBusConnection& bus, FakeLogin& login) {
     return bus.registerObject(QStringLiteral("/org/freedesktop/login1"), &login, QDBusConnection::ExportAllSlots) &&
@@ -129,24 +135,23 @@ class TestSleepInhibitor : public QObject {
     FakeLogin login;
     QVERIFY(serveLogin(loginBus, login));
 
-    LinuxSleepInhibitor inhibitor(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
-                                  connect(QStringLiteral("session")));
-    QSignalSpy changed(&inhibitor, &LinuxSleepInhibitor::inhibitingChanged);
-    inhibitor.inhibit(QStringLiteral("Downloading music"));
-    inhibitor.inhibit(QStringLiteral("Downloading music"));  // already asked: once
+    const auto inhibitor = makeInhibitor();
+    QSignalSpy changed(inhibitor.get(), &LinuxSleepInhibitor::inhibitingChanged);
+    inhibitor->inhibit(QStringLiteral("Downloading music"));
+    inhibitor->inhibit(QStringLiteral("Downloading music"));  // already asked: once
     QVERIFY(changed.wait(5000));
-    QVERIFY(inhibitor.isInhibiting());
+    QVERIFY(inhibitor->isInhibiting());
     QCOMPARE(login.calls, QStringList{"sleep:idle|Zembra Downloader|Downloading music|block"});
     QVERIFY(login.held(0));
 
-    inhibitor.release();
-    QVERIFY(!inhibitor.isInhibiting());
+    inhibitor->release();
+    QVERIFY(!inhibitor->isInhibiting());
     QTRY_VERIFY(!login.held(0));
     QCOMPARE(changed.size(), 2);
 
     // And again for the next downloads.
-    inhibitor.inhibit(QStringLiteral("Downloading music"));
-    QTRY_VERIFY(inhibitor.isInhibiting());
+    inhibitor->inhibit(QStringLiteral("Downloading music"));
+    QTRY_VERIFY(inhibitor->isInhibiting());
     QCOMPARE(login.calls.size(), 2);
     QVERIFY(login.held(1));
     loginBus.unregisterService(QStringLiteral("org.freedesktop.login1"));
@@ -159,14 +164,13 @@ class TestSleepInhibitor : public QObject {
     FakeLogin login;
     QVERIFY(serveLogin(loginBus, login));
 
-    LinuxSleepInhibitor inhibitor(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
-                                  connect(QStringLiteral("session")));
-    inhibitor.inhibit(QStringLiteral("Downloading music"));
-    inhibitor.release();
+    const auto inhibitor = makeInhibitor();
+    inhibitor->inhibit(QStringLiteral("Downloading music"));
+    inhibitor->release();
     QTRY_COMPARE(login.calls.size(), 1);
     QTRY_VERIFY(!login.held(0));
     QTest::qWait(100);
-    QVERIFY(!inhibitor.isInhibiting());
+    QVERIFY(!inhibitor->isInhibiting());
     loginBus.unregisterService(QStringLiteral("org.freedesktop.login1"));
   }
 
@@ -180,26 +184,24 @@ class TestSleepInhibitor : public QObject {
                                      QDBusConnection::ExportAllSlots));
     QVERIFY(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
-    LinuxSleepInhibitor inhibitor(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
-                                  connect(QStringLiteral("session")));
-    inhibitor.inhibit(QStringLiteral("Downloading music"));
-    QTRY_VERIFY(inhibitor.isInhibiting());
+    const auto inhibitor = makeInhibitor();
+    inhibitor->inhibit(QStringLiteral("Downloading music"));
+    QTRY_VERIFY(inhibitor->isInhibiting());
     QCOMPARE(portal.flags, QList<uint>{12});
     QCOMPARE(portal.reasons, QStringList{"Downloading music"});
-    inhibitor.release();
-    QVERIFY(!inhibitor.isInhibiting());
+    inhibitor->release();
+    QVERIFY(!inhibitor->isInhibiting());
     QTRY_COMPARE(portal.request.closes, 1);
     portalBus.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
   }
 
   // Neither can be reached: downloads go on, the computer may sleep.
   void neitherAvailable() {
-    LinuxSleepInhibitor inhibitor(QStringLiteral("Zembra Downloader"), connect(QStringLiteral("system")),
-                                  connect(QStringLiteral("session")));
-    inhibitor.inhibit(QStringLiteral("Downloading music"));
+    const auto inhibitor = makeInhibitor();
+    inhibitor->inhibit(QStringLiteral("Downloading music"));
     QTest::qWait(300);
-    QVERIFY(!inhibitor.isInhibiting());
-    inhibitor.release();
+    QVERIFY(!inhibitor->isInhibiting());
+    inhibitor->release();
   }
 };
 
