@@ -14,7 +14,7 @@ set(ZD_FUZZ_APP_SOURCES
   core/update/update_signature.cpp
   model/album_model.cpp model/model_naming.cpp model/audio_format.cpp model/goodie_model.cpp model/model_paths.cpp
   model/product_quality.cpp model/product_state.cpp model/track_model.cpp
-  model/local/history.cpp model/local/history_reader.cpp model/local/settings.cpp
+  model/local/history.cpp model/local/history_reader.cpp model/local/settings.cpp model/local/download_record.cpp
   model/store/album.cpp model/store/audio.cpp model/store/composer.cpp model/store/genre.cpp
   model/store/goodie.cpp model/store/image.cpp model/store/metadata.cpp model/store/purchase.cpp
   model/store/token.cpp model/store/track.cpp model/store/track_album.cpp

@@ -161,6 +161,9 @@ FlacCheck checkFlac(const QString& path, const std::function<void(const char*, q
                         .arg(QString::fromLatin1(FLAC__StreamDecoderStateString[state]));
   } else if (!d.haveInfo) {
     check.problem = QStringLiteral("the FLAC stream has no STREAMINFO block");
+  } else if (d.sampleRate == 0) {
+    // No player can place such audio in time.
+    check.problem = QStringLiteral("the FLAC stream declares no sample rate");
   } else if (d.decodedSamples == 0) {
     check.problem = QStringLiteral("no audio could be decoded");
   } else if (d.totalSamples > 0 && d.decodedSamples < d.totalSamples) {
