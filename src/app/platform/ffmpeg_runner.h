@@ -15,6 +15,7 @@ struct ProcessResult {
   QByteArray standardOutput;
   QByteArray standardError;
   QString errorText;      // why it did not start or crashed
+  bool timedOut = false;  // stopped at its time limit (then also crashed)
 };
 
 // Runs the ffmpeg program with an argument list (never through a shell).

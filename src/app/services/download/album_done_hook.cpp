@@ -2,13 +2,10 @@
 
 #include "core/async.h"
 #include "core/logger.h"
+#include "core/process.h"
 #include "model/album_model.h"
 
-#include <QCoroSignal>
 #include <QPointer>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTimer>
 
 namespace zd {
 
@@ -98,50 +95,35 @@ QCoro::Task<bool> AlbumDoneHook::run(QString command, QString folder, QString ti
   }
   QPointer<AlbumDoneHook> self(this);
   setRunning(m_running + 1);
-  QProcess process;
-  process.setProgram(words->first());
   QStringList arguments = words->mid(1);
   arguments << folder << title << artist;
-  process.setArguments(arguments);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("ZEMBRA_ALBUM_FOLDER"), folder);
-  environment.insert(QStringLiteral("ZEMBRA_ALBUM_TITLE"), title);
-  environment.insert(QStringLiteral("ZEMBRA_ALBUM_ARTIST"), artist);
-  process.setProcessEnvironment(environment);
-  // Its output goes to the log, never into the program's own (JSON lines on standard output).
-  process.setStandardInputFile(QProcess::nullDevice());
-  QTimer limit;
-  limit.setSingleShot(true);
-  QObject::connect(&limit, &QTimer::timeout, &process, [&process]() { process.kill(); });
-  bool timedOut = false;
-  QObject::connect(&limit, &QTimer::timeout, &process, [&timedOut]() { timedOut = true; });
+  ProcessOptions options;
+  options.environment = {{QStringLiteral("ZEMBRA_ALBUM_FOLDER"), folder},
+                         {QStringLiteral("ZEMBRA_ALBUM_TITLE"), title},
+                         {QStringLiteral("ZEMBRA_ALBUM_ARTIST"), artist}};
+  options.timeLimit = m_timeLimit;
 
-  log().info(QStringLiteral("Running the album done command %1 for \"%2\"").arg(words->first(), title));
-  process.start();
+  const QString& program = words->first();
+  log().info(QStringLiteral("Running the album done command %1 for \"%2\"").arg(program, title));
+  // Its output goes to the log, never into the program's own (JSON lines on standard output).
+  const platform::ProcessResult result = co_await runProcess(program, arguments, std::move(options));
   bool ok = false;
-  if (!process.waitForStarted(-1) && process.state() == QProcess::NotRunning) {
-    log().warning(QStringLiteral("The album done command %1 could not be started: %2")
-                      .arg(words->first(), process.errorString()));
+  if (!result.started) {
+    log().warning(QStringLiteral("The album done command %1 could not be started: %2").arg(program, result.errorText));
+  } else if (result.timedOut) {
+    log().warning(QStringLiteral("The album done command %1 was stopped after %2 s")
+                      .arg(program)
+                      .arg(m_timeLimit.count() / 1000));
+  } else if (result.crashed) {
+    log().warning(QStringLiteral("The album done command %1 crashed%2").arg(program, tail(result.standardError)));
+  } else if (result.exitCode != 0) {
+    log().warning(QStringLiteral("The album done command %1 ended with exit status %2%3")
+                      .arg(program)
+                      .arg(result.exitCode)
+                      .arg(tail(result.standardError)));
   } else {
-    limit.start(m_timeLimit);
-    if (process.state() != QProcess::NotRunning) co_await qCoro(&process, &QProcess::finished);
-    limit.stop();
-    const QByteArray errors = process.readAllStandardError();
-    if (timedOut) {
-      log().warning(QStringLiteral("The album done command %1 was stopped after %2 s")
-                        .arg(words->first())
-                        .arg(m_timeLimit.count() / 1000));
-    } else if (process.exitStatus() != QProcess::NormalExit) {
-      log().warning(QStringLiteral("The album done command %1 crashed%2").arg(words->first(), tail(errors)));
-    } else if (process.exitCode() != 0) {
-      log().warning(QStringLiteral("The album done command %1 ended with exit status %2%3")
-                        .arg(words->first())
-                        .arg(process.exitCode())
-                        .arg(tail(errors)));
-    } else {
-      log().info(QStringLiteral("The album done command %1 ended with exit status 0").arg(words->first()));
-      ok = true;
-    }
+    log().info(QStringLiteral("The album done command %1 ended with exit status 0").arg(program));
+    ok = true;
   }
   if (self) setRunning(m_running - 1);
   co_return ok;

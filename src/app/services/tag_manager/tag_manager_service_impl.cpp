@@ -109,7 +109,9 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     log.finest(QStringLiteral("Starting process for file ") + fileName + QStringLiteral(" in dir ") + folder);
 
     const QStringList arguments{QStringLiteral("--config"), configName, fileName};
-    const auto result = co_await runProcess(tagger, arguments, folder);
+    ProcessOptions inFolder;
+    inFolder.workingDirectory = folder;
+    const auto result = co_await runProcess(tagger, arguments, std::move(inFolder));
     if (!result.started) throw failure(QStringLiteral("The tagger could not be started: ") + result.errorText);
     log.finer(QStringLiteral("Exited process : ") + QString::fromUtf8(result.standardOutput));
     bool ok = false;
