@@ -133,10 +133,6 @@ class TestFileChecks : public QObject {
     QVERIFY(digest && checked.digest);
     QCOMPARE(checked.digest->sha256, digest->sha256);
     QCOMPARE(checked.digest->size, digest->size);
-    // The audio check alone comes to the same.
-    const fileChecks::AudioCheck alone = runTask(fileChecks::checkAudio(path(file)));
-    QCOMPARE(alone.ok, ok);
-    QCOMPARE(alone.problem, checked.audio.problem);
   }
 
   void audioCheck_data() {
@@ -156,7 +152,7 @@ class TestFileChecks : public QObject {
     QFETCH(QString, file);
     QFETCH(bool, ok);
     QFETCH(QString, problem);
-    const fileChecks::AudioCheck check = runTask(fileChecks::checkAudio(path(file)));
+    const fileChecks::AudioCheck check = runTask(fileChecks::checkFile(path(file))).audio;
     QVERIFY2(check.ok == ok, qPrintable(check.problem));
     QCOMPARE(check.problem.isEmpty(), ok);
     QVERIFY2(check.problem.contains(problem), qPrintable(check.problem));

@@ -153,14 +153,6 @@ QCoro::Task<AudioCheck> checkWithFfmpeg(QString path) {
 
 }  // namespace
 
-QCoro::Task<AudioCheck> checkAudio(QString path) {
-  const auto choosing = [path]() { return audioCheckerFor(path); };
-  const AudioChecker checker = co_await runFileWork(choosing);
-  if (checker == AudioChecker::ffmpeg) co_return co_await checkWithFfmpeg(path);
-  const auto decoding = [path]() { return checkFlac(path).audio; };
-  co_return co_await runFileWork(decoding);
-}
-
 QCoro::Task<CheckedFile> checkFile(QString path) {
   // FLAC: decoded and digested in one pass on a file-work thread.
   const auto checkingFlac = [path]() -> std::optional<CheckedFile> {

@@ -47,10 +47,6 @@ AudioCheck readAudioCheck(const platform::ProcessResult& run);
 enum class AudioChecker { libFlac, ffmpeg };
 AudioChecker audioCheckerFor(const QString& path);
 
-// Checks the audio of a file: FLAC on the file-work threads, other formats
-// through the ffmpeg runner plugin.
-QCoro::Task<AudioCheck> checkAudio(QString path);
-
 // The audio check and the checksum of one file together; for a FLAC file
 // both come from one read of it.
 struct CheckedFile {
