@@ -43,10 +43,9 @@ Row {
     }
     // The states' own colours, the same in both palettes; "black" is the
     // page's text colour, so that it shows on the dark page too.
+    // A wait for the store shows in the paused colour.
     readonly property color dotColor: {
-        if (label.storeWait.length > 0)
-            return "#0070EF"
-        switch (label.productState) {
+        switch (label.storeWait.length > 0 ? Product.ProductState.paused : label.productState) {
         case Product.ProductState.downloading:
         case Product.ProductState.downloaded:
         case Product.ProductState.converting:
