@@ -67,15 +67,20 @@ void LinuxSleepInhibitor::askPortal(const QString& why, quint64 request) {
     const QString handle = reply.value().path();
     if (request != m_request || !m_wanted) {
       // Released before the portal answered.
-      m_session.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), handle,
-                                                         QStringLiteral("org.freedesktop.portal.Request"),
-                                                         QStringLiteral("Close")));
+      closePortalRequest(handle);
       return;
     }
     m_portalRequest = handle;
     log().fine(QStringLiteral("Idle sleep inhibited through the desktop portal"));
     Q_EMIT inhibitingChanged();
   });
+}
+
+// Closing the portal's request ends its inhibition.
+void LinuxSleepInhibitor::closePortalRequest(const QString& handle) {
+  m_session.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), handle,
+                                                     QStringLiteral("org.freedesktop.portal.Request"),
+                                                     QStringLiteral("Close")));
 }
 
 void LinuxSleepInhibitor::release() {
@@ -86,9 +91,7 @@ void LinuxSleepInhibitor::release() {
   // Closing the descriptor ends logind's inhibition.
   m_lock = QDBusUnixFileDescriptor();
   if (!m_portalRequest.isEmpty()) {
-    m_session.asyncCall(
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), m_portalRequest,
-                                       QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Close")));
+    closePortalRequest(m_portalRequest);
     m_portalRequest.clear();
   }
   if (held) {

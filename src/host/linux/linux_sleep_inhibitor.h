@@ -32,6 +32,7 @@ class LinuxSleepInhibitor : public QObject, public platform::SleepInhibitor {
 
  private:
   void askPortal(const QString& why, quint64 request);
+  void closePortalRequest(const QString& handle);
 
   QString m_who;
   QDBusConnection m_system;
