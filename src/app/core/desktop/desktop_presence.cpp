@@ -185,7 +185,7 @@ void DesktopPresence::goToBackground() {
   //% "Quit"
   const QString quit = qtTrId("btn_quit");
   icon->setMenuTexts(show, quit);
-  updateStatusTexts();
+  updateStatusTexts(currentProgress());
   icon->setVisible(true);
   if (!icon->isVisible()) return;
   window->hide();
@@ -222,8 +222,10 @@ void DesktopPresence::onListChanged() {
   if (!m_download) return;
   checkAlbums();
   checkAllDone();
-  updateProgress();
-  if (m_inBackground) updateStatusTexts();
+  // Once per change, for the taskbar and the status icon's tooltip alike.
+  const QueueProgress now = currentProgress();
+  updateProgress(now);
+  if (m_inBackground) updateStatusTexts(now);
 }
 
 bool DesktopPresence::hasSettled(const AlbumModel& album) const {
@@ -312,8 +314,11 @@ DesktopPresence::QueueProgress DesktopPresence::queueProgress(const AlbumList& a
   return p;
 }
 
-void DesktopPresence::updateProgress() {
-  const QueueProgress now = queueProgress(m_download->downloadList(), m_round);
+DesktopPresence::QueueProgress DesktopPresence::currentProgress() const {
+  return m_download ? queueProgress(m_download->downloadList(), m_round) : QueueProgress{};
+}
+
+void DesktopPresence::updateProgress(const QueueProgress& now) {
   const bool cleared = !now.progress && now.underWay == 0;
   if (!m_shown && cleared) return;
   if (m_shown && m_shown->underWay == now.underWay && m_shown->progress.has_value() == now.progress.has_value() &&
@@ -328,10 +333,9 @@ void DesktopPresence::updateProgress() {
   if (auto* taskbar = platform::plugin<platform::TaskbarProgress>()) taskbar->update(now.progress, now.underWay);
 }
 
-void DesktopPresence::updateStatusTexts() {
+void DesktopPresence::updateStatusTexts(const QueueProgress& now) {
   auto* icon = platform::plugin<platform::StatusIcon>();
   if (!icon) return;
-  const QueueProgress now = m_download ? queueProgress(m_download->downloadList(), m_round) : QueueProgress{};
   QString text;
   if (now.progress) {
     //% "Downloaded: %1%"

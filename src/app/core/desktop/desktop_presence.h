@@ -75,8 +75,9 @@ class DesktopPresence : public QObject {
   bool hasSettled(const AlbumModel& album) const;
   void albumEnded(const AlbumModel& album);
   void checkAllDone();
-  void updateProgress();
-  void updateStatusTexts();
+  QueueProgress currentProgress() const;
+  void updateProgress(const QueueProgress& now);
+  void updateStatusTexts(const QueueProgress& now);
   void notify(const QString& title, const QString& body, const QString& tag);
 
   QPointer<DownloadService> m_download;
