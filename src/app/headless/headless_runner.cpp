@@ -254,8 +254,9 @@ AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
 }
 
 void HeadlessRunner::_show(DownloadService& download) {
-  m_display->update(_workedAlbums(download), download.downloadSpeed());
-  if (m_json) m_json->update(_workedAlbums(download));
+  const AlbumList albums = _workedAlbums(download);
+  m_display->update(albums, download.downloadSpeed());
+  if (m_json) m_json->update(albums);
 }
 
 void HeadlessRunner::_say(const QString& text) {
