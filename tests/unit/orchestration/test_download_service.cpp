@@ -224,6 +224,24 @@ class TestDownloadService : public QObject {
     QCOMPARE(trackJobCount(), before + 1);
   }
 
+  // Two starts of one track overlap (the user's retry while an automatic
+  // retry refreshes the address): the track is queued once, never twice on
+  // one partial file.
+  void overlappingStartsQueueATrackOnce() {
+    auto album = queueAlbum(1);
+    const TrackModelPtr track = album->tracks.first();
+    follow(*lastTrackJob())->setState(DownloadState::failed);
+    QVERIFY(waitUntil([&] { return service().retriesWaiting() == 1; }));
+    const qsizetype before = trackJobCount();
+    QCoro::Task<bool> first = service().downloadFile(album, track);
+    QCoro::Task<bool> second = service().downloadFile(album, track);
+    const bool firstQueued = runTask(std::move(first));
+    const bool secondQueued = runTask(std::move(second));
+    QCOMPARE(int(firstQueued) + int(secondQueued), 1);
+    QCOMPARE(trackJobCount(), before + 1);
+    QCOMPARE(track->currentState, PS::pending);
+  }
+
   void conversionDecisionOnDownload_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("needsConversion");

@@ -161,6 +161,9 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
     if (!target && t->trackId == track->trackId) target = t;
   }
   if (!target) co_return false;
+  // Another start of this track (the user's retry during an automatic one)
+  // may have queued it while the folders were worked out.
+  if (target->currentState != ProductState::idle && target->currentState != ProductState::error) co_return false;
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   if (listed->currentState == ProductState::idle || listed->currentState == ProductState::error) {
