@@ -221,6 +221,10 @@ class TestUiDownloads : public QObject {
     const QString a1 = service().downloadList()[0]->id;
     QVERIFY(ui().click(QStringLiteral("mainButton")));
     QTRY_COMPARE_WITH_TIMEOUT(stateShown(a1), qtTrId("state_error").toUpper(), 30000);
+    // The album reads error from the first refusal on; the automatic retries
+    // run out before the user steps in.
+    QTRY_VERIFY_WITH_TIMEOUT(!service().hasActiveWork(), 30000);
+    QCOMPARE(stateShown(a1), qtTrId("state_error").toUpper());
     QVERIFY(!inAlbum(a1, QStringLiteral("openFolderButton")));
     QQuickItem* retry = inAlbum(a1, QStringLiteral("retryButton"));
     QVERIFY(retry);
