@@ -20,7 +20,10 @@ QCoro::Task<platform::ProcessResult> runProcess(QString program, QStringList arg
   }
   process.setStandardInputFile(QProcess::nullDevice());
   process.start();
-  if (!process.waitForStarted(-1) && process.state() == QProcess::NotRunning) {
+  // The start is told by the event loop; waiting for it here would hold the
+  // window while a slow disk loads the program.
+  while (process.state() == QProcess::Starting) co_await qCoro(&process, &QProcess::stateChanged);
+  if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart) {
     result.errorText = process.errorString();
     co_return result;
   }
