@@ -96,7 +96,7 @@ class TestThemeManager : public QObject {
     QCOMPARE(manager.colors().size(), kAppColorCount);
     QCOMPARE(manager.textStyles().size(), kAppTextStyleCount);
     const QMetaObject* colorsMeta = manager.colorsObject()->metaObject();
-    QCOMPARE(colorsMeta->propertyCount() - colorsMeta->propertyOffset(), kAppColorCount);
+    QCOMPARE(colorsMeta->propertyCount() - colorsMeta->propertyOffset(), kAppColorCount + fixedColor::kCount);
     for (int i = 0; i < kAppColorCount; ++i) {
       const auto slot = static_cast<AppColor>(i);
       const QString name = appColorText(slot).mid(QStringLiteral("AppColor.").size());
@@ -109,6 +109,13 @@ class TestThemeManager : public QObject {
       QCOMPARE(qml->font(), manager.style(slot).font());
     }
     QVERIFY2(log.atLevel(Level::severe).isEmpty(), qPrintable(log.atLevel(Level::severe).value(0).message));
+
+    // The fixed colours reach QML in the active mode: the dialogs' scrim is
+    // darker on the dark page, the standard red the same in both.
+    const auto fixedInQml = [&](const char* name) { return manager.colorsObject()->property(name).value<QColor>(); };
+    QCOMPARE(fixedInQml("scrim"), QColor::fromRgba(dark ? 0x99000000 : 0x66000000));
+    QCOMPARE(fixedInQml("standardRed"), QColor::fromRgba(0xFFF44336));
+    QCOMPARE(fixedInQml("stateWorking"), manager.color(AppColor::badge));
 
     // Fixed colours of both palettes; text styles take the active palette's colours.
     QCOMPARE(manager.color(AppColor::badge), QColor::fromRgba(0xFFD17E00));

@@ -37,7 +37,7 @@ constexpr PaletteEntry kPalettes[] = {
     {AppColor::btnSelectedIcon, 0xFFFFFFFF, 0xFF17171C},
     {AppColor::btnRetry, 0xFFFDECEE, 0xFF3A2226},
     {AppColor::btnBorder, 0xFFCFCFD7, 0xFF45454E},
-    {AppColor::badge, 0xFFD17E00, 0xFFD17E00},
+    {AppColor::badge, fixedColor::stateWorking.light, fixedColor::stateWorking.dark},  // the in-progress orange
     {AppColor::badgeText, 0xFFFFFFFF, 0xFFFFFFFF},
     {AppColor::selectedBorder, 0xFF17171C, 0xFFF5F5F7},
     {AppColor::scaffoldBackground, 0xFFFFFFFF, 0xFF121216},
@@ -61,8 +61,6 @@ constexpr PaletteEntry kPalettes[] = {
 };
 static_assert(std::size(kPalettes) == kAppColorCount, "every slot has a value in both palettes");
 
-// The accent of the settings menu, the same in both palettes.
-constexpr QRgb kSettingMenuColor = 0xFFEE8C36;
 // Content of outlined buttons.
 constexpr QRgb kOutlinedButtonForeground = 0xFF000000;
 
@@ -72,7 +70,7 @@ struct StyleEntry {
   int size;
   int weight;
   qreal lineHeight;               // 0: natural
-  std::optional<AppColor> color;  // none: the fixed settings-menu colour
+  std::optional<AppColor> color;  // none: the fixed accent colour
   bool ellipsis;
 };
 
@@ -130,7 +128,7 @@ TextStyleMap ThemeManager::getLightTextStyles() const {
     s.size = e.size;
     s.weight = e.weight;
     s.lineHeight = e.lineHeight;
-    s.color = e.color ? color(*e.color) : QColor::fromRgba(kSettingMenuColor);
+    s.color = e.color ? color(*e.color) : QColor::fromRgba(fixedColor::accent.light);
     s.ellipsis = e.ellipsis;
     styles.insert(e.slot, s);
   }

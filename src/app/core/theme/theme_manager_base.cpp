@@ -12,8 +12,6 @@
 namespace zd {
 
 namespace {
-// The standard red a missing colour slot is drawn in.
-constexpr QRgb kMissingColor = 0xFFF44336;
 // Size of text that names no style of its own.
 constexpr int kDefaultFontPixelSize = 14;
 }  // namespace
@@ -31,7 +29,7 @@ QColor ThemeManagerBase::color(AppColor slot) const {
   const auto it = m_colors.constFind(slot);
   if (it != m_colors.constEnd()) return *it;
   m_log.severe(QStringLiteral("Color %1 not found").arg(appColorText(slot)));
-  return QColor::fromRgba(kMissingColor);
+  return QColor::fromRgba(fixedColor::standardRed.light);
 }
 
 TextStyle ThemeManagerBase::style(AppTextStyle slot) const { return m_textStyles.value(slot); }

@@ -74,10 +74,9 @@ AlbumLine {
             width: ThemeManager.sizes.buttonRound
             height: ThemeManager.sizes.buttonRound
             glyph: "refresh"
-            // The retry button's own colours.
-            ink: "#D1404D"
+            ink: ThemeManager.colors.retryIcon
             face: ThemeManager.colors.btnRetry
-            frame: "#F44336"
+            frame: ThemeManager.colors.standardRed
             //% "Retry"
             text: qsTrId("a11y_retry")
             onClicked: tile.controller.retryAlbum(tile.albumId)

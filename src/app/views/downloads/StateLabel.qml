@@ -51,13 +51,13 @@ Row {
         case Product.ProductState.converting:
         case Product.ProductState.inprogress:
         case Product.ProductState.addingMetadata:
-            return "#D17E00"
+            return ThemeManager.colors.stateWorking
         case Product.ProductState.paused:
-            return "#0070EF"
+            return ThemeManager.colors.statePaused
         case Product.ProductState.finished:
-            return "#228C69"
+            return ThemeManager.colors.stateFinished
         case Product.ProductState.error:
-            return "#F44336"
+            return ThemeManager.colors.standardRed
         }
         return ThemeManager.colors.primaryText
     }

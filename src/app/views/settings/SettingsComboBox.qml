@@ -49,7 +49,7 @@ ComboBox {
         radius: ThemeManager.sizes.radiusControl
         color: ThemeManager.colors.txtBoxBg
         border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? ThemeManager.textStyles.settingMenu.color : ThemeManager.colors.txtBoxBorder
+        border.color: control.visualFocus ? ThemeManager.colors.accent : ThemeManager.colors.txtBoxBorder
     }
 
     // Entries read only their own data and their list: delegates cannot see

@@ -140,7 +140,7 @@ SettingsCard {
                 radius: ThemeManager.sizes.radiusControl
                 color: ThemeManager.colors.txtBoxBg
                 border.width: commandField.activeFocus ? 2 * ThemeManager.sizes.hairline : ThemeManager.sizes.hairline
-                border.color: commandField.activeFocus ? ThemeManager.textStyles.settingMenu.color
+                border.color: commandField.activeFocus ? ThemeManager.colors.accent
                                                        : ThemeManager.colors.txtBoxBorder
             }
         }

@@ -30,7 +30,7 @@ SettingsCard {
             fill: ThemeManager.colors.downloadQueueBtn
             hoverFill: ThemeManager.colors.downloadQueueBtn
             border: ThemeManager.colors.downloadQueueBtnSelected
-            focusBorder: ThemeManager.textStyles.settingMenu.color
+            focusBorder: ThemeManager.colors.accent
             onChosen: number => section.controller.chooseSimultaneousDownloads(number)
         }
     }

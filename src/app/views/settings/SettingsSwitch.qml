@@ -37,7 +37,7 @@ Switch {
         radius: height / 2
         color: control.checked ? ThemeManager.colors.primary : ThemeManager.colors.switchInactive
         border.width: control.visualFocus ? 2 : 0
-        border.color: ThemeManager.textStyles.settingMenu.color
+        border.color: ThemeManager.colors.accent
 
         Rectangle {
             x: control.checked ? parent.width - width - 4 : 4

@@ -11,8 +11,6 @@ AbstractButton {
     property string name
     property url picture
     property bool selected: false
-    // The accent of the settings page, the same in both palettes.
-    readonly property color accent: ThemeManager.textStyles.settingMenu.color
 
     focusPolicy: Qt.StrongFocus
     padding: ThemeManager.sizes.spacingXSmall
@@ -48,7 +46,7 @@ AbstractButton {
                 radius: ThemeManager.sizes.radiusList
                 color: "transparent"
                 border.width: card.selected ? 2 : 1
-                border.color: card.selected ? card.accent : ThemeManager.colors.border
+                border.color: card.selected ? ThemeManager.colors.accent : ThemeManager.colors.border
             }
 
             Image {
@@ -70,7 +68,7 @@ AbstractButton {
             width: Math.min(implicitWidth, 160)
             text: card.name
             textStyle: ThemeManager.textStyles.themeText
-            color: card.selected ? card.accent : textStyle.color
+            color: card.selected ? ThemeManager.colors.accent : textStyle.color
             elide: Text.ElideRight
         }
     }

@@ -25,8 +25,7 @@ Item {
             height: ThemeManager.sizes.busySize
 
             ShapePath {
-                // The indicator's own colour, the same in both palettes.
-                strokeColor: "#DAFF3366"
+                strokeColor: ThemeManager.colors.busyIndicator
                 strokeWidth: 4
                 fillColor: "transparent"
                 capStyle: ShapePath.RoundCap

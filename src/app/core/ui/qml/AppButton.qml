@@ -113,7 +113,7 @@ Button {
             anchors.fill: parent
             radius: parent.radius
             visible: !control.outlined
-            color: ThemeManager.isDark ? "#000000" : "#ffffff"
+            color: ThemeManager.colors.buttonTint
             opacity: control.down ? 0.25 : control.hovered ? 0.12 : 0
         }
 

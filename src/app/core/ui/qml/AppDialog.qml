@@ -136,9 +136,6 @@ Dialog {
         }
     }
 
-    // The error red of the dialogs' icons, the same in both themes.
-    readonly property color errorColor: "#d93025"
-
     background: Rectangle {
         color: ThemeManager.colors.pageBackground
         radius: ThemeManager.sizes.radiusCard
@@ -146,7 +143,7 @@ Dialog {
     }
 
     Overlay.modal: Rectangle {
-        color: ThemeManager.isDark ? "#99000000" : "#66000000"
+        color: ThemeManager.colors.scrim
     }
 
     FocusScope {
@@ -186,13 +183,13 @@ Dialog {
                 implicitHeight: ThemeManager.sizes.dialogIconSize
                 radius: ThemeManager.sizes.radiusControl
                 color: "transparent"
-                border.color: popup.errorColor
+                border.color: ThemeManager.colors.standardRed
                 border.width: 2
                 Accessible.ignored: true
                 AppIcon {
                     anchors.centerIn: parent
                     glyph: popup.isClearQueue ? "delete_forever" : "close"
-                    color: popup.errorColor
+                    color: ThemeManager.colors.standardRed
                 }
             }
 

@@ -27,8 +27,7 @@ Item {
         width: badge.width
         height: badge.height
         radius: height / 2
-        // The badge's own red, the same in both palettes.
-        color: "#F44336"
+        color: ThemeManager.colors.standardRed
         opacity: badge.shown ? 1 : 0
         scale: badge.shown ? 1 : 0.4
         x: badge.shown ? 0 : -badge.width / 2

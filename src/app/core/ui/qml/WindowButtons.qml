@@ -9,7 +9,7 @@ Row {
     objectName: "windowButtons"
 
     property color iconColor: ThemeManager.colors.btnIcon
-    property color hoverColor: ThemeManager.isDark ? "#26ffffff" : "#14000000"
+    property color hoverColor: ThemeManager.colors.windowButtonHover
 
     spacing: ThemeManager.sizes.spacingTiny
 
@@ -95,7 +95,7 @@ Row {
         iconColor: buttons.iconColor
         //% "Close"
         text: qsTrId("a11y_window_close")
-        hover: "#e81123"
+        hover: ThemeManager.colors.windowCloseHover
         onClicked: chrome.close()
         contentItem: Item {
             Rectangle {
@@ -104,7 +104,7 @@ Row {
                 height: ThemeManager.sizes.strokeWidth
                 rotation: 45
                 antialiasing: true
-                color: closeButton.hovered ? "#ffffff" : buttons.iconColor
+                color: closeButton.hovered ? ThemeManager.colors.windowCloseGlyph : buttons.iconColor
             }
             Rectangle {
                 anchors.centerIn: parent
@@ -112,7 +112,7 @@ Row {
                 height: ThemeManager.sizes.strokeWidth
                 rotation: -45
                 antialiasing: true
-                color: closeButton.hovered ? "#ffffff" : buttons.iconColor
+                color: closeButton.hovered ? ThemeManager.colors.windowCloseGlyph : buttons.iconColor
             }
         }
     }
