@@ -62,14 +62,12 @@ void JsonEvents::update(const AlbumList& albums) {
     if (transfer.received == told.received && transfer.total == told.total) continue;
     told.received = transfer.received;
     told.total = transfer.total;
-    int done = 0;
-    for (const TrackModelPtr& t : album->tracks) done += t->currentState == ProductState::finished ? 1 : 0;
     Json event = albumEvent("progress", *album);
     putJson(event, "received", transfer.received);
     putJson(event, "total", transfer.total);
     putJson(event, "totalIsEstimate", transfer.totalIsEstimate);
     putJson(event, "speed", qint64(std::llround(album->downloadSpeed)));
-    putJson(event, "tracksDone", done);
+    putJson(event, "tracksDone", finishedTrackCount(*album));
     putJson(event, "tracks", qint64(album->tracks.size()));
     write(event);
   }

@@ -22,14 +22,7 @@ struct Counts {
   int total = 0;
 };
 
-Counts trackCounts(const AlbumModel& album) {
-  Counts c;
-  for (const TrackModelPtr& t : album.tracks) {
-    ++c.total;
-    if (t->currentState == ProductState::finished) ++c.done;
-  }
-  return c;
-}
+Counts trackCounts(const AlbumModel& album) { return {finishedTrackCount(album), int(album.tracks.size())}; }
 
 // Columns a character takes on a terminal: East Asian wide and full-width
 // characters take two (a Japanese title must not wrap the block).

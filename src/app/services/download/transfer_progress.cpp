@@ -3,6 +3,8 @@
 #include "core/download_manager/download_task.h"
 #include "services/download/album_list_model.h"
 
+#include <algorithm>
+
 namespace zd {
 
 AlbumTransfer albumTransfer(const AlbumModel& album) {
@@ -24,6 +26,11 @@ AlbumTransfer albumTransfer(const AlbumModel& album) {
     t.totalIsEstimate = true;
   }
   return t;
+}
+
+int finishedTrackCount(const AlbumModel& album) {
+  return int(std::count_if(album.tracks.begin(), album.tracks.end(),
+                           [](const TrackModelPtr& t) { return t->currentState == ProductState::finished; }));
 }
 
 TransferProgress::TransferProgress(AlbumListModel* model, QObject* parent) : QObject(parent), m_model(model) {

@@ -26,6 +26,8 @@ struct AlbumTransfer {
   bool totalIsEstimate = false;
 };
 AlbumTransfer albumTransfer(const AlbumModel& album);
+// The album's tracks finished so far, in this run or an earlier one.
+int finishedTrackCount(const AlbumModel& album);
 
 // Carries the byte counts of running track downloads into the tracks and
 // publishes them through the album list model: an album's progress roles
