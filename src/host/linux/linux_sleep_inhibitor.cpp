@@ -1,5 +1,7 @@
 #include "linux/linux_sleep_inhibitor.h"
 
+#include "linux/desktop_portal.h"
+
 #include "core/logger.h"
 
 #include <QDBusMessage>
@@ -51,7 +53,7 @@ void LinuxSleepInhibitor::inhibit(const QString& why) {
 
 void LinuxSleepInhibitor::askPortal(const QString& why, quint64 request) {
   QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+      portal::service(), portal::path(),
       QStringLiteral("org.freedesktop.portal.Inhibit"), QStringLiteral("Inhibit"));
   QVariantMap options;
   options.insert(QStringLiteral("reason"), why);
@@ -78,7 +80,7 @@ void LinuxSleepInhibitor::askPortal(const QString& why, quint64 request) {
 
 // Closing the portal's request ends its inhibition.
 void LinuxSleepInhibitor::closePortalRequest(const QString& handle) {
-  m_session.asyncCall(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"), handle,
+  m_session.asyncCall(QDBusMessage::createMethodCall(portal::service(), handle,
                                                      QStringLiteral("org.freedesktop.portal.Request"),
                                                      QStringLiteral("Close")));
 }

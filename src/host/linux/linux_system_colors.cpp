@@ -1,5 +1,7 @@
 #include "linux/linux_system_colors.h"
 
+#include "linux/desktop_portal.h"
+
 #include "core/logger.h"
 
 #include <QDBusMessage>
@@ -11,8 +13,6 @@
 namespace zd::host {
 
 namespace {
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kColorSchemeKey = QStringLiteral("color-scheme");
@@ -48,13 +48,13 @@ LinuxSystemColors::LinuxSystemColors(QDBusConnection bus, QObject* parent) : QOb
     QMetaObject::invokeMethod(this, &LinuxSystemColors::portalRead, Qt::QueuedConnection);
     return;
   }
-  m_bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"), this,
+  m_bus.connect(portal::service(), portal::path(), kSettingsInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
   read(QStringLiteral("ReadOne"));
 }
 
 void LinuxSystemColors::read(const QString& method) {
-  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettingsInterface, method);
+  QDBusMessage call = QDBusMessage::createMethodCall(portal::service(), portal::path(), kSettingsInterface, method);
   call << kAppearanceGroup << kColorSchemeKey;
   auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, method](QDBusPendingCallWatcher* w) {
