@@ -114,6 +114,10 @@ void collectEntries(const QDBusArgument& arg, QMap<QString, int>& entries) {
 
 }  // namespace
 
+const QString kPanel = QStringLiteral("panel");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
 class TestStatusIcon : public QObject {
   Q_OBJECT
   QThread watcherThread;
@@ -122,20 +126,40 @@ class TestStatusIcon : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     // The watcher is on the bus before anything asks whether there is a panel.
+    // It is registered and unregistered from its own thread, so that the bus's
+    // helpers for it live there and nothing refers to it once it is gone.
     watcher = new FakeWatcher;
     watcher->moveToThread(&watcherThread);
     watcherThread.start();
-    QDBusConnection panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"));
-    QVERIFY2(panel.isConnected(), "no session bus: run under dbus-run-session");
-    QVERIFY(
-        panel.registerObject(QStringLiteral("/StatusNotifierWatcher"), watcher, QDBusConnection::ExportAllContents));
-    QVERIFY(panel.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    bool connected = false;
+    bool registered = false;
+    QMetaObject::invokeMethod(
+        watcher,
+        [this, &connected, &registered]() {
+          QDBusConnection panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kPanel);
+          connected = panel.isConnected();
+          registered = connected &&
+                       panel.registerObject(kWatcherPath, watcher, QDBusConnection::ExportAllContents) &&
+                       panel.registerService(kWatcherService);
+        },
+        Qt::BlockingQueuedConnection);
+    QVERIFY2(connected, "no session bus: run under dbus-run-session");
+    QVERIFY(registered);
   }
   void cleanupTestCase() {
-    QDBusConnection::disconnectFromBus(QStringLiteral("panel"));
+    QMetaObject::invokeMethod(
+        watcher,
+        [this]() {
+          QDBusConnection panel(kPanel);
+          panel.unregisterService(kWatcherService);
+          panel.unregisterObject(kWatcherPath);
+          watcher->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+    QDBusConnection::disconnectFromBus(kPanel);
     watcherThread.quit();
     watcherThread.wait();
-    delete watcher;
+    watcher = nullptr;
   }
 
   void panelShowsTheIcon() {
