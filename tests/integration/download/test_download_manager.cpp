@@ -233,8 +233,10 @@ class TestDownloadManager : public QObject {
       return std::all_of(running.begin(), running.end(),
                          [](const auto& t) { return t->state() == DownloadState::canceled && !t->isRunning(); });
     }));
+    // The transfers delete their partial files on their own thread, after the
+    // tasks have reported; a paused task reports before its transfer hears of it.
     for (const QString id : {"a", "b", "c"}) {
-      QVERIFY(!QFileInfo::exists(job(id).savePath + QStringLiteral(".partial")));
+      QVERIFY(waitUntil([&]() { return !QFileInfo::exists(job(id).savePath + QStringLiteral(".partial")); }));
       QVERIFY(!QFileInfo::exists(job(id).savePath));
     }
 
