@@ -107,6 +107,10 @@
         <source>Start download</source>
         <translation>Download starten</translation>
     </message>
+    <message id="cd_title">
+        <source>CD %1</source>
+        <translation>CD %1</translation>
+    </message>
     <message id="copyright">
         <source>© 2026 Zembra. All rights reserved.</source>
         <translation>© 2026 Zembra. Alle Rechte vorbehalten.</translation>

@@ -187,6 +187,8 @@ class TestUiAwaiting : public QObject {
     QVERIFY(inAlbum(a1, "cdGroup_1"));
     QVERIFY(inAlbum(a1, "trackRow_1003"));
     QQuickItem* cd2 = inAlbum(a1, "cdGroup_2");
+    // Its button says which CD it removes.
+    QCOMPARE(text(find(cd2, QStringLiteral("removeCd"))), QStringLiteral("Remove CD 2"));
     ui().clickAt(settledCentre(find(cd2, QStringLiteral("removeCd"))));
     QTRY_VERIFY(!inAlbum(a1, "cdGroup_2"));
     QCOMPARE(text(inAlbum(a1, "albumTrackCount")), QStringLiteral("2"));

@@ -27,14 +27,16 @@ Item {
         IconButton {
             anchors.verticalCenter: parent.verticalCenter
             glyph: header.open ? "expand_less" : "expand_more"
-            text: (header.open ? qsTrId("a11y_collapse") : qsTrId("a11y_expand")) + ": CD " + header.number
+            text: (header.open ? qsTrId("a11y_collapse") : qsTrId("a11y_expand")) + ": " + title.text
             showsToolTip: false
             onClicked: header.open = !header.open
         }
         AppText {
+            id: title
             anchors.verticalCenter: parent.verticalCenter
             textStyle: ThemeManager.textStyles.label
-            text: "CD " + header.number
+            //% "CD %1"
+            text: qsTrId("cd_title").arg(header.number)
         }
     }
     IconButton {
@@ -45,7 +47,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         glyph: "close"
         //% "Remove"
-        text: qsTrId("a11y_remove") + " CD " + header.number
+        text: qsTrId("a11y_remove") + " " + title.text
         onClicked: header.removeRequested()
     }
 }
