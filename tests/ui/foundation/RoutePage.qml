@@ -6,7 +6,7 @@ Rectangle {
     required property BaseController controller
 
     objectName: "page-" + controller.objectName
-    color: "#eeeeee"
+    color: ThemeManager.colors.scaffoldBackground
 
     // Takes the keyboard focus when its route comes on top.
     Rectangle {
