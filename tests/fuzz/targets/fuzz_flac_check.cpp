@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(input) == input.size(),
                "the input could not be written to %s", qPrintable(filePath()));
   }
-  (void)fileChecks::flacStreamOffset(filePath());
+  (void)fileChecks::isFlacFile(filePath());
 
   QByteArray seen;
   const fileChecks::FlacCheck check =

@@ -133,10 +133,6 @@ AudioCheck readAudioCheck(const platform::ProcessResult& run) {
   return check;
 }
 
-AudioChecker audioCheckerFor(const QString& path) {
-  return flacStreamOffset(path) ? AudioChecker::libFlac : AudioChecker::ffmpeg;
-}
-
 namespace {
 
 QCoro::Task<AudioCheck> checkWithFfmpeg(QString path) {
@@ -156,7 +152,7 @@ QCoro::Task<AudioCheck> checkWithFfmpeg(QString path) {
 QCoro::Task<CheckedFile> checkFile(QString path) {
   // FLAC: decoded and digested in one pass on a file-work thread.
   const auto checkingFlac = [path]() -> std::optional<CheckedFile> {
-    if (audioCheckerFor(path) != AudioChecker::libFlac) return std::nullopt;
+    if (!isFlacFile(path)) return std::nullopt;
     const QFileInfo info(path);
     Sha256 sha;
     const auto feed = [&sha](const char* data, qint64 size) { sha.add(data, size); };

@@ -43,9 +43,8 @@ AudioCheck readAudioCheck(const platform::ProcessResult& run);
 
 // Which program decodes a file for the check: FLAC files are decoded in this
 // process by libFLAC (starting ffmpeg costs more than decoding a track),
-// everything else by ffmpeg. Blocking: file work only.
+// everything else by ffmpeg.
 enum class AudioChecker { libFlac, ffmpeg };
-AudioChecker audioCheckerFor(const QString& path);
 
 // The audio check and the checksum of one file together; for a FLAC file
 // both come from one read of it.

@@ -10,27 +10,24 @@
 
 namespace zd::fileChecks {
 
-std::optional<qint64> flacStreamOffset(const QString& path) {
+bool isFlacFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  if (!file.open(QIODevice::ReadOnly)) return false;
   QByteArray head = file.read(10);
-  qint64 offset = 0;
   // ID3v2: "ID3", version, revision, flags, then a 28-bit size in four bytes of
   // seven bits each; a footer of ten bytes follows the tag when flag 0x10 is set.
   if (head.size() == 10 && head.startsWith("ID3")) {
     const auto byte = [&head](int i) { return quint8(head.at(i)); };
-    if (byte(3) == 0xFF || byte(4) == 0xFF) return std::nullopt;
+    if (byte(3) == 0xFF || byte(4) == 0xFF) return false;
     qint64 size = 0;
     for (int i = 6; i < 10; ++i) {
-      if (byte(i) & 0x80) return std::nullopt;
+      if (byte(i) & 0x80) return false;
       size = (size << 7) | byte(i);
     }
-    offset = 10 + size + ((byte(5) & 0x10) ? 10 : 0);
-    if (!file.seek(offset)) return std::nullopt;
+    if (!file.seek(10 + size + ((byte(5) & 0x10) ? 10 : 0))) return false;
     head = file.read(4);
   }
-  if (!head.startsWith("fLaC")) return std::nullopt;
-  return offset;
+  return head.startsWith("fLaC");
 }
 
 namespace {
@@ -86,23 +83,25 @@ void noteError(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status
   if (!d->problem.isEmpty()) return;
   // libFLAC checks a frame's CRC after decoding it: damage inside a frame is
   // mostly met earlier, as data that cannot be parsed ("lost sync").
+  const char* fault = nullptr;
   switch (status) {
     case FLAC__STREAM_DECODER_ERROR_STATUS_FRAME_CRC_MISMATCH:
-      d->problem = QStringLiteral("damaged audio%1: CRC error in the frame").arg(d->at());
+      fault = "CRC error in the frame";
       break;
     case FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC:
-      d->problem = QStringLiteral("damaged audio%1: lost sync").arg(d->at());
+      fault = "lost sync";
       break;
     case FLAC__STREAM_DECODER_ERROR_STATUS_BAD_HEADER:
-      d->problem = QStringLiteral("damaged audio%1: bad frame header").arg(d->at());
+      fault = "bad frame header";
       break;
     case FLAC__STREAM_DECODER_ERROR_STATUS_UNPARSEABLE_STREAM:
-      d->problem = QStringLiteral("damaged audio%1: data that cannot be parsed").arg(d->at());
+      fault = "data that cannot be parsed";
       break;
     default:
       d->problem = QStringLiteral("damaged FLAC metadata");
-      break;
+      return;
   }
+  d->problem = QStringLiteral("damaged audio%1: %2").arg(d->at(), QLatin1String(fault));
 }
 
 }  // namespace

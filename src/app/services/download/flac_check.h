@@ -9,10 +9,9 @@
 
 namespace zd::fileChecks {
 
-// Where the FLAC stream of a file starts: at its "fLaC" mark, at the start or
-// after an ID3v2 tag. Nothing when the file is no FLAC file (or cannot be
-// read). Blocking: file work only.
-std::optional<qint64> flacStreamOffset(const QString& path);
+// Whether the file holds a FLAC stream: its "fLaC" mark at the start or right
+// after an ID3v2 tag. False too when it cannot be read. Blocking: file work only.
+bool isFlacFile(const QString& path);
 
 struct FlacCheck {
   AudioCheck audio;
