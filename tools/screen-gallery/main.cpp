@@ -208,9 +208,13 @@ int main(int argc, char** argv) {
   auto& download = registry.find<DownloadService>();
   HomeController* home = homeController(view);
   AlbumList review = demoPurchase(catalogue, catalogueFolder, QStringLiteral("FLAC CD"));
-  review.first()->isExpanded = true;
   download.setAwaitingList(review);
   download.refreshListCount();
+  // The review keeps which lines the user opened itself.
+  settle(300);
+  if (auto* awaiting = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("awaitingView"))) {
+    QMetaObject::invokeMethod(awaiting, "setExpanded", Q_ARG(QVariant, review.first()->id), Q_ARG(QVariant, true));
+  }
   save(QStringLiteral("awaiting"));
   download.setAwaitingList({});
   download.refreshListCount();
