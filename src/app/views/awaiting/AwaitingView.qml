@@ -157,6 +157,11 @@ Item {
                 anchors.top: listHeader.bottom
                 anchors.bottom: parent.bottom
                 anchors.topMargin: ThemeManager.sizes.hairline
+                // Inside the frame's line: the rows and the covers' corner
+                // rings must not paint over it.
+                anchors.leftMargin: listFrame.border.width
+                anchors.rightMargin: listFrame.border.width
+                anchors.bottomMargin: listFrame.border.width
                 model: view.controller.albums
                 reuseItems: false
                 //% "Add content to download"
