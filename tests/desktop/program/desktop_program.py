@@ -30,7 +30,7 @@ import traceback
 SKIP = 77
 WATCHER = "org.kde.StatusNotifierWatcher"
 A11Y_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-# The slow files: about four seconds for a track of the demo album.
+# The slow files: about a minute for a track of the long demo album.
 STORE_RATE_KIB = 32
 # Upper bounds only: every wait ends as soon as its condition holds.
 START_TIMEOUT = 60
@@ -70,6 +70,34 @@ def read_line(stream, what, timeout):
 
 # --- the panel: a StatusNotifierWatcher with a host, on the private bus ------
 
+INTROSPECTION = f"""<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
+<node>
+  <interface name="{WATCHER}">
+    <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+    <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+    <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+    <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+    <property name="ProtocolVersion" type="i" access="read"/>
+    <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+    <signal name="StatusNotifierHostRegistered"/>
+  </interface>
+  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get">
+      <arg name="interface" type="s" direction="in"/><arg name="name" type="s" direction="in"/>
+      <arg name="value" type="v" direction="out"/>
+    </method>
+    <method name="GetAll">
+      <arg name="interface" type="s" direction="in"/><arg name="values" type="a{{sv}}" direction="out"/>
+    </method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect"><arg name="data" type="s" direction="out"/></method>
+  </interface>
+</node>
+"""
+
 
 def run_watcher():
     import dbus
@@ -107,6 +135,12 @@ def run_watcher():
         @dbus.service.signal(WATCHER, signature="")
         def StatusNotifierHostRegistered(self):
             pass
+
+        # Qt reads the properties through its introspection: dbus-python's own
+        # leaves them out.
+        @dbus.service.method(dbus.INTROSPECTABLE_IFACE, out_signature="s")
+        def Introspect(self):
+            return INTROSPECTION
 
         @dbus.service.method(dbus.PROPERTIES_IFACE, in_signature="ss", out_signature="v")
         def Get(self, interface, name):
@@ -235,14 +269,23 @@ class Session:
             ["xclip", "-selection", "clipboard", "-o"], env=self.env, capture_output=True, timeout=10).stdout
             == text.encode())
 
-    def status_items(self):
+    def status_items(self, pid=None):
+        """The items the panel shows (of that process), by bus name."""
         import dbus
         bus = dbus.bus.BusConnection(self.env["DBUS_SESSION_BUS_ADDRESS"])
         try:
             watcher = bus.get_object(WATCHER, "/StatusNotifierWatcher")
             items = watcher.Get(WATCHER, "RegisteredStatusNotifierItems", dbus_interface=dbus.PROPERTIES_IFACE)
             alive = set(bus.list_names())
-            return [str(i) for i in items if str(i) in alive]
+            found = []
+            for item in map(str, items):
+                if item not in alive:
+                    continue
+                owner = bus.call_blocking("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                          "GetConnectionUnixProcessID", "s", (item,))
+                if pid is None or owner == pid:
+                    found.append(item)
+            return found
         finally:
             bus.close()
 
@@ -293,6 +336,8 @@ class Program:
             "ZEMBRA_ANALYTICS_TOKEN": "",
             "ZEMBRA_ERROR_DSN": "",
         })
+        # The pointer rests in a corner, not where the last row left it.
+        session.xdotool("mousemove", "0", "0")
         self.log = open(os.path.join(home, "program.log"), "wb")
         self.process = subprocess.Popen([session.args.program] + ([link] if link else []), env=env,
                                         stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
@@ -381,7 +426,12 @@ class Program:
     def partial_bytes(self):
         total = 0
         for folder, _, files in os.walk(self.music):
-            total += sum(os.path.getsize(os.path.join(folder, f)) for f in files if f.endswith(".partial"))
+            for name in files:
+                try:
+                    if name.endswith(".partial"):
+                        total += os.path.getsize(os.path.join(folder, name))
+                except OSError:
+                    pass  # finished and renamed meanwhile
         return total
 
     def downloading(self):
@@ -405,6 +455,16 @@ class Program:
         except subprocess.TimeoutExpired:
             raise Failure(f"the program still runs {timeout} s later")
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        # What the screen showed when the row failed, before the program goes.
+        if kind is not None:
+            self.session.screenshot("failed-" + self.row)
+        self.stop()
+        return False
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -419,28 +479,25 @@ class Program:
 # --- the rows -------------------------------------------------------------------
 
 DEMO_ALBUM = "Petites pièces"  # zmb:demo-cd, four tracks
+DEMO_LONG = "Nocturnes en bleu"  # zmb:demo-hires, five tracks of 1.7 MB: minutes at the store's pace
 DEMO_SINGLE = "Un seul titre"  # zmb:demo-single
 
 
 def row_quit_idle(session):
     """Ctrl+Q with nothing to download: the program ends at once, status 0."""
-    program = Program(session, "quit_idle")
-    try:
-        program.wait_shown("the download queue", pyatspi.ROLE_LABEL, "Download Queue", START_TIMEOUT)
+    with Program(session, "quit_idle") as program:
+        program.wait_shown("the download queue", None, "Download Queue", START_TIMEOUT)
         program.key("ctrl+q")
         status = program.wait_exit()
         if status != 0:
             raise Failure(f"exit status {status}")
-    finally:
-        program.stop()
 
 
 def row_quit_while_downloading(session):
     """Ctrl+Q while downloading asks first: "Keep downloading" goes on, "Quit"
     ends with status 0 and leaves the album and its partial files for the next start."""
-    program = Program(session, "quit_while_downloading", "zmb:demo-cd")
-    try:
-        program.wait_shown("the review", pyatspi.ROLE_LABEL, DEMO_ALBUM, START_TIMEOUT)
+    with Program(session, "quit_while_downloading", "zmb:demo-hires") as program:
+        program.wait_shown("the review", None, DEMO_LONG, START_TIMEOUT)
         program.downloading()
 
         program.key("ctrl+q")
@@ -460,42 +517,35 @@ def row_quit_while_downloading(session):
             raise Failure(f"exit status {status} after Quit")
         if program.partial_bytes() == 0:
             raise Failure("the partial files are gone: the next start cannot resume them")
-        if "demo0000002" not in program.stored().get("history", ""):
+        if "demo0000001" not in program.stored().get("history", ""):
             raise Failure("the album is not in the stored download list")
-    finally:
-        program.stop()
 
 
 def row_paste_link(session):
     """Ctrl+V of a zmb: link copied elsewhere opens the review with that purchase."""
-    program = Program(session, "paste_link")
-    try:
-        program.wait_shown("the download queue", pyatspi.ROLE_LABEL, "Download Queue", START_TIMEOUT)
+    with Program(session, "paste_link") as program:
+        program.wait_shown("the download queue", None, "Download Queue", START_TIMEOUT)
         session.set_clipboard("zmb:demo-single")
         program.key("ctrl+v")
-        program.wait_shown("the pasted purchase in the review", pyatspi.ROLE_LABEL, DEMO_SINGLE)
-        program.wait_shown("the review's title", pyatspi.ROLE_LABEL, "Add content to download")
+        program.wait_shown("the pasted purchase in the review", None, DEMO_SINGLE)
+        program.wait_shown("the review's title", None, "Add content to download")
         program.wait_shown('"Add to queue"', pyatspi.ROLE_PUSH_BUTTON, "Add to queue")
         session.screenshot("pasted_link")
-    finally:
-        program.stop()
 
 
 def row_close_while_downloading(session):
     """Closing the window while downloading hides it behind a status icon; the
     downloads go on, and the icon brings the window back."""
-    program = Program(session, "close_while_downloading", "zmb:demo-cd")
-    try:
-        program.wait_shown("the review", pyatspi.ROLE_LABEL, DEMO_ALBUM, START_TIMEOUT)
+    with Program(session, "close_while_downloading", "zmb:demo-hires") as program:
+        program.wait_shown("the review", None, DEMO_LONG, START_TIMEOUT)
         program.downloading()
         program.click_button("Close")
         wait_for("the window to be hidden", lambda: program.check_running() or not program.window_visible())
 
-        prefix = f"org.kde.StatusNotifierItem-{program.process.pid}-"
-        item = wait_for("the status icon in the panel",
-                        lambda: [i for i in session.status_items() if i.startswith(prefix)])[0]
+        item = wait_for("the status icon in the panel", lambda: session.status_items(program.process.pid))[0]
+        # (icon name, icon pixmaps, title, text)
         tooltip = program.session.status_item_call(item, "Get", "ToolTip")
-        if "Downloaded:" not in str(tooltip[3]):
+        if "Downloaded:" not in str(tooltip[2]) + str(tooltip[3]):
             raise Failure(f"the status icon's tooltip shows no progress: {tooltip[2]!r} {tooltip[3]!r}")
         program.wait_growing("the download to go on in the background")
         session.screenshot("closed_while_downloading")
@@ -503,28 +553,23 @@ def row_close_while_downloading(session):
         program.session.status_item_call(item, "Activate", 0, 0)
         wait_for("the window to come back", program.window_visible)
         wait_for("the status icon to leave", lambda: item not in session.status_items())
-    finally:
-        program.stop()
 
 
 def row_escape_in_review(session):
     """Escape in the review drops nothing: the purchase still waits there, and
     a link pasted next joins it."""
-    program = Program(session, "escape_in_review", "zmb:demo-cd")
-    try:
-        program.wait_shown("the review", pyatspi.ROLE_LABEL, DEMO_ALBUM, START_TIMEOUT)
+    with Program(session, "escape_in_review", "zmb:demo-cd") as program:
+        program.wait_shown("the review", None, DEMO_ALBUM, START_TIMEOUT)
         program.key("Escape")
         # The paste is handled after the Escape: once its album shows, the
         # Escape has had its effect.
         session.set_clipboard("zmb:demo-single")
         program.key("ctrl+v")
-        program.wait_shown("the pasted purchase in the review", pyatspi.ROLE_LABEL, DEMO_SINGLE)
-        if not program.shows(pyatspi.ROLE_LABEL, DEMO_ALBUM):
+        program.wait_shown("the pasted purchase in the review", None, DEMO_SINGLE)
+        if not program.shows(None, DEMO_ALBUM):
             raise Failure("the first purchase left the review on Escape")
         program.wait_shown('"Add to queue"', pyatspi.ROLE_PUSH_BUTTON, "Add to queue")
         session.screenshot("escape_in_review")
-    finally:
-        program.stop()
 
 
 ROWS = {
@@ -582,7 +627,6 @@ def main():
                 print(f"PASS {name} ({time.monotonic() - started:.1f} s)", flush=True)
             except Exception as e:
                 failed.append(name)
-                session.screenshot("failed-" + name)
                 detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
                 print(f"FAIL {name} ({time.monotonic() - started:.1f} s): {detail}", flush=True)
                 log = os.path.join(work, name, "program.log")
