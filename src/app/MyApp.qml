@@ -31,4 +31,11 @@ Item {
         anchors.fill: parent
         dialogs: root.appState.dialogs
     }
+
+    // Ctrl+Q on every screen. Qt Quick matches it itself, so it works under
+    // any application object; an open dialog keeps the keyboard.
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        onActivated: root.appState.requestQuit()
+    }
 }

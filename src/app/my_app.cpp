@@ -2,6 +2,7 @@
 
 #include "core/desktop/desktop_presence.h"
 #include "core/navigation/navigator.h"
+#include "main.h"
 #include "model/local/app_settings.h"
 #include "routes/app_pages.h"
 #include "services/database/database_service.h"
@@ -36,5 +37,7 @@ MyAppState::~MyAppState() {
   delete m_navigator;
   if (&zd::dialogs() == m_dialogs.get()) setDialogs(nullptr);
 }
+
+void MyAppState::requestQuit() { zd::requestQuit(); }
 
 }  // namespace zd

@@ -40,6 +40,10 @@ class MyAppState : public QObject {
   QmlFolderPicker* folderPicker() const { return m_folderPicker; }
   Registry& registry() const { return m_registry; }
 
+  // Ctrl+Q: the quit path of the running application, which asks first
+  // while downloads run.
+  Q_INVOKABLE void requestQuit();
+
  private:
   Registry& m_registry;
   std::shared_ptr<QmlDialogs> m_dialogs;

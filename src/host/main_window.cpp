@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickView>
-#include <QShortcut>
 
 namespace zd::host {
 
@@ -44,12 +43,6 @@ MainWindow::MainWindow(QStringList arguments, Qt::WindowFlags frameFlags, Plugin
   m_view->setFlags(m_view->flags() | frameFlags | Qt::Window);
   m_view->setGeometry(description.frame);
   m_view->setColor(Qt::white);
-
-  // Ctrl+Q quits, after asking while downloads run; what closing the window
-  // does is the application's to decide.
-  auto* quit = new QShortcut(QKeySequence::Quit, m_view.get());
-  quit->setContext(Qt::ApplicationShortcut);
-  connect(quit, &QShortcut::activated, qApp, []() { zd::requestQuit(); });
 
   // Creating the view starts the application logic; it runs its first step
   // once the event loop turns, after the plugins below are registered.

@@ -390,9 +390,6 @@ class Program:
     def wait_shown(self, what, role=None, name=None, timeout=STEP_TIMEOUT):
         return wait_for(what, lambda: self.shows(role, name), timeout, 0.1)[0]
 
-    def texts(self):
-        return {n.name for n in self.nodes() if n.name}
-
     def wait_active(self):
         def active():
             self.check_running()
@@ -411,8 +408,19 @@ class Program:
             raise Failure(f"xdotool key {keys}: {out.stderr}")
 
     def click(self, node):
-        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        # Where it rests: a screen that opens grows into place.
+        last = [None]
+
+        def resting():
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            now = (e.x, e.y, e.width, e.height)
+            settled = now == last[0] and e.width > 0
+            last[0] = now
+            return settled
+
+        wait_for("the control to rest", resting, STEP_TIMEOUT, 0.1)
+        x, y, width, height = last[0]
+        x, y = x + width // 2, y + height // 2
         out = self.session.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
         if out.returncode != 0:
             raise Failure(f"xdotool click at {x},{y}: {out.stderr}")
