@@ -33,9 +33,10 @@ Item {
     }
 
     // Ctrl+Q on every screen. Qt Quick matches it itself, so it works under
-    // any application object; an open dialog keeps the keyboard.
+    // any application object; an open dialog keeps the keyboard. Ctrl is
+    // Command on macOS.
     Shortcut {
-        sequences: [StandardKey.Quit]
+        sequences: ["Ctrl+Q"]
         onActivated: root.appState.requestQuit()
     }
 }
