@@ -41,6 +41,13 @@ class Failure(Exception):
     pass
 
 
+def end_with_parent():
+    """In a child before it runs: ended when this script ends, even killed."""
+    import ctypes
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
 def wait_for(what, condition, timeout=STEP_TIMEOUT, interval=0.05):
     deadline = time.monotonic() + timeout
     while True:
@@ -187,7 +194,7 @@ class Session:
         # (the accessibility bus, xclip) ends with it.
         kwargs.setdefault("env", self.env)
         kwargs.setdefault("stdin", subprocess.DEVNULL)
-        child = subprocess.Popen(argv, start_new_session=True, **kwargs)
+        child = subprocess.Popen(argv, start_new_session=True, preexec_fn=end_with_parent, **kwargs)
         self.children.append(child)
         return child
 
@@ -340,7 +347,8 @@ class Program:
         session.xdotool("mousemove", "0", "0")
         self.log = open(os.path.join(home, "program.log"), "wb")
         self.process = subprocess.Popen([session.args.program] + ([link] if link else []), env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+                                        preexec_fn=end_with_parent)
         self.app = None
 
     # The program's accessible application, once it is on the accessibility bus.
