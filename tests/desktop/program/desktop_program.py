@@ -453,6 +453,8 @@ class Program:
     def downloading(self):
         """Waits until the album downloads and its partial files grow."""
         self.click_button("Add to queue")
+        # The queue's button is there under the review's veil all along.
+        wait_for("the review to close", lambda: not self.shows(None, REVIEW_TITLE))
         self.click_button("Start download")
         self.wait_shown('"Pause download"', pyatspi.ROLE_PUSH_BUTTON, "Pause download")
         self.wait_growing("the download to run")
@@ -494,6 +496,7 @@ class Program:
 
 # --- the rows -------------------------------------------------------------------
 
+REVIEW_TITLE = "Add content to download"
 DEMO_ALBUM = "Petites pièces"  # zmb:demo-cd, four tracks
 DEMO_LONG = "Nocturnes en bleu"  # zmb:demo-hires, five tracks of 1.7 MB: minutes at the store's pace
 DEMO_SINGLE = "Un seul titre"  # zmb:demo-single
@@ -544,7 +547,7 @@ def row_paste_link(session):
         session.set_clipboard("zmb:demo-single")
         program.key("ctrl+v")
         program.wait_shown("the pasted purchase in the review", None, DEMO_SINGLE)
-        program.wait_shown("the review's title", None, "Add content to download")
+        program.wait_shown("the review's title", None, REVIEW_TITLE)
         program.wait_shown('"Add to queue"', pyatspi.ROLE_PUSH_BUTTON, "Add to queue")
         session.screenshot("pasted_link")
 
