@@ -113,6 +113,9 @@ QString kindName(const Json& v) { return QString::fromLatin1(v.type_name()); }
 
 }  // namespace
 
+// Faults are told by position and kind, without the text read there (an
+// answer's excerpt may hold a signed address); the escape of an unpaired
+// surrogate ("\ud83d" of a cut emoji) reads as U+FFFD, as in a browser.
 Json parseJson(std::string_view text) {
   const std::vector<std::size_t> loneSurrogates = prescan(text);
   try {

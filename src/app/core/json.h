@@ -28,10 +28,7 @@ class DecodeError : public std::runtime_error {
 // document of ours comes close, and deep input would exhaust the stack later.
 inline constexpr int kMaxJsonDepth = 512;
 
-// Parses JSON text; throws DecodeError on invalid JSON, invalid UTF-8 or too
-// deep nesting, with the position and the kind of the fault but none of the
-// text (it may hold a signed address). The escape of an unpaired surrogate
-// ("\ud83d" of a cut emoji) reads as U+FFFD, as in a browser.
+// Parses JSON text; throws DecodeError on invalid JSON, invalid UTF-8 or too deep nesting.
 Json parseJson(std::string_view text);
 Json parseJson(const QByteArray& text);
 Json parseJson(const QString& text);

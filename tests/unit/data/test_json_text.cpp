@@ -125,8 +125,9 @@ class TestJsonText : public QObject {
   void faultsTellThePlaceNotTheText_data() {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("fault");
-    QTest::newRow("cut in an address") << QByteArray("[{\"url\":\"https://cdn.example/1.flac?sig=SECRET")
-                                       << "parse error at byte 48: syntax error";
+    QTest::newRow("cut in an address")
+        << QByteArray("[{\"url\":\"https://cdn.example/1.flac?sig=SECRET")
+        << "parse error at byte 47: syntax error while parsing value - invalid string: missing closing quote";
     QTest::newRow("raw control character")
         << QByteArray("[\"https://cdn.example/1.flac?sig=SECRET\x01\"]")
         << "at byte 40: syntax error while parsing value - invalid string: control character U+0001 (SOH)";

@@ -387,7 +387,7 @@ class TestNaming : public QObject {
     track.extension = QStringLiteral(".flac");
 
     const QString folder = test::runTask(zd::getDestinationFolderPath(kFolderTemplate, album, &track));
-    const QString path = joinPath(folder, zd::getTrackFilename(kFileTemplate, album, track));
+    const QString path = zd::joinPath(folder, zd::getTrackFilename(kFileTemplate, album, track));
     QCOMPARE(path, base + "/" + expectedPath);
     QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
     QVERIFY(QDir(base).exists(expectedPath.section(QLatin1Char('/'), 0, -2)));
