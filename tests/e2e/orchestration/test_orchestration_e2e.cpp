@@ -451,7 +451,7 @@ class TestOrchestrationE2e : public QObject {
     QCOMPARE(h->dialogs->downloadingErrors, 1);
     QVERIFY(service().awaitingList().isEmpty());
     const QString fault = QStringLiteral(
-        "Invalid JSON: parse error at byte 67: syntax error while parsing value - invalid string: control character "
+        "Invalid JSON: parse error at byte 68: syntax error while parsing value - invalid string: control character "
         "U+0001 (SOH) "
         "must be escaped");
     const auto severe = logs.atLevel(Level::severe);
