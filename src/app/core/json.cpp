@@ -6,20 +6,59 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace zd {
 
 namespace {
 
-// Refuses documents nested deeper than kMaxJsonDepth. Brackets inside strings
-// do not count; malformed input is left for the parser to reject.
-void checkDepth(std::string_view text) {
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+std::uint32_t hexValue(char c) {
+  if (c >= '0' && c <= '9') return std::uint32_t(c - '0');
+  if (c >= 'a' && c <= 'f') return std::uint32_t(c - 'a' + 10);
+  return std::uint32_t(c - 'A' + 10);
+}
+
+// The code unit of the "\uXXXX" escape at pos, or nothing when there is none.
+std::optional<std::uint32_t> unicodeEscapeAt(std::string_view text, std::size_t pos) {
+  if (pos + 6 > text.size() || text[pos] != '\\' || text[pos + 1] != 'u') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+    if (!isHexDigit(text[i])) return std::nullopt;
+    value = (value << 4) | hexValue(text[i]);
+  }
+  return value;
+}
+
+bool isHighSurrogate(std::uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(std::uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// One pass over the text before the library parses it: refuses documents
+// nested deeper than kMaxJsonDepth, and finds the "\uXXXX" escapes of
+// unpaired surrogates (a cut emoji), which the library refuses outright; they
+// stand for U+FFFD, as in a browser. Returns the offsets of their hex digits.
+// Brackets inside strings do not count; malformed input is left for the
+// parser to reject.
+std::vector<std::size_t> prescan(std::string_view text) {
+  std::vector<std::size_t> loneSurrogates;
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
       if (c == '\\') {
+        if (const auto unit = unicodeEscapeAt(text, i); unit && (isHighSurrogate(*unit) || isLowSurrogate(*unit))) {
+          const auto next = unicodeEscapeAt(text, i + 6);
+          if (isHighSurrogate(*unit) && next && isLowSurrogate(*next)) {
+            i += 11;  // a whole pair
+            continue;
+          }
+          loneSurrogates.push_back(i + 2);
+          i += 5;
+          continue;
+        }
         ++i;
       } else if (c == '"') {
         inString = false;
@@ -44,18 +83,49 @@ void checkDepth(std::string_view text) {
         break;
     }
   }
+  return loneSurrogates;
+}
+
+// What the library found wrong, and where, without the text it read there:
+// an answer's excerpt can hold a signed address or a token.
+QString faultOf(const Json::exception& e) {
+  const std::string_view what = e.what();
+  if (const auto* parse = dynamic_cast<const Json::parse_error*>(&e)) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax
+    // error while parsing value - invalid literal; last read: '...'; expected ..."
+    std::string_view kind = what;
+    if (const auto start = kind.find("syntax error"); start != std::string_view::npos) {
+      kind.remove_prefix(start);
+      kind = kind.substr(0, kind.find("; last read:"));
+    } else {
+      kind = "syntax error";
+    }
+    return QStringLiteral(": parse error at byte %1: %2")
+        .arg(parse->byte)
+        .arg(QString::fromUtf8(kind.data(), qsizetype(kind.size())));
+  }
+  // Other faults (a number out of range) quote the value read; only the kind is kept.
+  if (e.id == 406) return QStringLiteral(": a number out of range");
+  return QStringLiteral(": error %1").arg(e.id);
 }
 
 QString kindName(const Json& v) { return QString::fromLatin1(v.type_name()); }
 
 }  // namespace
 
+// Faults are told by position and kind, without the text read there (an
+// answer's excerpt may hold a signed address); the escape of an unpaired
+// surrogate ("\ud83d" of a cut emoji) reads as U+FFFD, as in a browser.
 Json parseJson(std::string_view text) {
-  checkDepth(text);
+  const std::vector<std::size_t> loneSurrogates = prescan(text);
   try {
-    return Json::parse(text.begin(), text.end());
+    if (loneSurrogates.empty()) return Json::parse(text.begin(), text.end());
+    // The same length, so that the positions of faults stay those of the text.
+    std::string repaired(text);
+    for (const std::size_t at : loneSurrogates) repaired.replace(at, 4, "fffd");
+    return Json::parse(repaired.begin(), repaired.end());
   } catch (const Json::exception& e) {
-    throw DecodeError(QStringLiteral("Invalid JSON: ") + QString::fromUtf8(e.what()));
+    throw DecodeError(QStringLiteral("Invalid JSON") + faultOf(e));
   }
 }
 
@@ -83,25 +153,6 @@ void appendUtf8(std::string& out, std::uint32_t cp) {
     out += char(0x80 | ((cp >> 6) & 0x3F));
     out += char(0x80 | (cp & 0x3F));
   }
-}
-
-bool readHex4(std::string_view text, std::size_t pos, std::uint32_t& value) {
-  if (pos + 4 > text.size()) return false;
-  value = 0;
-  for (std::size_t i = pos; i < pos + 4; ++i) {
-    const char c = text[i];
-    value <<= 4;
-    if (c >= '0' && c <= '9') {
-      value |= std::uint32_t(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      value |= std::uint32_t(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      value |= std::uint32_t(c - 'A' + 10);
-    } else {
-      return false;
-    }
-  }
-  return true;
 }
 
 template <typename T>
@@ -242,6 +293,25 @@ bool appendJsonString(std::string& out, std::string_view utf8) {
   return true;
 }
 
+namespace {
+
+// Whether the text after a high surrogate's escape (at its offset 6) holds
+// the escape of its low half: 1 yes, 0 no, -1 not known until more arrives.
+int lowSurrogateFollows(std::string_view text) {
+  const std::string_view rest = text.substr(6);
+  if (rest.empty()) return -1;
+  if (rest[0] != '\\') return 0;
+  if (rest.size() < 2) return -1;
+  if (rest[1] != 'u') return 0;
+  for (std::size_t i = 2; i < std::min<std::size_t>(rest.size(), 6); ++i)
+    if (!isHexDigit(rest[i])) return 0;
+  const auto unit = unicodeEscapeAt(rest, 0);
+  if (!unit) return -1;
+  return isLowSurrogate(*unit) ? 1 : 0;
+}
+
+}  // namespace
+
 std::size_t decodeJsonEscape(std::string_view text, char* out, std::size_t& written) {
   constexpr std::size_t kInvalid = std::string_view::npos;
   if (text.size() < 2) return 0;
@@ -251,16 +321,26 @@ std::size_t decodeJsonEscape(std::string_view text, char* out, std::size_t& writ
     return 2;
   }
   if (text[1] != 'u') return kInvalid;
-  if (text.size() < 6) return 0;
-  std::uint32_t cp = 0;
-  if (!readHex4(text, 2, cp) || (cp >= 0xDC00 && cp <= 0xDFFF)) return kInvalid;
+  if (text.size() < 6) {
+    for (std::size_t i = 2; i < text.size(); ++i)
+      if (!isHexDigit(text[i])) return kInvalid;
+    return 0;
+  }
+  const auto unit = unicodeEscapeAt(text, 0);
+  if (!unit) return kInvalid;
+  std::uint32_t cp = *unit;
   std::size_t length = 6;
-  if (cp >= 0xD800 && cp <= 0xDBFF) {
-    if (text.size() < 12) return 0;
-    std::uint32_t low = 0;
-    if (text[6] != '\\' || text[7] != 'u' || !readHex4(text, 8, low) || low < 0xDC00 || low > 0xDFFF) return kInvalid;
-    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-    length = 12;
+  if (isHighSurrogate(cp)) {
+    const int paired = lowSurrogateFollows(text);
+    if (paired < 0) return 0;
+    if (paired > 0) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (*unicodeEscapeAt(text, 6) - 0xDC00);
+      length = 12;
+    } else {
+      cp = 0xFFFD;
+    }
+  } else if (isLowSurrogate(cp)) {
+    cp = 0xFFFD;
   }
   std::string encoded;
   appendUtf8(encoded, cp);
@@ -303,7 +383,8 @@ bool readJsonStringInto(std::string_view text, std::size_t& pos, Buffer& out) {
       continue;
     }
     std::size_t written = 0;
-    const std::size_t length = decodeJsonEscape(text.substr(i, end - i), w, written);
+    // With the closing quote, so that an unpaired surrogate at the end is known as one.
+    const std::size_t length = decodeJsonEscape(text.substr(i, end + 1 - i), w, written);
     if (length == 0 || length == std::string_view::npos) return false;
     w += written;
     i += length;

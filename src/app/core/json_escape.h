@@ -35,7 +35,8 @@ inline constexpr std::array<char, 256> kJsonSimpleEscape = [] {
 }();
 // Decodes the escape sequence at the start of text (at its backslash) into
 // out (room for 4 bytes), setting written. Returns its length, 0 when the text
-// ends before the sequence does, or npos when it is invalid.
+// ends before the sequence does, or npos when it is invalid. An unpaired
+// surrogate gives U+FFFD, as parseJson reads it.
 std::size_t decodeJsonEscape(std::string_view text, char* out, std::size_t& written);
 
 }  // namespace zd

@@ -21,19 +21,26 @@ bool JsonLiteralDecoder::feed(std::string_view piece, std::string& out) {
   m_consumed = 0;
   if (m_failed || m_finished) return !m_failed;
   std::size_t i = 0;
-  if (!m_pending.empty()) {
+  while (!m_pending.empty()) {
     // Complete the escape cut by the end of the last piece with the start of this one.
     const std::size_t had = m_pending.size();
-    m_pending.append(piece.substr(0, kLongestEscape - had));
-    const std::size_t length = decodeEscape(m_pending, out);
+    std::string joined = m_pending;
+    joined.append(piece.substr(i, kLongestEscape - had));
+    const std::size_t length = decodeEscape(joined, out);
     if (length == std::string_view::npos) return !(m_failed = true);
     if (length == 0) {
-      if (m_pending.size() == kLongestEscape) return !(m_failed = true);
+      if (joined.size() == kLongestEscape) return !(m_failed = true);
+      m_pending = std::move(joined);
       m_consumed = piece.size();
       return true;
     }
-    i = length - had;
-    m_pending.clear();
+    if (length >= had) {
+      i += length - had;
+      m_pending.clear();
+    } else {
+      // An unpaired high surrogate: the escape after it began in the last piece too.
+      m_pending.erase(0, length);
+    }
   }
   const auto* data = reinterpret_cast<const unsigned char*>(piece.data());
   const std::size_t n = piece.size();

@@ -5,6 +5,7 @@
 #include "audio_fixtures.h"
 #include "common/qt_plugins.h"
 #include "core/async.h"
+#include "core/error_reporting/error_reporter.h"
 #include "fake_store.h"
 #include "file_server.h"
 #include "log_capture.h"
@@ -406,6 +407,65 @@ class TestOrchestrationE2e : public QObject {
                  ->data(service().downloadListModel()->index(0, 0), AlbumListModel::StateRole)
                  .toInt(),
              int(PS::error));
+  }
+
+  // A store text with an unpaired surrogate (an emoji cut in half) keeps the
+  // purchase: the character reads as U+FFFD, in the title and in the folder.
+  void unpairedSurrogateKeepsThePurchase() {
+    Json t = purchase("tok-cut", 1);
+    t["metadata"]["albums"][0]["title"] = "Love HIGH";
+    t["metadata"]["tracks"][0]["title"] = "LOWIntro";
+    QByteArray body = QByteArray::fromStdString(Json::array({t}).dump());
+    body.replace("HIGH", "\\ud83d").replace("LOW", "\\uDE00");
+    m_store->setInfoBody(body);
+
+    const AlbumList albums = intake("tok-cut");
+    QCOMPARE(h->dialogs->downloadingErrors, 0);
+    QCOMPARE(albums.size(), 1);
+    const QString replacement(QChar(0xFFFD));
+    QCOMPARE(albums[0]->title, "Love " + replacement);
+    QCOMPARE(albums[0]->tracks[0]->trackOriginalTitle, replacement + "Intro");
+    chooseFormat(albums[0], "FLAC");
+    addToQueue();
+    runTask(service().downloadProducts());
+    QVERIFY(allFinished());
+    QCOMPARE(filesBelow(h->music() + "/Orchestre de Chambre, Claire Dumont/Love " + replacement),
+             (QStringList{"1/1-" + replacement + "Intro.flac", "1/2-Track 2.flac", "1/folder.jpg", "cover.jpg",
+                          "goodies/Booklet (PDF).pdf"}));
+  }
+
+  // A malformed answer is logged and reported with the place and the kind of
+  // the fault, never with the text read there (a signed address).
+  void malformedAnswerLeavesTheAddressOut() {
+    FakeHttpServer sink;
+    const auto dsn = Dsn::parse(QStringLiteral("http://pubkey@127.0.0.1:%1/42").arg(sink.port()));
+    QVERIFY(dsn.has_value());
+    ErrorReportingOptions options;
+    options.dsn = dsn->text;
+    ErrorReporter reporter(options, *dsn);
+    LogCapture logs;
+    const QByteArray body = "[{\"audios\":[{\"url\":\"https://cdn.example/1001.flac?sig=SIGNED-SECRET\x01\"}]}]";
+    m_store->setInfoBody(body);
+
+    runTask(service().updateOrderProducts("tok-x"));
+    QCOMPARE(h->dialogs->downloadingErrors, 1);
+    QVERIFY(service().awaitingList().isEmpty());
+    const QString fault = QStringLiteral(
+        "Invalid JSON: parse error at byte 68: syntax error while parsing value - invalid string: control character "
+        "U+0001 (SOH) "
+        "must be escaped");
+    const auto severe = logs.atLevel(Level::severe);
+    QCOMPARE(severe.size(), 1);
+    QVERIFY2(severe.first().message.startsWith(fault), qPrintable(severe.first().message));
+    for (const auto& r : logs.records) {
+      QVERIFY2(!r.message.contains("SECRET") && !r.message.contains("cdn.example"), qPrintable(r.message));
+      QVERIFY(!r.error || !r.error->text.contains("SECRET"));
+    }
+    QVERIFY(waitUntil([&] { return !sink.requests().isEmpty(); }));
+    QByteArray reports;
+    for (const auto& request : sink.requests()) reports += request.body;
+    QVERIFY2(reports.contains(fault.toUtf8()), reports.constData());
+    QVERIFY2(!reports.contains("SECRET") && !reports.contains("cdn.example"), reports.constData());
   }
 
   void intakeFailureShowsTheDialog_data() {

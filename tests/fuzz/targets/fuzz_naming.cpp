@@ -1,8 +1,10 @@
 // Output naming: for any album, track and template values, every file of an
 // album goes to a path strictly inside the base folder whose components are
 // never "." or "..", each fits the file system's 255 bytes (a download's file
-// name with ".partial" too), and two tracks (or two extras) of an album never
-// get the same path, as the download pipeline names them.
+// name with ".partial" too), holds no hidden character (controls, bidi
+// marks, overrides and isolates, zero-width ones) and is in NFC, and two
+// tracks (or two extras) of an album never get the same path, as the download
+// pipeline names them.
 //
 // Input: album artist and title, the folder and file templates (empty: the
 // defaults), then up to 12 tracks (disc, number, title, version, work, MIME
@@ -10,10 +12,10 @@
 
 #include "fuzz_support.h"
 
-#include "model/model_naming.h"
 #include "core/naming/output_folders.h"
 #include "model/album_model.h"
 #include "model/local/settings.h"
+#include "model/model_naming.h"
 #include "services/download/file_names.h"
 #include "services/download/purchase_intake.h"
 
@@ -50,6 +52,11 @@ void checkInside(const QString& path, const char* what, bool file) {
   for (qsizetype i = 0; i < parts.size(); ++i) {
     const QString& part = parts[i];
     FUZZ_CHECK(part != QLatin1String(".") && part != QLatin1String(".."), "%s %s has the component \"%s\"", what,
+               shown(path).c_str(), shown(part).c_str());
+    for (const QChar c : part)
+      FUZZ_CHECK(!isHiddenCharacter(c.unicode()), "%s %s: component %s holds U+%04X", what, shown(path).c_str(),
+                 shown(part).c_str(), unsigned(c.unicode()));
+    FUZZ_CHECK(part == part.normalized(QString::NormalizationForm_C), "%s %s: component %s is not in NFC", what,
                shown(path).c_str(), shown(part).c_str());
     const qsizetype room = file && i == parts.size() - 1 ? 255 - 8 : 255;
     FUZZ_CHECK(part.toUtf8().size() <= room, "%s %s: component %s has %d bytes", what, shown(path).c_str(),

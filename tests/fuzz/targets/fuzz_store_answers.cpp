@@ -2,7 +2,8 @@
 // the purchase information (and the albums the intake makes of it), the
 // address of a track, and the bodies of answers that are not a plain 200.
 // Every refusal is a DecodeError or an IntakeError; what is decoded writes
-// and reads back unchanged; the logged form of an answer holds no secret.
+// and reads back unchanged; the logged form of an answer holds no secret,
+// and neither does the text of a refusal (no excerpt of the answer).
 //
 // Input: one letter for the request and status, then the answer's body:
 // "P" purchase information 200, "p" the same with 204, "T" track address
@@ -12,9 +13,9 @@
 
 #include "core/json.h"
 #include "model/local/history.h"
+#include "model/store/token.h"
 #include "services/download/purchase_intake.h"
 #include "services/download/store_api_client.h"
-#include "model/store/token.h"
 
 #include <cctype>
 #include <cstring>
@@ -45,7 +46,11 @@ std::optional<Json> readBody(const QByteArray& raw, int status, std::initializer
   std::optional<Json> body;
   try {
     body = parseJson(raw);
-  } catch (const DecodeError&) {
+  } catch (const DecodeError& e) {
+    // Logged and reported as it is: the place and the kind of the fault only.
+    const std::string text = e.what();
+    FUZZ_CHECK(text.find("last read") == std::string::npos && text.size() < 300, "the refusal quotes the answer: %s",
+               shown(text).c_str());
     if (status == 200) return std::nullopt;  // thrown to the caller
   }
   if (body) {

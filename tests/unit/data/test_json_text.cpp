@@ -58,8 +58,6 @@ class TestJsonText : public QObject {
     QTest::newRow("raw newline") << QByteArray("\"a\nb\"");
     QTest::newRow("unknown escape") << QByteArray("\"\\x41\"");
     QTest::newRow("short unicode escape") << QByteArray("\"\\u12\"");
-    QTest::newRow("lone high surrogate") << QByteArray("\"\\ud800\"");
-    QTest::newRow("lone low surrogate") << QByteArray("\"\\udc00\"");
     QTest::newRow("backslash at the end") << QByteArray("\"abc\\");
     QTest::newRow("no opening quote") << QByteArray("abc\"");
   }
@@ -68,6 +66,90 @@ class TestJsonText : public QObject {
     std::size_t pos = 0;
     std::string out;
     QVERIFY(!readJsonString(std::string_view(literal.constData(), std::size_t(literal.size())), pos, out));
+  }
+
+  // An unpaired surrogate (an emoji cut in half) reads as U+FFFD wherever it
+  // stands, the same in every reader: the library through parseJson, the
+  // literal reader, and the piece decoder however the literal is cut.
+  void unpairedSurrogatesReadAsReplacement_data() {
+    QTest::addColumn<QByteArray>("content");  // between the quotes
+    QTest::addColumn<QString>("text");
+    const QString r(QChar(0xFFFD));
+    QTest::newRow("high at the end") << QByteArray("Love \\ud83d") << "Love " + r;
+    QTest::newRow("low at the end") << QByteArray("Love \\ude00") << "Love " + r;
+    QTest::newRow("high before a character") << QByteArray("\\ud83dx") << r + "x";
+    QTest::newRow("low before a character") << QByteArray("\\udc00x") << r + "x";
+    QTest::newRow("high before a short escape") << QByteArray("\\ud83d\\n") << r + "\n";
+    QTest::newRow("high before an escaped quote") << QByteArray("\\uD83D\\\"") << r + "\"";
+    QTest::newRow("high before another letter escape") << QByteArray("\\ud83d\\u00E9") << r + QChar(0xE9);
+    QTest::newRow("high before a high of a pair")
+        << QByteArray("\\ud83d\\ud83c\\udfb5") << r + QString::fromUtf8("\xF0\x9F\x8E\xB5");
+    QTest::newRow("low before high, both alone") << QByteArray("\\ude00\\ud83d") << r + r;
+    QTest::newRow("pair kept") << QByteArray("\\ud83d\\ude00") << QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("escaped backslash, no escape") << QByteArray("\\\\ud83d") << "\\ud83d";
+  }
+  void unpairedSurrogatesReadAsReplacement() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, text);
+    const std::string expected = text.toStdString();
+    const std::string literal = "\"" + content.toStdString() + "\"";
+
+    const Json document = parseJson(std::string_view("{" + literal + ":[" + literal + "]}"));
+    QCOMPARE(document.begin().key(), expected);
+    QCOMPARE(document.begin().value()[0].get<std::string>(), expected);
+
+    std::size_t pos = 0;
+    std::string read;
+    QVERIFY(readJsonString(literal + ",", pos, read));
+    QCOMPARE(read, expected);
+    QCOMPARE(pos, literal.size());
+
+    const std::string_view rest = std::string_view(literal).substr(1);
+    for (std::size_t cut = 0; cut <= rest.size(); ++cut) {
+      JsonLiteralDecoder decoder;
+      std::string out;
+      QVERIFY(decoder.feed(rest.substr(0, cut), out));
+      if (!decoder.finished()) QVERIFY(decoder.feed(rest.substr(cut), out));
+      QVERIFY(decoder.finished());
+      QCOMPARE(out, expected);
+    }
+    JsonLiteralDecoder byteByByte;
+    std::string out;
+    for (std::size_t i = 0; i < rest.size() && !byteByByte.finished(); ++i)
+      QVERIFY(byteByByte.feed(rest.substr(i, 1), out));
+    QCOMPARE(out, expected);
+  }
+
+  // A malformed document is refused with where and what went wrong, never
+  // with the text read there: it can be a signed address.
+  void faultsTellThePlaceNotTheText_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("cut in an address")
+        << QByteArray("[{\"url\":\"https://cdn.example/1.flac?sig=SECRET")
+        << "parse error at byte 47: syntax error while parsing value - invalid string: missing closing quote";
+    QTest::newRow("raw control character")
+        << QByteArray("[\"https://cdn.example/1.flac?sig=SECRET\x01\"]")
+        << "at byte 40: syntax error while parsing value - invalid string: control character U+0001 (SOH)";
+    QTest::newRow("bad escape") << QByteArray("[\"?sig=SECRET\\q\"]")
+                                << "invalid string: forbidden character after backslash";
+    QTest::newRow("invalid literal") << QByteArray("[SECRET]")
+                                     << "at byte 2: syntax error while parsing value - invalid literal";
+    QTest::newRow("invalid UTF-8") << QByteArray("[\"SECRET\xC3\x28\"]") << "ill-formed UTF-8 byte";
+    QTest::newRow("number too large") << QByteArray("[1e999999]") << "a number out of range";
+  }
+  void faultsTellThePlaceNotTheText() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, fault);
+    try {
+      (void)parseJson(json);
+      QFAIL("not refused");
+    } catch (const DecodeError& e) {
+      QVERIFY2(e.text().startsWith(QStringLiteral("Invalid JSON")), qPrintable(e.text()));
+      QVERIFY2(e.text().contains(fault), qPrintable(e.text()));
+      QVERIFY2(!e.text().contains(QStringLiteral("SECRET")), qPrintable(e.text()));
+      QVERIFY2(!e.text().contains(QStringLiteral("1e999999")), qPrintable(e.text()));
+    }
   }
 
   void refusesInvalidUtf8() {
@@ -118,7 +200,7 @@ class TestJsonText : public QObject {
   }
 
   void decoderRefusesInvalidLiterals() {
-    for (const std::string bad : {"a\\xb\"", "a\nb\"", "\\ud800\\u0041\"", "\\udc00\"", "\\u12g4\""}) {
+    for (const std::string bad : {"a\\xb\"", "a\nb\"", "\\u12g4\"", "\\ud800\\u12g4\""}) {
       JsonLiteralDecoder whole;
       std::string out;
       QVERIFY2(!whole.feed(bad, out), bad.c_str());

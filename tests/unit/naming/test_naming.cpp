@@ -6,12 +6,15 @@
 #include "log_capture.h"
 #include "model/model_naming.h"
 #include "model/product_model.h"
+#include "services/download/file_names.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using namespace zd;
 
@@ -33,6 +36,23 @@ NamingTrack intro(QString title = QStringLiteral("Intro"), std::optional<QString
 }
 
 int utf8Size(const QString& s) { return int(s.toUtf8().size()); }
+
+// Text with characters written as {XXXX} (hex code units), so that the
+// invisible ones show in the test rows.
+QString coded(const char* text) {
+  QString out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '{') {
+      const char* end = std::strchr(p, '}');
+      const char32_t code = QByteArray(p + 1, int(end - p - 1)).toUInt(nullptr, 16);
+      out += QString::fromUcs4(&code, 1);
+      p = end;
+    } else {
+      out += QLatin1Char(*p);
+    }
+  }
+  return out;
+}
 
 }  // namespace
 
@@ -301,6 +321,82 @@ class TestNaming : public QObject {
     QDirIterator all(base, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (all.hasNext())
       QVERIFY2(!all.next().section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')), qPrintable(all.filePath()));
+  }
+
+  // Names keep no character that shows other than it is (controls, bidi
+  // marks, overrides and isolates, zero-width ones) and are composed (NFC):
+  // the same title sent decomposed or composed names the same file. Names
+  // that were clean already come out unchanged.
+  void invisibleCharactersLeaveNames_data() {
+    QTest::addColumn<QString>("artist");
+    QTest::addColumn<QString>("albumTitle");
+    QTest::addColumn<QString>("trackTitle");
+    QTest::addColumn<QString>("booklet");
+    QTest::addColumn<QString>("expectedPath");  // below the base folder
+    QTest::addColumn<QString>("expectedBooklet");
+    QTest::newRow("clean names unchanged")
+        << coded("Sigur R{f3}s") << coded("{6771}{4eac} Caf{e9}") << coded("Fl{fc}gel {1f3b5}") << "Booklet"
+        << coded("Sigur R{f3}s/{6771}{4eac} Caf{e9}/2/7-Fl{fc}gel {1f3b5}.flac") << "Booklet.pdf";
+    QTest::newRow("C1 controls") << coded("The{9b} Band{85}") << coded("Greatest{80} Hits") << coded("In{9f}tro")
+                                 << coded("Book{9b}let") << "The Band/Greatest Hits/2/7-Intro.flac"
+                                 << "Booklet.pdf";
+    QTest::newRow("bidi overrides and embeddings")
+        << coded("{202e}The Band{202c}") << coded("Greatest {202d}Hits") << coded("Intro{202e}calf.exe")
+        << coded("Booklet{202e}fdp.exe") << "The Band/Greatest Hits/2/7-Introcalf.exe.flac"
+        << "Bookletfdp.exe.pdf";
+    QTest::newRow("bidi isolates") << coded("{2066}The Band{2069}") << coded("{2067}Greatest{2068} Hits{2069}")
+                                   << coded("Intro{2069}") << coded("{2068}Booklet")
+                                   << "The Band/Greatest Hits/2/7-Intro.flac"
+                                   << "Booklet.pdf";
+    QTest::newRow("bidi marks") << coded("The Band{200e}") << coded("Greatest{200f} Hits") << coded("{61c}Intro")
+                                << coded("Booklet{200e}") << "The Band/Greatest Hits/2/7-Intro.flac"
+                                << "Booklet.pdf";
+    QTest::newRow("zero-width") << coded("The{200b} Band") << coded("Greatest{feff} Hits") << coded("In{2060}tro")
+                                << coded("{200b}Booklet") << "The Band/Greatest Hits/2/7-Intro.flac"
+                                << "Booklet.pdf";
+    QTest::newRow("only invisible characters")
+        << coded("{200b}") << coded("{202e}{200f}") << coded("{feff}") << coded("{2066}") << "Unknown album/2/7-.flac"
+        << "pdf";
+    QTest::newRow("decomposed becomes composed")
+        << coded("Beyonce{301}") << coded("Cafe{301} Ame{301}lie") << coded("Fu{308}r Elise")
+        << coded("Re{301}sume{301}") << coded("Beyonc{e9}/Caf{e9} Am{e9}lie/2/7-F{fc}r Elise.flac")
+        << coded("R{e9}sum{e9}.pdf");
+    QTest::newRow("joiners of scripts and emoji kept")
+        << coded("{1f468}{200d}{1f469}{200d}{1f467}") << coded("{645}{6cc}{200c}{62e}{648}{627}{647}{645}") << "Intro"
+        << "Booklet"
+        << coded("{1f468}{200d}{1f469}{200d}{1f467}/{645}{6cc}{200c}{62e}{648}{627}{647}{645}/2/7-Intro.flac")
+        << "Booklet.pdf";
+  }
+  void invisibleCharactersLeaveNames() {
+    QFETCH(QString, artist);
+    QFETCH(QString, albumTitle);
+    QFETCH(QString, trackTitle);
+    QFETCH(QString, booklet);
+    QFETCH(QString, expectedPath);
+    QFETCH(QString, expectedBooklet);
+    QTemporaryDir tmp;
+    const QString base = tmp.path() + "/B";
+    AlbumModel album;
+    album.artist = artist;
+    album.title = albumTitle;
+    album.baseFolder = base;
+    TrackModel track;
+    track.trackOriginalTitle = trackTitle;
+    track.trackNumber = 7;
+    track.trackDisc = 2;
+    track.extension = QStringLiteral(".flac");
+
+    const QString folder = test::runTask(zd::getDestinationFolderPath(kFolderTemplate, album, &track));
+    const QString path = zd::joinPath(folder, zd::getTrackFilename(kFileTemplate, album, track));
+    QCOMPARE(path, base + "/" + expectedPath);
+    QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+    QVERIFY(QDir(base).exists(expectedPath.section(QLatin1Char('/'), 0, -2)));
+
+    GoodieModel goodie;
+    goodie.id = 909;
+    goodie.description = booklet;
+    goodie.url = QStringLiteral("https://static.example/goodies/909.pdf?sig=1");
+    QCOMPARE(fileNames::goodieFileName(goodie), expectedBooklet);
   }
 
   // The whole layout of the example album, from the models.

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
+
 namespace zd {
 
 namespace {
@@ -24,7 +26,7 @@ QString withoutSlashes(const QString& text) {
   return t.remove(QLatin1Char('/'));
 }
 
-QString clean(const std::optional<QString>& value) { return removeControlCharacters(value.value_or(QString())); }
+QString clean(const std::optional<QString>& value) { return removeHiddenCharacters(value.value_or(QString())); }
 
 int utf8Size(const QString& text) { return int(text.toUtf8().size()); }
 
@@ -59,16 +61,33 @@ QString withoutLeadingDots(const QString& name) {
   return name.mid(dots);
 }
 
-QString removeControlCharacters(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text)
-    if (c.unicode() >= 0x20 && c.unicode() != 0x7F) out.append(c);
+bool isHiddenCharacter(char16_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  switch (c) {
+    case 0x061C:  // Arabic letter mark
+    case 0x200B:  // zero-width space
+    case 0x200E:  // left-to-right mark
+    case 0x200F:  // right-to-left mark
+    case 0x2060:  // word joiner
+    case 0xFEFF:  // zero-width no-break space
+      return true;
+    default:
+      return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  }
+}
+
+QString removeHiddenCharacters(const QString& text) {
+  const auto hidden = [](QChar c) { return isHiddenCharacter(c.unicode()); };
+  if (std::none_of(text.begin(), text.end(), hidden)) return text;
+  QString out = text;
+  out.removeIf(hidden);
   return out;
 }
 
+QString cleanName(const QString& name) { return removeHiddenCharacters(name).normalized(QString::NormalizationForm_C); }
+
 QString replaceTags(const QString& templ, const NamingAlbum& album, const NamingTrack* track) {
-  QString text = templ;
+  QString text = removeHiddenCharacters(templ);
   text.remove(QLatin1Char('|'));
 
   const QString artist =
@@ -116,7 +135,8 @@ QString replaceTags(const QString& templ, const NamingAlbum& album, const Naming
   };
   text = dropLeadingDash(applyAll(text, replacements));
   text.replace(QStringLiteral("//"), QStringLiteral("/"));
-  return text.trimmed();
+  // Composed last: the replacements can bring a base letter and a combining accent together.
+  return text.normalized(QString::NormalizationForm_C).trimmed();
 }
 
 QString getValidFilename(const QString& name) {
@@ -137,13 +157,14 @@ QString getValidFilename(const QString& name) {
       {QStringLiteral("/"), QString()},
       {QStringLiteral("\\"), QString()},
   };
-  return withoutLeadingDots(dropLeadingDash(applyAll(removeControlCharacters(name), replacements)));
+  return withoutLeadingDots(cleanName(dropLeadingDash(applyAll(removeHiddenCharacters(name), replacements))));
 }
 
 QString getTrackFilename(const QString& fileTemplate, const NamingAlbum& album, const NamingTrack& track,
                          const std::optional<QString>& extension) {
   // One name: a "/" of the template would make folders of it (and ".." parts lead out of the album's folder).
-  QString stem = withoutLeadingDots(replaceTags(fileTemplate, album, &track).remove(QLatin1Char('/')).trimmed());
+  QString stem =
+      withoutLeadingDots(cleanName(replaceTags(fileTemplate, album, &track).remove(QLatin1Char('/'))).trimmed());
   // Nothing before the extension would leave a hidden file (".flac"), or none at all.
   if (stem.isEmpty()) stem = QStringLiteral("_");
   return shortenFileName(stem + extension.value_or(QString()));

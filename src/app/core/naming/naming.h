@@ -32,8 +32,8 @@ class NamingError : public std::runtime_error {
 inline constexpr int kMaxNameBytes = 255;
 
 // Evaluates a folder or file template for an album and, optionally, a track
-// (without a track every track tag is empty). Throws NamingError when a value
-// it needs is missing.
+// (without a track every track tag is empty); the result is a clean name (see
+// cleanName). Throws NamingError when a value it needs is missing.
 QString replaceTags(const QString& templ, const NamingAlbum& album, const NamingTrack* track = nullptr);
 
 // Cleans a goodie's name for use as a file name (no leading dots either).
@@ -62,7 +62,22 @@ QString joinPath(const QString& first, const QString& second);
 // "here", ".." the parent) becomes as many "_". The empty name stays empty.
 QString withoutLeadingDots(const QString& name);
 
-// Text as names come from the store: control characters removed.
-QString removeControlCharacters(const QString& text);
+// Whether the character is one that names never keep: a control character
+// (C0, DEL, C1), a bidirectional mark, embedding, override or isolate
+// (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), or an
+// invisible separator (U+200B, U+2060, U+FEFF). They can make a name show
+// differently from what it is ("song\u202Ecalf.exe" shows as "songexe.flac")
+// and reach terminals through the album-done command. The joiners U+200C and
+// U+200D stay: scripts and emoji sequences need them.
+bool isHiddenCharacter(char16_t c);
+
+// Text as names come from the store: the characters above removed.
+QString removeHiddenCharacters(const QString& text);
+
+// A name as the naming gives it: hidden characters removed and the text in
+// Unicode NFC, so that a title sent decomposed ("e" and a combining accent)
+// names the same file as the same title sent composed. A name that is
+// already both comes back unchanged.
+QString cleanName(const QString& name);
 
 }  // namespace zd
