@@ -75,6 +75,10 @@ QCoro::Task<platform::ProcessResult> runProcess(QString program, QStringList arg
   QObject::connect(&process, &QProcess::readyReadStandardError, &process,
                    [&process, &err]() { err.add(process.readAllStandardError()); });
   process.start();
+  // Told at once, not when the start is confirmed: whoever stops the program
+  // may have to before that.
+  const qint64 pid = process.processId();
+  if (options.started && pid > 0) options.started(pid);
   // The start is told by the event loop; waiting for it here would hold the
   // window while a slow disk loads the program.
   while (process.state() == QProcess::Starting) co_await qCoro(&process, &QProcess::stateChanged);
@@ -83,8 +87,6 @@ QCoro::Task<platform::ProcessResult> runProcess(QString program, QStringList arg
     co_return result;
   }
   result.started = true;
-  const qint64 pid = process.processId();
-  if (options.started && pid > 0) options.started(pid);
   QTimer limit;
   if (options.timeLimit) {
     limit.setSingleShot(true);

@@ -32,7 +32,8 @@ struct ProcessOptions {
   // their input and give the reason of a failure; the middle is left out
   // (a line in its place says how much).
   qsizetype outputLimit = kProcessOutputLimit;
-  // Told the process id once the program runs.
+  // Told the process id as soon as there is one (before the program itself
+  // may have started).
   std::function<void(qint64 pid)> started;
 };
 

@@ -172,6 +172,7 @@ void SingleInstance::accept(QLocalSocket* socket) {
     *answered = true;
     buffer->clear();
     socket->write(m_takesLinks ? &kTaken : &kRefused, 1);
+    socket->flush();  // now, not when this thread next runs its event loop
     socket->disconnectFromServer();
     if (!m_takesLinks) return;
     Q_EMIT activationRequested();

@@ -200,6 +200,8 @@ class TestAlbumDoneHook : public QObject {
       hook->albumFinished(command, album);
       QVERIFY(waitUntil([&] { return QFile::exists(pids); }));
       hook.reset();
+      // Its run ends when the command does: stopped, which the log calls a crash.
+      QVERIFY(waitUntil([&] { return !logs.withMessage(QStringLiteral("crashed")).isEmpty(); }));
     } else {
       hook->setTimeLimit(1500ms);
       QVERIFY(!runTask(hook->run(command, QStringLiteral("/music/A"), QStringLiteral("A"), QStringLiteral("B"))));

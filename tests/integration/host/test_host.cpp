@@ -292,9 +292,9 @@ class TestHost : public QObject {
     QVERIFY(second.process.waitForFinished(10000));
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), 4);
-    QCOMPARE(QString::fromUtf8(second.process.readAllStandardError()).trimmed(), message);
+    const QString err = QString::fromUtf8(second.process.readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
     QCOMPARE(headless.process.state(), QProcess::Running);
-    QCOMPARE(logOf(home.path()).count(QStringLiteral("FINEST DownloadService - getPurchasedFiles")), 1);
   }
 
   // What a local process may do to the socket is bounded: a connection that

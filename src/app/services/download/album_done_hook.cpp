@@ -29,7 +29,10 @@ AlbumDoneHook::AlbumDoneHook(QObject* parent) : QObject(parent) {}
 AlbumDoneHook::~AlbumDoneHook() {
   // The program ends: so do the commands it started (as Ctrl+C in a terminal
   // would have ended them, had they not a process group of their own).
-  for (const qint64 group : std::as_const(m_processGroups)) ::kill(-pid_t(group), SIGTERM);
+  for (const qint64 group : std::as_const(m_processGroups)) {
+    ::kill(-pid_t(group), SIGTERM);
+    ::kill(pid_t(group), SIGTERM);  // not yet in its own group, right after the start
+  }
 }
 
 QString AlbumDoneHook::argumentText(const QString& text) {
@@ -126,7 +129,9 @@ QCoro::Task<bool> AlbumDoneHook::run(QString command, QString folder, QString ti
   options.environment = {{QStringLiteral("ZEMBRA_ALBUM_FOLDER"), folder},
                          {QStringLiteral("ZEMBRA_ALBUM_TITLE"), title},
                          {QStringLiteral("ZEMBRA_ALBUM_ARTIST"), artist}};
-  options.timeLimit = m_timeLimit;
+  // Kept here: the hook may be gone when the command ends.
+  const std::chrono::milliseconds timeLimit = m_timeLimit;
+  options.timeLimit = timeLimit;
   options.ownProcessGroup = true;
   qint64 group = 0;
   options.started = [self, &group](qint64 pid) {
@@ -142,9 +147,8 @@ QCoro::Task<bool> AlbumDoneHook::run(QString command, QString folder, QString ti
   if (!result.started) {
     log().warning(QStringLiteral("The album done command %1 could not be started: %2").arg(program, result.errorText));
   } else if (result.timedOut) {
-    log().warning(QStringLiteral("The album done command %1 was stopped after %2 s")
-                      .arg(program)
-                      .arg(m_timeLimit.count() / 1000));
+    log().warning(
+        QStringLiteral("The album done command %1 was stopped after %2 s").arg(program).arg(timeLimit.count() / 1000));
   } else if (result.crashed) {
     log().warning(QStringLiteral("The album done command %1 crashed%2").arg(program, tail(result.standardError)));
   } else if (result.exitCode != 0) {
