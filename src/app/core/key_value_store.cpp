@@ -35,6 +35,23 @@ KeyValueStore*& appStore() {
 
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
+// The file's bytes from its start to its end as it is now, read in one go
+// where it can be: the size is only a hint (another program may change it).
+QByteArray readWhole(QFile& file) {
+  QByteArray data;
+  qsizetype used = 0;
+  data.resize(std::max<qsizetype>(qsizetype(file.size()), 0) + 1);
+  while (true) {
+    if (used == data.size()) data.resize(data.size() + std::max<qsizetype>(data.size() / 2, 64 * 1024));
+    const ssize_t n = ::pread(file.handle(), data.data() + used, std::size_t(data.size() - used), off_t(used));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    used += n;
+  }
+  data.truncate(used);
+  return data;
+}
+
 }  // namespace
 
 OpenFile::~OpenFile() {
@@ -163,15 +180,13 @@ void KeyValueStore::load() {
   if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
     problem = file->errorString();
   } else {
-    // Mapped rather than read for the one pass over it: the file can be tens
-    // of megabytes, and a copy of it costs more than the reading.
-    const qint64 size = file->size();
-    uchar* mapped = size > 0 ? file->map(0, size) : nullptr;
-    const QByteArray data =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file->readAll();
+    // Read rather than mapped, though the file can be tens of megabytes: a
+    // file that another program cuts short while it is read gives a short
+    // read (then a refusal), where a mapping would end this program with
+    // SIGBUS. The copy is freed once the content has been taken in.
+    const QByteArray data = readWhole(*file);
     const std::string_view text(data.constData(), std::size_t(data.size()));
-    const bool read = loadWritten(text, mapped != nullptr) || loadAnyJson(text, problem);
-    if (mapped) file->unmap(mapped);
+    const bool read = loadWritten(text, true) || loadAnyJson(text, problem);
     if (read) {
       if (!m_fileValues.isEmpty())
         m_file = std::make_shared<const OpenFile>(::fcntl(file->handle(), F_DUPFD_CLOEXEC, 0));

@@ -39,15 +39,18 @@ QString QtFfmpegRunner::programPath() const {
   return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
 }
 
-QCoro::Task<ProcessResult> QtFfmpegRunner::execute(QStringList arguments) {
+QCoro::Task<ProcessResult> QtFfmpegRunner::execute(QStringList arguments,
+                                                   std::optional<std::chrono::milliseconds> timeLimit) {
   ProcessResult result;
   const QString program = programPath();
   if (program.isEmpty()) {
     result.errorText = QStringLiteral("ffmpeg was not found on PATH");
     co_return result;
   }
-  result = co_await runProcess(program, arguments);
-  if (result.crashed) result.errorText = QStringLiteral("ffmpeg crashed");
+  ProcessOptions options;
+  options.timeLimit = timeLimit;
+  result = co_await runProcess(program, arguments, std::move(options));
+  if (result.crashed && !result.timedOut) result.errorText = QStringLiteral("ffmpeg crashed");
   co_return result;
 }
 

@@ -38,7 +38,8 @@ class QtFfmpegRunner : public platform::FfmpegRunner {
  public:
   // program: empty to look for "ffmpeg" on PATH.
   explicit QtFfmpegRunner(QString program = {});
-  QCoro::Task<platform::ProcessResult> execute(QStringList arguments) override;
+  QCoro::Task<platform::ProcessResult> execute(QStringList arguments,
+                                               std::optional<std::chrono::milliseconds> timeLimit) override;
   QString programPath() const override;
 
  private:

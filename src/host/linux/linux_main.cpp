@@ -24,6 +24,8 @@ int runHeadless(int argc, char** argv, zd::LaunchOptions options) {
   QCoreApplication app(argc, argv);
   zd::host::describeApplication();
   zd::host::SingleInstance instance;
+  // Links handed over by later starts are refused, so that those starts say so.
+  instance.setTakesLinks(false);
   if (!instance.becomePrimary()) {
     zd::host::printText(stderr, QStringLiteral("Another instance of Zembra Downloader is running.\n"));
     return 4;
@@ -42,8 +44,21 @@ int runWindow(QGuiApplication& app, const QStringList& arguments) {
   QGuiApplication::setDesktopFileName(zd::config::appId());
   zd::host::SingleInstance instance;
   if (!instance.becomePrimary()) {
-    if (instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first())))
-      return 0;
+    using HandOver = zd::host::SingleInstance::HandOver;
+    switch (instance.sendToPrimary(arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first()))) {
+      case HandOver::taken:
+        return 0;
+      case HandOver::refused:
+        zd::host::printText(stderr, QStringLiteral("Another instance of Zembra Downloader is running without a "
+                                                   "window; it takes no links.\n"));
+        return 4;
+      case HandOver::tooLong:
+        zd::host::printText(stderr, QStringLiteral("The link is longer than any purchase link; it was not handed "
+                                                   "over.\n"));
+        return 2;
+      case HandOver::unreachable:
+        break;
+    }
     zd::host::printText(stderr, QStringLiteral("The running instance of Zembra Downloader could not be reached.\n"));
     return 1;
   }

@@ -1,7 +1,6 @@
 #include "linux/single_instance.h"
 
 #include <QCryptographicHash>
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +9,8 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QtEndian>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,9 +22,9 @@
 namespace zd::host {
 
 namespace {
-// Message: one flag byte (1 = an argument follows), then the UTF-8 argument
-// prefixed by its length as a big-endian 32-bit number. Answer: one byte.
-constexpr char kAck = 'K';
+constexpr char kTaken = 'K';
+constexpr char kRefused = 'N';
+constexpr qint64 kHeaderBytes = 5;  // the flag and the length
 
 // A folder that only this user can enter: ours, and no rights for anybody else.
 bool isPrivateFolder(const QString& path, QString* why) {
@@ -140,51 +141,58 @@ void SingleInstance::onNewConnection() {
 }
 
 void SingleInstance::accept(QLocalSocket* socket) {
-  connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
-    if (socket->property("done").toBool()) return;
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
-    if (buffer.isEmpty()) return;
-    const bool hasArgument = buffer.at(0) == 1;
+  // Qt reads no more from the connection than a whole message can hold.
+  socket->setReadBufferSize(kHeaderBytes + kMaxMessageBytes);
+  // A connection that says nothing, or not all of it, is not kept open.
+  auto* idle = new QTimer(socket);
+  idle->setSingleShot(true);
+  connect(idle, &QTimer::timeout, socket, [socket]() {
+    socket->abort();
+    socket->deleteLater();
+  });
+  idle->start(m_idleTimeout);
+  auto buffer = std::make_shared<QByteArray>();
+  auto answered = std::make_shared<bool>(false);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, answered]() {
+    if (*answered) return;
+    buffer->append(socket->read(kHeaderBytes + kMaxMessageBytes - buffer->size()));
+    if (buffer->isEmpty()) return;
     std::optional<QString> argument;
-    if (hasArgument) {
-      if (buffer.size() < 5) {
-        socket->setProperty("buffer", buffer);
-        return;
-      }
-      QDataStream in(buffer.mid(1, 4));
-      quint32 length = 0;
-      in >> length;
+    if (buffer->at(0) == 1) {
+      if (buffer->size() < kHeaderBytes) return;
+      const quint32 length = qFromBigEndian<quint32>(buffer->constData() + 1);
       if (length > kMaxMessageBytes) {
         socket->abort();
+        socket->deleteLater();
         return;
       }
-      if (buffer.size() < 5 + qint64(length)) {
-        socket->setProperty("buffer", buffer);
-        return;
-      }
-      argument = QString::fromUtf8(buffer.mid(5, length));
+      if (buffer->size() < kHeaderBytes + qint64(length)) return;
+      argument = QString::fromUtf8(buffer->constData() + kHeaderBytes, qsizetype(length));
     }
-    socket->setProperty("done", true);
-    socket->setProperty("buffer", QVariant());
-    socket->write(&kAck, 1);
-    socket->flush();
+    *answered = true;
+    buffer->clear();
+    socket->write(m_takesLinks ? &kTaken : &kRefused, 1);
+    socket->flush();  // now, not when this thread next runs its event loop
+    socket->disconnectFromServer();
+    if (!m_takesLinks) return;
     Q_EMIT activationRequested();
     if (argument) Q_EMIT linkReceived(*argument);
   });
 }
 
-bool SingleInstance::sendToPrimary(const std::optional<QString>& argument, int timeoutMs) {
-  if (m_folder.isEmpty()) m_folder = runtimeFolder();
-  if (m_folder.isEmpty()) return false;
+SingleInstance::HandOver SingleInstance::sendToPrimary(const std::optional<QString>& argument, int timeoutMs) {
   QByteArray message;
   message.append(argument ? char(1) : char(0));
   if (argument) {
-    const QByteArray utf8 = argument->toUtf8().left(kMaxMessageBytes);
-    QByteArray length;
-    QDataStream out(&length, QIODevice::WriteOnly);
-    out << quint32(utf8.size());
-    message += length + utf8;
+    // Never cut: a part of a link is another link.
+    const QByteArray utf8 = argument->toUtf8();
+    if (utf8.size() > kMaxMessageBytes) return HandOver::tooLong;
+    char length[4];
+    qToBigEndian(quint32(utf8.size()), length);
+    message.append(length, 4).append(utf8);
   }
+  if (m_folder.isEmpty()) m_folder = runtimeFolder();
+  if (m_folder.isEmpty()) return HandOver::unreachable;
   QElapsedTimer elapsed;
   elapsed.start();
   // The running instance may still be starting: try to connect for a while.
@@ -199,7 +207,7 @@ bool SingleInstance::sendToPrimary(const std::optional<QString>& argument, int t
     if (!peerIsOwner(socket.socketDescriptor())) {
       qWarning("The instance socket %s is held by another user's process: the link is not handed over",
                qPrintable(socketPath()));
-      return false;
+      return HandOver::unreachable;
     }
     socket.write(message);
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
@@ -207,10 +215,12 @@ bool SingleInstance::sendToPrimary(const std::optional<QString>& argument, int t
     while (socket.bytesAvailable() < 1 &&
            socket.waitForReadyRead(int(std::max<qint64>(1, timeoutMs - elapsed.elapsed())))) {
     }
-    if (socket.bytesAvailable() >= 1 && socket.read(1).at(0) == kAck) return true;
-    return false;
+    const QByteArray answer = socket.read(1);
+    if (answer == QByteArray(1, kTaken)) return HandOver::taken;
+    if (answer == QByteArray(1, kRefused)) return HandOver::refused;
+    return HandOver::unreachable;
   }
-  return false;
+  return HandOver::unreachable;
 }
 
 }  // namespace zd::host

@@ -4,8 +4,13 @@
 // travels in the store's query unchanged; a message is taken whole, or waited
 // on, or refused; never a crash or a wrong link.
 //
-// Input: "L" and a link (UTF-8, or UTF-16 after a 0x01 byte), or "S" and the
-// bytes written to the socket.
+// Input: "L" and a link (UTF-8, or UTF-16 after a 0x01 byte), "S" and the
+// bytes written to the socket, or "H" and the bytes written to the socket of
+// an instance that takes no links (a run without a window), which refuses
+// every whole message.
+//
+// The running instance reads no more than the flag, the length and the
+// longest link: a longer declared length ends the connection at once.
 
 #include "fuzz_support.h"
 
@@ -60,6 +65,22 @@ struct Primary {
   QStringList links;
 };
 Primary* g_primary = nullptr;
+Primary* g_refusing = nullptr;
+
+Primary* makePrimary(bool takesLinks) {
+  auto* primary = new Primary;
+  primary->instance = std::make_unique<host::SingleInstance>(primary->folder.path());
+  primary->instance->setTakesLinks(takesLinks);
+  if (!primary->instance->becomePrimary() || !primary->instance->listenError().isEmpty()) {
+    std::fprintf(stderr, "fuzz_link: cannot listen: %s\n", qPrintable(primary->instance->listenError()));
+    std::abort();
+  }
+  QObject::connect(primary->instance.get(), &host::SingleInstance::activationRequested,
+                   [primary] { ++primary->activations; });
+  QObject::connect(primary->instance.get(), &host::SingleInstance::linkReceived,
+                   [primary](const QString& url) { primary->links.append(url); });
+  return primary;
+}
 
 void processEventsFor(int rounds) {
   for (int i = 0; i < rounds; ++i) {
@@ -68,9 +89,10 @@ void processEventsFor(int rounds) {
   }
 }
 
-void checkMessage(const QByteArray& message) {
+void checkMessage(Primary* primary, bool takesLinks, const QByteArray& message) {
   // What the running instance does with these bytes, by the protocol of sendToPrimary.
   bool acknowledged = false;
+  bool tooLong = false;
   std::optional<QString> link;
   if (!message.isEmpty()) {
     if (message.at(0) != 1) {
@@ -79,17 +101,19 @@ void checkMessage(const QByteArray& message) {
       QDataStream in(message.mid(1, 4));
       quint32 length = 0;
       in >> length;
-      if (length <= quint32(host::SingleInstance::kMaxMessageBytes) && message.size() >= 5 + qint64(length)) {
+      tooLong = length > quint32(host::SingleInstance::kMaxMessageBytes);
+      if (!tooLong && message.size() >= 5 + qint64(length)) {
         acknowledged = true;
         link = QString::fromUtf8(message.mid(5, length));
       }
     }
   }
+  if (!takesLinks) link.reset();
 
-  g_primary->activations = 0;
-  g_primary->links.clear();
+  primary->activations = 0;
+  primary->links.clear();
   QLocalSocket client;
-  client.connectToServer(g_primary->instance->socketPath());
+  client.connectToServer(primary->instance->socketPath());
   FUZZ_CHECK(client.waitForConnected(8000), "cannot connect to the running instance: %s",
              shown(client.errorString()).c_str());
   client.write(message);
@@ -100,24 +124,32 @@ void checkMessage(const QByteArray& message) {
   // Until the answer comes (it takes a millisecond; the limit is for a starved
   // run at the lowest priority); without one expected, a few rounds in which
   // a wrong one would come.
-  for (int round = 0; acknowledged ? waited.elapsed() < 8000 : round < 4; ++round) {
+  // Answered messages, and those over the cap, end with the connection
+  // closed by the running instance.
+  const bool closes = acknowledged || tooLong;
+  for (int round = 0; closes ? waited.elapsed() < 8000 : round < 4; ++round) {
     processEventsFor(1);
-    client.waitForReadyRead(acknowledged ? 5 : 0);
+    client.waitForReadyRead(closes ? 5 : 0);
     answer += client.readAll();
-    if (!answer.isEmpty() && g_primary->activations > 0) break;
+    if (closes && client.state() == QLocalSocket::UnconnectedState) break;
   }
   if (acknowledged) {
-    FUZZ_CHECK(answer == "K", "message %s: answered %s", shown(message.toStdString()).c_str(),
+    const QByteArray expected = takesLinks ? "K" : "N";
+    FUZZ_CHECK(answer == expected, "message %s: answered %s", shown(message.toStdString()).c_str(),
                shown(answer.toStdString()).c_str());
-    FUZZ_CHECK(g_primary->activations == 1, "message %s: %d activations", shown(message.toStdString()).c_str(),
-               g_primary->activations);
+    FUZZ_CHECK(primary->activations == (takesLinks ? 1 : 0), "message %s: %d activations",
+               shown(message.toStdString()).c_str(), primary->activations);
   } else {
-    FUZZ_CHECK(answer.isEmpty() && g_primary->activations == 0, "message %s taken before it was complete",
+    FUZZ_CHECK(answer.isEmpty() && primary->activations == 0, "message %s taken before it was complete",
                shown(message.toStdString()).c_str());
   }
-  FUZZ_CHECK(g_primary->links.size() == (link ? 1 : 0) && (!link || g_primary->links.first() == *link),
-             "message %s: %d links received", shown(message.toStdString()).c_str(), int(g_primary->links.size()));
-  for (const QString& received : g_primary->links) checkToken(received);
+  if (closes) {
+    FUZZ_CHECK(client.state() == QLocalSocket::UnconnectedState, "message %s: the connection stays open",
+               shown(message.toStdString()).c_str());
+  }
+  FUZZ_CHECK(primary->links.size() == (link ? 1 : 0) && (!link || primary->links.first() == *link),
+             "message %s: %d links received", shown(message.toStdString()).c_str(), int(primary->links.size()));
+  for (const QString& received : primary->links) checkToken(received);
   client.abort();
   processEventsFor(2);
 }
@@ -128,16 +160,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static int qtArgc = 1;
   static char* qtArgv[] = {(*argc > 0 ? (*argv)[0] : const_cast<char*>("fuzz_link")), nullptr};
   new QCoreApplication(qtArgc, qtArgv);
-  g_primary = new Primary;
-  g_primary->instance = std::make_unique<host::SingleInstance>(g_primary->folder.path());
-  if (!g_primary->instance->becomePrimary() || !g_primary->instance->listenError().isEmpty()) {
-    std::fprintf(stderr, "fuzz_link: cannot listen: %s\n", qPrintable(g_primary->instance->listenError()));
-    std::abort();
-  }
-  QObject::connect(g_primary->instance.get(), &host::SingleInstance::activationRequested,
-                   [] { ++g_primary->activations; });
-  QObject::connect(g_primary->instance.get(), &host::SingleInstance::linkReceived,
-                   [](const QString& url) { g_primary->links.append(url); });
+  g_primary = makePrimary(true);
+  g_refusing = makePrimary(false);
   return 0;
 }
 
@@ -155,8 +179,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       url = QString::fromUtf8(rest.data(), qsizetype(rest.size()));
     }
     checkToken(url);
-  } else if (data[0] == 'S') {
-    checkMessage(QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
+  } else if (data[0] == 'S' || data[0] == 'H') {
+    const bool takesLinks = data[0] == 'S';
+    checkMessage(takesLinks ? g_primary : g_refusing, takesLinks,
+                 QByteArray(reinterpret_cast<const char*>(data) + 1, qsizetype(size - 1)));
   }
   return 0;
 }

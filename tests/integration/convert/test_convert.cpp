@@ -4,6 +4,7 @@
 #include "audio_fixtures.h"
 #include "common/qt_plugins.h"
 #include "core/globals.h"
+#include "core/process.h"
 #include "coro_test.h"
 #include "log_capture.h"
 #include "model/product_model.h"
@@ -14,6 +15,7 @@
 
 #include <QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -31,17 +33,20 @@ namespace {
 class FakeFfmpegRunner : public platform::FfmpegRunner {
  public:
   QList<QStringList> runs;
+  QList<std::optional<std::chrono::milliseconds>> timeLimits;
   int exitCode = 0;
   bool writeOutput = true;
   std::chrono::milliseconds duration{0};
   int running = 0;
   int maxRunning = 0;
 
-  QCoro::Task<platform::ProcessResult> execute(QStringList arguments) override {
+  QCoro::Task<platform::ProcessResult> execute(QStringList arguments,
+                                               std::optional<std::chrono::milliseconds> timeLimit) override {
     runs.append(arguments);
+    timeLimits.append(timeLimit);
     maxRunning = std::max(maxRunning, ++running);
     if (duration.count() > 0) co_await QCoro::sleepFor(duration);
-    QFile out(arguments.last());
+    QFile out(arguments.last().mid(5));  // after "file:"
     if (writeOutput && out.open(QIODevice::WriteOnly)) out.write("partial or whole");
     --running;
     platform::ProcessResult r;
@@ -90,6 +95,17 @@ class TestConvert : public QObject {
 
   void useRunner(std::shared_ptr<platform::FfmpegRunner> runner) {
     platform::PluginRegistry::instance().registerPlugin(std::move(runner));
+  }
+
+  // A stand-in for ffmpeg: a shell script of the test.
+  QString script(const QString& name, const QByteArray& body) {
+    const QString path = m_dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    f.write("#!/bin/sh\n" + body);
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
   }
 
  private slots:
@@ -169,8 +185,10 @@ class TestConvert : public QObject {
     const ConvertSource s = source(folder, format, bitDepth, fileName);
     const auto output = test::runTask(m_service->convertSource(s, true));
     QCOMPARE(m_fake->runs.size(), 1);
-    const QStringList expected = QStringList{"-i", *s.downloadFullPath, "-loglevel", "info", "-y"} + options +
-                                 QStringList{folder + "/2/" + outputName};
+    // Both files through the file protocol, and the input allowed no other.
+    const QStringList expected =
+        QStringList{"-protocol_whitelist", "file", "-i", "file:" + *s.downloadFullPath, "-loglevel", "info", "-y"} +
+        options + QStringList{"file:" + folder + "/2/" + outputName};
     QCOMPARE(m_fake->runs.first(), expected);
     QCOMPARE(output, std::optional<QString>(folder + "/2/" + outputName));
   }
@@ -220,6 +238,119 @@ class TestConvert : public QObject {
 
     platform::PluginRegistry::instance().clear();
     QCOMPARE(test::runTask(service.convertSource(source(m_dir.filePath("noff"), "MP3", 16), true)), std::nullopt);
+  }
+
+  // The time limit of a run comes from the track's length: the FLAC's own, or
+  // what the file's size would last at a low bitrate; never below the floor.
+  void timeLimitFromTheTrackLength_data() {
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<qint64>("limitMs");
+    // Floor 1 s, ten times the length.
+    QTest::newRow("FLAC of 3 s") << "flac" << qint64(30000);
+    QTest::newRow("other, 80,000 bytes: 5 s at 128 kbit/s") << "other" << qint64(50000);
+    QTest::newRow("empty: the floor") << "empty" << qint64(1000);
+  }
+  void timeLimitFromTheTrackLength() {
+    QFETCH(QString, content);
+    QFETCH(qint64, limitMs);
+    const ConvertSource s = source(m_dir.filePath("limit-" + content), "MP3", 16);
+    if (content == "flac") {
+      QVERIFY(QDir().mkpath(QFileInfo(*s.downloadFullPath).absolutePath()));
+      QVERIFY(test::makeFlac(*s.downloadFullPath, 44100, 16, {}, 3));
+    } else {
+      QVERIFY(writeFile(*s.downloadFullPath, QByteArray(content == "other" ? 80000 : 0, 'a')));
+    }
+    m_service->setTimeLimit({1s, 10});
+    test::runTask(m_service->convertSource(s, true));
+    QCOMPARE(m_fake->timeLimits.size(), 1);
+    QCOMPARE(m_fake->timeLimits.first(), std::optional<std::chrono::milliseconds>(limitMs));
+  }
+
+  // A run past its time limit is stopped: nothing of the output is left, and
+  // the log says why (the track then ends in error: its file is missing).
+  void runPastItsTimeLimitLeavesNothing_data() {
+    QTest::addColumn<bool>("realFfmpeg");
+    QTest::newRow("real ffmpeg") << true;
+    QTest::newRow("writes part of the file, then hangs") << false;
+  }
+  void runPastItsTimeLimitLeavesNothing() {
+    QFETCH(bool, realFfmpeg);
+    const QString folder = m_dir.filePath(QStringLiteral("slow-%1").arg(realFfmpeg));
+    const ConvertSource s = source(folder, "WAV CD", 24);
+    QVERIFY(QDir().mkpath(QFileInfo(*s.downloadFullPath).absolutePath()));
+    QVERIFY(test::makeFlac(*s.downloadFullPath, 96000, 24, {}, 20));
+    if (realFfmpeg) {
+      useRunner(std::make_shared<host::QtFfmpegRunner>());
+    } else {
+      useRunner(std::make_shared<host::QtFfmpegRunner>(
+          script("hang.sh", "for last; do :; done\nprintf partial > \"${last#file:}\"\nexec sleep 30\n")));
+    }
+    m_service->setTimeLimit({realFfmpeg ? 1ms : 500ms, 0});
+    test::LogCapture logs;
+    QElapsedTimer took;
+    took.start();
+    const auto output = test::runTask(m_service->convertSource(s, true), 20s);
+    QVERIFY(took.elapsed() < 10000);
+    // The path is given as always; the listener finds no file there.
+    QCOMPARE(output, std::optional<QString>(folder + "/2/7-Intro.wav"));
+    QCOMPARE(QDir(folder + "/2").entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(logs.withMessage("ffmpeg was stopped after").size(), 1);
+    QVERIFY(QFileInfo::exists(*s.downloadFullPath));
+  }
+
+  // Names that ffmpeg would take for an address or an option, given to it
+  // bare (relative to the working folder): each is the file it names.
+  void namesLikeAddressesOrOptions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("http:") << "http:example.com.flac";
+    QTest::newRow("pipe:") << "pipe:1.flac";
+    QTest::newRow("concat:") << "concat:a.flac|b.flac";
+    QTest::newRow("option") << "-y.flac";
+    QTest::newRow("lone dash") << "-.flac";
+  }
+  void namesLikeAddressesOrOptions() {
+    QFETCH(QString, name);
+    useRunner(std::make_shared<host::QtFfmpegRunner>());
+    const QString work = m_dir.filePath("names");
+    QVERIFY(QDir().mkpath(work));
+    QVERIFY(test::makeFlac(work + "/" + name, 44100, 16));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    ConvertSource s;
+    s.downloadFullPath = name;
+    s.outputFullPath = name;
+    s.extension = QStringLiteral(".flac");
+    s.selectedFormat = QStringLiteral("MP3");
+    s.bitDepth = 16;
+    test::LogCapture logs;
+    const auto output = test::runTask(m_service->convertSource(s, true), 60s);
+    QDir::setCurrent(previous);
+    const QString expected = name.chopped(5) + ".mp3";
+    QCOMPARE(output, std::optional<QString>(expected));
+    QVERIFY2(QFileInfo::exists(work + "/" + expected), qPrintable(logs.atLevel(Level::severe).value(0).message));
+    QCOMPARE(test::ffprobe(work + "/" + expected).codec, QStringLiteral("mp3"));
+    QVERIFY(logs.atLevel(Level::severe).isEmpty());
+  }
+
+  // A program that writes megabytes of errors: what is kept of them is
+  // bounded, and holds their start and the last line, the reason logged.
+  void oversizedErrorOutputIsCapped() {
+    const QString program = script("chatty.sh",
+                                   "yes 'Error while decoding stream #0:0: Invalid data found when processing input' "
+                                   "| head -n 100000 >&2\n"
+                                   "echo 'Conversion failed: the last words' >&2\nexit 1\n");
+    useRunner(std::make_shared<host::QtFfmpegRunner>(program));
+    test::LogCapture logs;
+    const ConvertSource s = source(m_dir.filePath("chatty"), "MP3", 16);
+    test::runTask(m_service->convertSource(s, true), 60s);
+    const QByteArray& kept = m_service->ffmpeg()->lastErrorOutput();
+    QVERIFY2(kept.size() <= kProcessOutputLimit + 64, qPrintable(QString::number(kept.size())));
+    QVERIFY(kept.startsWith("Error while decoding stream #0:0: Invalid data found when processing input\n"));
+    QVERIFY(kept.contains(" bytes left out ...]\nError while decoding"));
+    QVERIFY(kept.endsWith("\nConversion failed: the last words\n"));
+    const auto failures = logs.withMessage("ffmpeg failed for");
+    QCOMPARE(failures.size(), 1);
+    QVERIFY(failures.first().message.endsWith(": Conversion failed: the last words"));
   }
 
   void bypassCopy() {

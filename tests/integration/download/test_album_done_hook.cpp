@@ -5,11 +5,17 @@
 #include "coro_test.h"
 #include "log_capture.h"
 
+#include "model/album_model.h"
 #include "services/download/album_done_hook.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+
+#include <signal.h>
+#include <unistd.h>
 
 using namespace zd;
 using namespace zd::test;
@@ -35,6 +41,13 @@ class TestAlbumDoneHook : public QObject {
   }
   // Single quotes for a path in a command text (the test's folder has none).
   static QString quoted(const QString& path) { return QLatin1Char('\'') + path + QLatin1Char('\''); }
+  // Gone, or ended and waiting to be reaped (a zombie runs nothing).
+  static bool isRunning(pid_t pid) {
+    if (::kill(pid, 0) != 0) return false;
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) != "Z";
+  }
 
  private Q_SLOTS:
   void splitsLikeAShellWithoutExpanding_data() {
@@ -74,23 +87,35 @@ class TestAlbumDoneHook : public QObject {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("artist");
-    QTest::newRow("plain") << "/music/Artist/Album"
-                           << "Album"
-                           << "Artist";
-    QTest::newRow("spaces and quotes") << "/music/My \"Best\" Of/L'été"
-                                       << "L'été \"live\" $(id) `id`; rm -rf ~"
-                                       << "Simon & Garfunkel";
-    QTest::newRow("non-Latin") << "/music/Чайковский/交響曲 第9番"
-                               << "交響曲 第9番「合唱」"
-                               << "Пётр Чайковский";
-    QTest::newRow("looks like options") << "-rf"
-                                        << "--help"
-                                        << "";
+    QTest::addColumn<QString>("titleReceived");
+    QTest::addColumn<QString>("artistReceived");
+    auto same = [](const char* name, const QString& folder, const QString& title, const QString& artist) {
+      QTest::newRow(name) << folder << title << artist << title << artist;
+    };
+    same("plain", "/music/Artist/Album", "Album", "Artist");
+    same("spaces and quotes", "/music/My \"Best\" Of/L'été", "L'été \"live\" $(id) `id`; rm -rf ~",
+         "Simon & Garfunkel");
+    same("non-Latin", "/music/Чайковский/交響曲 第9番", "交響曲 第9番「合唱」", "Пётр Чайковский");
+    same("looks like options", "-rf", "--help", "");
+    // NUL would end the argument early; escape sequences would reach a
+    // terminal: control characters are dropped, line breaks become blanks.
+    QTest::newRow("control characters") << "/music/A"
+                                        << QStringLiteral("Live") + QChar(0) +
+                                               QStringLiteral("\x1b[31mred\x07\tin\nParis\r") + QChar(0x7f) +
+                                               QChar(0x85) + QChar(0x9b) + QStringLiteral("2J")
+                                        << QStringLiteral(
+                                               "\x1b]0;title\x07"
+                                               "Artist") +
+                                               QChar(0)
+                                        << "Live[31mred in Paris 2J"
+                                        << "]0;titleArtist";
   }
   void commandGetsTheAlbum() {
     QFETCH(QString, folder);
     QFETCH(QString, title);
     QFETCH(QString, artist);
+    QFETCH(QString, titleReceived);
+    QFETCH(QString, artistReceived);
     const QString out = m_dir.filePath(QStringLiteral("args-%1").arg(QTest::currentDataTag()));
     // Each argument, then each variable, ended by a NUL byte.
     const QString program = script(QStringLiteral("record args.sh"),
@@ -103,8 +128,9 @@ class TestAlbumDoneHook : public QObject {
     QVERIFY(runTask(hook.run(command, folder, title, artist)));
     QList<QByteArray> received = readFile(out).split('\0');
     QCOMPARE(received.takeLast(), QByteArray());  // after the last NUL
-    const QList<QByteArray> expected{"fixed arg",     folder.toUtf8(), title.toUtf8(), artist.toUtf8(),
-                                     folder.toUtf8(), title.toUtf8(),  artist.toUtf8()};
+    const QList<QByteArray> expected{
+        "fixed arg",     folder.toUtf8(),        titleReceived.toUtf8(), artistReceived.toUtf8(),
+        folder.toUtf8(), titleReceived.toUtf8(), artistReceived.toUtf8()};
     QCOMPARE(received, expected);
     QCOMPARE(hook.running(), 0);
   }
@@ -148,6 +174,46 @@ class TestAlbumDoneHook : public QObject {
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.first().message.contains(logged), qPrintable(warnings.first().message));
     QCOMPARE(hook.running(), 0);
+  }
+
+  // A command stopped at its time limit, or still running when the program
+  // ends, is stopped with the processes it started: none is left running.
+  void stoppedWithEveryProcessItStarted_data() {
+    QTest::addColumn<bool>("programEnds");
+    QTest::newRow("time limit") << false;
+    QTest::newRow("program ends") << true;
+  }
+  void stoppedWithEveryProcessItStarted() {
+    QFETCH(bool, programEnds);
+    const QString pids = m_dir.filePath(QStringLiteral("pids-%1").arg(programEnds));
+    // A background job, then its own process id, written once both run.
+    const QString program = script(QStringLiteral("forks.sh"),
+                                   "sleep 60 &\n"
+                                   "echo $! > \"$1.tmp\"; echo $$ >> \"$1.tmp\"; mv \"$1.tmp\" \"$1\"\n"
+                                   "wait\n");
+    const QString command = quoted(program) + QLatin1Char(' ') + quoted(pids);
+    LogCapture logs;
+    auto hook = std::make_unique<AlbumDoneHook>();
+    if (programEnds) {
+      AlbumModel album;
+      album.title = QStringLiteral("A");
+      hook->albumFinished(command, album);
+      QVERIFY(waitUntil([&] { return QFile::exists(pids); }));
+      hook.reset();
+      // Its run ends when the command does: stopped, which the log calls a crash.
+      QVERIFY(waitUntil([&] { return !logs.withMessage(QStringLiteral("crashed")).isEmpty(); }));
+    } else {
+      hook->setTimeLimit(1500ms);
+      QVERIFY(!runTask(hook->run(command, QStringLiteral("/music/A"), QStringLiteral("A"), QStringLiteral("B"))));
+      QCOMPARE(logs.withMessage(QStringLiteral("was stopped after")).size(), 1);
+    }
+    const QList<QByteArray> lines = readFile(pids).trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QByteArray& line : lines) {
+      const pid_t pid = pid_t(line.toLongLong());
+      QVERIFY(pid > 0);
+      QVERIFY2(waitUntil([pid] { return !isRunning(pid); }), line.constData());
+    }
   }
 
   // The exit status of a command that worked is logged too.

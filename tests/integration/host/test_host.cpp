@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,7 @@
 #include <unistd.h>
 
 using namespace zd;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -225,27 +228,155 @@ class TestHost : public QObject {
     QCOMPARE(secondStart(home.path(), {QStringLiteral("zmb:def456")}), 0);
     QCOMPARE(secondStart(home.path(), {QString()}), 0);
     QCOMPARE(secondStart(home.path(), {}), 0);
-    QCOMPARE(secondStart(home.path(), {QStringLiteral("zmb:") + QString(100000, QLatin1Char('y'))}), 0);
+    // Longer than any purchase link: not handed over, and the start says so.
+    QCOMPARE(secondStart(home.path(), {QStringLiteral("zmb:") + QString(100000, QLatin1Char('y'))}), 2);
     QString binary = QStringLiteral("zmb:");
     for (int i = 1; i < 256; ++i) binary += QChar(i);
     QCOMPARE(secondStart(home.path(), {binary}), 0);
 
-    // Links far larger than an argument can be, straight over the socket.
+    // Straight over the socket: the longest link, one longer, and one that is not UTF-8.
     const QByteArray data = home.filePath(QStringLiteral("data")).toUtf8();
     qputenv("XDG_DATA_HOME", data);
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     {
+      using HandOver = host::SingleInstance::HandOver;
       host::SingleInstance client;
-      QVERIFY(client.sendToPrimary(QStringLiteral("zmb:") + QString(1024 * 1024, QLatin1Char('z'))));
+      // The longest purchase link, each character three bytes long.
+      const QString longest = QStringLiteral("zmb:") + QString(kMaxPurchaseLinkLength - 4, QChar(0x6708));
+      QCOMPARE(client.sendToPrimary(longest), HandOver::taken);
+      const QString overLong = QString(host::SingleInstance::kMaxMessageBytes + 1, QLatin1Char('z'));
+      QCOMPARE(client.sendToPrimary(overLong), HandOver::tooLong);
+      QCOMPARE(client.sendToPrimary(QStringLiteral("zmb:") + QString(1024 * 1024, QLatin1Char('z'))),
+               HandOver::tooLong);
       QByteArray raw("zmb:\xff\xfe\x00\x01", 8);
-      QVERIFY(client.sendToPrimary(QString::fromUtf8(raw)));
+      QCOMPARE(client.sendToPrimary(QString::fromUtf8(raw)), HandOver::taken);
     }
     qunsetenv("XDG_DATA_HOME");
     qunsetenv("XDG_CACHE_HOME");
-    // Each link reached the running instance's listener, which started an intake for it.
+    // Each link taken reached the running instance's listener, which started an intake for it.
     QVERIFY(test::waitUntil(
         [&] { return logOf(home.path()).count(QStringLiteral("FINEST DownloadService - getPurchasedFiles")) >= 6; }));
     QCOMPARE(first.process.state(), QProcess::Running);
+  }
+
+  // A run without a window takes no links: a later start that hands it one
+  // (or only asks for the window) is told so, says it, and ends with 4, as a
+  // second headless start does; the run goes on with its own purchase.
+  void headlessRunRefusesHandedOverLinks_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const QString refused =
+        QStringLiteral("Another instance of Zembra Downloader is running without a window; it takes no links.");
+    QTest::newRow("window start with a link") << QStringList{QStringLiteral("zmb:second-link")} << refused;
+    QTest::newRow("window start without a link") << QStringList{} << refused;
+    QTest::newRow("headless start") << QStringList{QStringLiteral("--headless"), QStringLiteral("zmb:second-link")}
+                                    << QStringLiteral("Another instance of Zembra Downloader is running.");
+  }
+  void headlessRunRefusesHandedOverLinks() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    // A store that takes the connection and never answers holds the run.
+    QTcpServer store;
+    QVERIFY(store.listen(QHostAddress::LocalHost));
+    QTemporaryDir home;
+    QProcessEnvironment env = profileEnv(home.path());
+    env.insert(QStringLiteral("ZEMBRA_STORE_API"), QStringLiteral("http://127.0.0.1:%1/v4").arg(store.serverPort()));
+    env.insert(QStringLiteral("ZEMBRA_UPDATE_URL"), QString());
+    Program headless(env);
+    headless.start({QStringLiteral("--headless"), QStringLiteral("--dest"), home.filePath(QStringLiteral("music")),
+                    QStringLiteral("zmb:first-link")});
+    QVERIFY(test::waitUntil([&] { return store.hasPendingConnections(); }, std::chrono::seconds(20)));
+
+    Program second(env);
+    second.start(args);
+    QVERIFY(second.process.waitForFinished(10000));
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 4);
+    const QString err = QString::fromUtf8(second.process.readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(headless.process.state(), QProcess::Running);
+  }
+
+  // What a local process may do to the socket is bounded: a connection that
+  // says nothing, or not all of a message, is closed after the idle time; a
+  // message longer than the longest link at once. Neither gives a link, and
+  // the running instance takes the next start's link as before.
+  void connectionsAreBounded_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("idleMs");
+    QTest::addColumn<bool>("taken");
+    const QByteArray longest(host::SingleInstance::kMaxMessageBytes, 'z');
+    QTest::newRow("silent") << QByteArray() << 400 << false;
+    QTest::newRow("half a header") << QByteArray("\x01\x00", 2) << 400 << false;
+    QTest::newRow("half a link") << linkMessage("zmb:abcdef").left(8) << 400 << false;
+    // Closed long before its idle time.
+    QTest::newRow("longer than the longest link") << linkMessage(longest + 'z').left(5 + 100) << 60000 << false;
+    QTest::newRow("declared length far too long") << QByteArray("\x01\xff\xff\xff\xff", 5) << 60000 << false;
+    QTest::newRow("the longest link") << linkMessage(longest) << 60000 << true;
+  }
+  void connectionsAreBounded() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, idleMs);
+    QFETCH(bool, taken);
+    QTemporaryDir folder;
+    host::SingleInstance primary(folder.path());
+    primary.setIdleTimeout(std::chrono::milliseconds(idleMs));
+    QVERIFY(primary.becomePrimary());
+    QSignalSpy links(&primary, &host::SingleInstance::linkReceived);
+
+    QLocalSocket peer;
+    peer.connectToServer(primary.socketPath());
+    QVERIFY(peer.waitForConnected(2000));
+    peer.write(bytes);
+    QElapsedTimer open;
+    open.start();
+    QVERIFY(test::waitUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }, 20s));
+    const QByteArray answer = peer.readAll();
+    if (taken) {
+      QCOMPARE(answer, QByteArray("K"));
+      QCOMPARE(links.size(), 1);
+      QCOMPARE(qint64(links.first().first().toString().size()), host::SingleInstance::kMaxMessageBytes);
+    } else {
+      QCOMPARE(answer, QByteArray());
+      QTest::qWait(50);
+      QCOMPARE(links.size(), 0);
+      // Over-long: closed by the cap, long before the idle time.
+      if (idleMs < 1000) QVERIFY(open.elapsed() >= idleMs - 50);
+    }
+
+    // The next start is served as ever.
+    std::atomic<bool> sent{false};
+    std::thread other([&] {
+      host::SingleInstance second(folder.path());
+      sent = second.sendToPrimary(QStringLiteral("zmb:next")) == host::SingleInstance::HandOver::taken;
+    });
+    QVERIFY(test::waitUntil([&] { return sent.load(); }));
+    other.join();
+    QCOMPARE(links.last().first().toString(), QStringLiteral("zmb:next"));
+  }
+
+  // An instance that takes no links answers so, and tells nobody of the link.
+  void instanceThatTakesNoLinksRefuses() {
+    QTemporaryDir folder;
+    host::SingleInstance primary(folder.path());
+    primary.setTakesLinks(false);
+    QVERIFY(primary.becomePrimary());
+    QSignalSpy links(&primary, &host::SingleInstance::linkReceived);
+    QSignalSpy activations(&primary, &host::SingleInstance::activationRequested);
+    for (const std::optional<QString>& link :
+         {std::optional<QString>(QStringLiteral("zmb:abc")), std::optional<QString>()}) {
+      std::atomic<int> result{-1};
+      std::thread other([&] {
+        host::SingleInstance second(folder.path());
+        result = int(second.sendToPrimary(link));
+      });
+      QVERIFY(test::waitUntil([&] { return result.load() >= 0; }));
+      other.join();
+      QCOMPARE(result.load(), int(host::SingleInstance::HandOver::refused));
+    }
+    QTest::qWait(50);
+    QCOMPARE(links.size(), 0);
+    QCOMPARE(activations.size(), 0);
   }
 
   // A second start (with or without a link) while the window is hidden in
@@ -263,7 +394,7 @@ class TestHost : public QObject {
     std::atomic<bool> sent{false};
     std::thread other([&] {
       host::SingleInstance second(folder.path());
-      sent = second.sendToPrimary(QStringLiteral("zmb:shown-again"));
+      sent = second.sendToPrimary(QStringLiteral("zmb:shown-again")) == host::SingleInstance::HandOver::taken;
     });
     const bool shown = test::waitUntil([&] { return view.isVisible(); });
     other.join();
@@ -387,7 +518,7 @@ class TestHost : public QObject {
     // Whoever listens there; this one never answers.
     QLocalServer listener;
     QVERIFY(listener.listen(later.socketPath()));
-    QVERIFY(!later.sendToPrimary(QStringLiteral("zmb:secret-token"), 300));
+    QCOMPARE(later.sendToPrimary(QStringLiteral("zmb:secret-token"), 300), host::SingleInstance::HandOver::unreachable);
     QVERIFY(listener.waitForNewConnection(2000));
     QLocalSocket* accepted = listener.nextPendingConnection();
     QVERIFY(accepted);

@@ -91,6 +91,7 @@ class TestStartupService : public QObject {
                       album(2, std::nullopt, {ProductState::downloading}),
                       album(3, other + "/missing", {ProductState::pending}),
                       album(4, std::nullopt, {ProductState::finished})};
+    for (const auto& a : history) a->baseFolder = dir->filePath("work");
     // Saved while its files were queued or converting: restarted like an album in progress.
     history.at(2)->currentState = ProductState::pending;
     history.at(1)->currentState = ProductState::converting;
@@ -113,6 +114,85 @@ class TestStartupService : public QObject {
     QCOMPARE(download->albumStatesAtReset, (QList<ProductState>{ProductState::inprogress, ProductState::inprogress,
                                                                 ProductState::inprogress, ProductState::finished}));
     QCOMPARE(download->calls, (QStringList{"appendToDownloadList", "resetState", "refreshListCount"}));
+  }
+
+  // An album whose stored paths lead out of its base folder (a list edited
+  // by hand) is left out: nothing is cleaned up on its paths, the other
+  // albums load, and the list as it was stored is kept aside.
+  void pathsOutsideTheBaseFolderAreRefused_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");  // "@" stands for the test's folder
+    QTest::newRow("download folder elsewhere") << "downloadFolder"
+                                               << "@/elsewhere";
+    QTest::newRow("download folder through ..") << "downloadFolder"
+                                                << "@/music/../elsewhere";
+    QTest::newRow("download folder is the base") << "downloadFolder"
+                                                 << "@/music/";
+    QTest::newRow("a sibling sharing the prefix") << "downloadFolder"
+                                                  << "@/music-old/A/original";
+    QTest::newRow("output folder elsewhere") << "outputFolder"
+                                             << "@/elsewhere";
+    QTest::newRow("track folder elsewhere") << "trackDownloadFolder"
+                                            << "@/elsewhere";
+    QTest::newRow("track file name climbing out") << "trackFilename"
+                                                  << "../../../elsewhere/01.flac";
+    QTest::newRow("relative base folder") << "baseFolder"
+                                          << "music";
+    QTest::newRow("base folder with ..") << "baseFolder"
+                                         << "@/music/A/..";
+    QTest::newRow("no base folder") << "baseFolder"
+                                    << "";
+  }
+  void pathsOutsideTheBaseFolderAreRefused() {
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    value.replace("@", dir->path());
+    const QString base = dir->filePath("music");
+    const QString elsewhere = dir->filePath("elsewhere");
+    touch(elsewhere + "/01.flac.partial");
+    touch(dir->filePath("music-old/A/original/02.flac.partial"));
+    AlbumList history;
+    for (int n = 1; n <= 3; ++n) {
+      auto a = album(n, base + QStringLiteral("/A%1/original").arg(n), {ProductState::downloading});
+      a->baseFolder = base;
+      a->outputFolder = base + QStringLiteral("/A%1").arg(n);
+      a->tracks.first()->downloadFolder = a->downloadFolder;
+      a->tracks.first()->outputFolder = a->outputFolder;
+      a->tracks.first()->downloadFilename = QStringLiteral("01.flac");
+      touch(*a->downloadFolder + "/01.flac.partial");
+      history << a;
+    }
+    const auto& bad = history.at(1);
+    if (field == "downloadFolder") bad->downloadFolder = value;
+    if (field == "outputFolder") bad->outputFolder = value;
+    if (field == "trackDownloadFolder") bad->tracks.first()->downloadFolder = value;
+    if (field == "trackFilename") bad->tracks.first()->downloadFilename = value;
+    if (field == "baseFolder") bad->baseFolder = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+    runTask(database->saveHistory(history));
+    const QString stored = *store->read("history");
+
+    LogCapture logs;
+    QVERIFY(runTask(startup->startupCheck()));
+    QStringList titles;
+    for (const auto& a : download->downloadList()) titles << a->title;
+    QCOMPARE(titles, (QStringList{"Album 1", "Album 3"}));
+    const auto refused = logs.withMessage("The stored album \"Album 2\" was left out of the download list");
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().level, Level::severe);
+    // Nothing outside was touched; the accepted albums were cleaned up.
+    QVERIFY(QFile::exists(elsewhere + "/01.flac.partial"));
+    QVERIFY(QFile::exists(dir->filePath("music-old/A/original/02.flac.partial")));
+    QVERIFY(!QFile::exists(base + "/A1/original/01.flac.partial"));
+    QVERIFY(!QFile::exists(base + "/A3/original/01.flac.partial"));
+    // The stored list now holds the accepted albums; the list as it was is kept.
+    QStringList aside;
+    for (const QString& k : store->keys())
+      if (k.startsWith("history.damaged-")) aside << k;
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(store->read(aside.first()), stored);
+    QStringList storedTitles;
+    for (const auto& a : runTask(database->getHistory())) storedTitles << a->title;
+    QCOMPARE(storedTitles, (QStringList{"Album 1", "Album 3"}));
   }
 
   void emptyHistoryTouchesNothing() {

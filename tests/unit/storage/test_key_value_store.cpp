@@ -4,6 +4,7 @@
 #include "log_capture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -156,6 +157,49 @@ class TestKeyValueStore : public QObject {
     store.flush();
     QCOMPARE(logs.withMessage(QStringLiteral("Could not save stored data")).size(), 1);
     QCOMPARE(cut.size(), 10);
+  }
+
+  // Another program cuts the file short and writes it again, in place, while
+  // it is being loaded: each load takes the whole content or sets the file
+  // aside; none reads past the file's end (a mapped file ends in SIGBUS).
+  void fileCutShortWhileItIsLoaded() {
+    QTemporaryDir dir;
+    const QString settings = QStringLiteral("{\"settingsVersion\":1}");
+    {
+      KeyValueStore store(QStringLiteral("downloader"), dir.path());
+      store.write(QStringLiteral("settings"), settings);
+      store.write(QStringLiteral("history"), QString(1 << 20, QLatin1Char('h')));
+    }
+    const QString path = dir.filePath(QStringLiteral("downloader.json"));
+    QProcess cutter;
+    cutter.start(QStringLiteral(KV_CHILD), {QStringLiteral("--cut"), path});
+    QVERIFY(cutter.waitForStarted());
+    QVERIFY(cutter.waitForReadyRead(10000));
+    int loaded = 0;
+    int keptAside = 0;
+    QElapsedTimer running;
+    running.start();
+    while (running.elapsed() < 1500 && cutter.state() == QProcess::Running) {
+      zd::test::LogCapture logs;
+      KeyValueStore store(QStringLiteral("downloader"), dir.path());
+      store.load();
+      if (store.keys().isEmpty()) {
+        // Set aside as unreadable: put back for the next load.
+        const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("downloader.json.damaged-*")});
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(logs.withMessage(QStringLiteral("Stored data could not be read")).size(), 1);
+        QVERIFY(QFile::rename(dir.filePath(aside.first()), path));
+        ++keptAside;
+      } else {
+        QCOMPARE(store.read(QStringLiteral("settings")), std::optional<QString>(settings));
+        ++loaded;
+      }
+    }
+    QCOMPARE(cutter.state(), QProcess::Running);
+    cutter.kill();
+    cutter.waitForFinished();
+    qInfo("%d loads whole, %d set aside", loaded, keptAside);
+    QVERIFY(loaded + keptAside >= 10);
   }
 
   void valueKeptAsideStaysStored() {

@@ -25,7 +25,44 @@ bool readCompactStringArray(std::string_view text, Read&& read) {
   }
 }
 
+// No "." or ".." among the names of the path (empty ones, from a doubled or
+// trailing "/", are harmless), and no NUL, which would end it early.
+bool hasOnlyPlainNames(QStringView path) {
+  if (path.contains(QChar(0))) return false;
+  for (const QStringView name : path.split(QLatin1Char('/'))) {
+    if (name == QLatin1String(".") || name == QLatin1String("..")) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<QString> pathOutsideBaseFolder(const AlbumModel& album) {
+  QStringList paths;
+  const auto add = [&paths](const std::optional<QString>& path) {
+    if (path) paths << *path;
+  };
+  add(album.outputFolder);
+  add(album.downloadFolder);
+  for (const TrackModelPtr& track : album.tracks) {
+    add(track->downloadFolder);
+    add(track->outputFolder);
+    add(track->downloadFullPath());
+    add(track->outputFullPath());
+  }
+  if (paths.isEmpty()) return std::nullopt;
+  if (!album.baseFolder) return paths.first();
+  const QString& base = *album.baseFolder;
+  if (!base.startsWith(QLatin1Char('/')) || !hasOnlyPlainNames(base)) return base;
+  const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+  for (const QString& path : std::as_const(paths)) {
+    if (!path.startsWith(prefix)) return path;
+    const QStringView inside = QStringView(path).sliced(prefix.size());
+    // Only slashes left: the base folder itself.
+    if (!hasOnlyPlainNames(inside) || inside.count(QLatin1Char('/')) == inside.size()) return path;
+  }
+  return std::nullopt;
+}
 
 History History::fromAlbums(const AlbumList& list) {
   std::string out = "[";

@@ -27,4 +27,11 @@ class History {
   static History fromJson(std::string_view text);
 };
 
+// The first path the album holds (its folders, its tracks' folders and files)
+// that is not inside its base folder, or the base folder itself when that is
+// not an absolute path without "." or ".." in it; nothing when every path is
+// inside. The program writes, moves and deletes files on these paths: a list
+// edited by hand must not lead it anywhere else.
+std::optional<QString> pathOutsideBaseFolder(const AlbumModel& album);
+
 }  // namespace zd

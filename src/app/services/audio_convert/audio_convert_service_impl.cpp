@@ -118,14 +118,25 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
     command.inputs.append(FFMpegInput::asFile(input));
     command.args = buildConvertOptions(*format, source.bitDepth);
     command.outputFilepath = output;
+    const auto measuring = [input] { return audioSecondsOf(input); };
+    const double seconds = co_await runFileWork(measuring);
+    if (!self) co_return output;
+    const std::chrono::milliseconds timeLimit = conversionTimeLimit(seconds, m_timeLimit);
     m_log.finer(QStringLiteral("Converting to ") + format->name + QStringLiteral(": ") + output);
-    const std::optional<QString> result = co_await m_ffmpeg->runSync(command);
+    const std::optional<QString> result = co_await m_ffmpeg->runSync(command, timeLimit);
     if (!self) co_return output;
     if (!result) {
       // A failed run may leave a partly written file behind; without it the
       // failure cannot pass for a finished conversion.
-      m_log.severe(QStringLiteral("ffmpeg failed for ") + output + QStringLiteral(": ") +
-                   lastLine(m_ffmpeg->lastErrorOutput()));
+      if (m_ffmpeg->lastRunTimedOut()) {
+        m_log.severe(QStringLiteral("ffmpeg was stopped after %1 s, the time limit for a track of %2 s: %3")
+                         .arg(double(timeLimit.count()) / 1000.0, 0, 'f', 1)
+                         .arg(seconds, 0, 'f', 0)
+                         .arg(output));
+      } else {
+        m_log.severe(QStringLiteral("ffmpeg failed for ") + output + QStringLiteral(": ") +
+                     lastLine(m_ffmpeg->lastErrorOutput()));
+      }
       const auto removeOutput = [output] { QFile::remove(output); };
       co_await runFileWork(removeOutput);
     }

@@ -38,6 +38,7 @@ class AudioConvertServiceImpl : public AudioConvertService {
 
   using StepReporter = std::function<void(const DownloadStepReport&)>;
   void setStepReporter(StepReporter reporter) { m_reportStep = std::move(reporter); }
+  void setTimeLimit(ConvertTimeLimit limit) { m_timeLimit = limit; }
 
  private:
   QCoro::Task<QString> _convert(const ConvertSource& source, bool needsConversion);
@@ -46,6 +47,7 @@ class AudioConvertServiceImpl : public AudioConvertService {
   ConvertQueue* m_queue;
   std::unique_ptr<FFMpegHelper> m_ffmpeg;
   StepReporter m_reportStep;
+  ConvertTimeLimit m_timeLimit;
 };
 
 }  // namespace zd

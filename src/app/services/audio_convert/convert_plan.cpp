@@ -8,6 +8,14 @@
 #include "core/ffmpeg_helper/ffmpeg/args/log_level_argument.h"
 #include "core/ffmpeg_helper/ffmpeg/args/overwrite_argument.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <FLAC/metadata.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace zd {
 
 namespace {
@@ -49,6 +57,24 @@ QList<std::shared_ptr<CliArguments>> buildConvertOptions(const AudioFormat& form
   }
   // FLAC and MP3: ffmpeg picks the encoder from the output extension.
   return args;
+}
+
+std::chrono::milliseconds conversionTimeLimit(double trackSeconds, const ConvertTimeLimit& limit) {
+  const double fromLength = std::max(0.0, trackSeconds) * std::max(0.0, limit.timesTrackLength) * 1000.0;
+  // A day at most: a size of a damaged or hostile file cannot make it overflow.
+  const double capped = std::min(fromLength, 24.0 * 3600 * 1000);
+  return std::max(limit.floor, std::chrono::milliseconds(qint64(std::ceil(capped))));
+}
+
+double audioSecondsOf(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return 0;
+  FLAC__StreamMetadata streamInfo;
+  if (FLAC__metadata_get_streaminfo(QFile::encodeName(path).constData(), &streamInfo)) {
+    const FLAC__StreamMetadata_StreamInfo& s = streamInfo.data.stream_info;
+    if (s.sample_rate > 0 && s.total_samples > 0) return double(s.total_samples) / double(s.sample_rate);
+  }
+  return double(info.size()) / kAssumedBytesPerSecond;
 }
 
 QString replaceTrailingExtension(const QString& path, const std::optional<QString>& extension,

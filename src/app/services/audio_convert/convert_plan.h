@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -35,5 +36,26 @@ QList<std::shared_ptr<CliArguments>> buildConvertOptions(const AudioFormat& form
 // Only the end of the file name changes, never a folder holding the same text.
 QString replaceTrailingExtension(const QString& path, const std::optional<QString>& extension,
                                  const QString& newExtension);
+
+// How long one ffmpeg run may take: generous (a busy machine, a slow stick
+// or share as the output folder), from the length of the track, never less
+// than the floor. A run past it is stopped: ffmpeg waiting for ever would
+// hold every conversion after it.
+struct ConvertTimeLimit {
+  std::chrono::milliseconds floor{std::chrono::minutes(5)};
+  double timesTrackLength = 10;
+};
+std::chrono::milliseconds conversionTimeLimit(double trackSeconds, const ConvertTimeLimit& limit);
+
+// Bytes per second assumed of a file whose length cannot be read: low for
+// every format the store sells (128 kbit/s), so that the length comes out
+// longer than it is, never shorter.
+inline constexpr double kAssumedBytesPerSecond = 16000;
+
+// The length of the audio file in seconds: a FLAC file's own (the sample count
+// of its STREAMINFO block); for other files, or when it declares none, the
+// length its size would have at kAssumedBytesPerSecond. 0 for a file that
+// cannot be read. Blocking: file work only.
+double audioSecondsOf(const QString& path);
 
 }  // namespace zd

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <signal.h>
+
 namespace zd {
 
 namespace {
@@ -23,6 +25,29 @@ QString tail(const QByteArray& output) {
 }  // namespace
 
 AlbumDoneHook::AlbumDoneHook(QObject* parent) : QObject(parent) {}
+
+AlbumDoneHook::~AlbumDoneHook() {
+  // The program ends: so do the commands it started (as Ctrl+C in a terminal
+  // would have ended them, had they not a process group of their own).
+  for (const qint64 group : std::as_const(m_processGroups)) {
+    ::kill(-pid_t(group), SIGTERM);
+    ::kill(pid_t(group), SIGTERM);  // not yet in its own group, right after the start
+  }
+}
+
+QString AlbumDoneHook::argumentText(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\r') {
+      out += QLatin1Char(' ');
+    } else if (u >= 0x20 && (u < 0x7f || u > 0x9f)) {
+      out += c;
+    }
+  }
+  return out;
+}
 
 std::optional<QStringList> AlbumDoneHook::splitCommandLine(const QString& command) {
   QStringList words;
@@ -95,13 +120,24 @@ QCoro::Task<bool> AlbumDoneHook::run(QString command, QString folder, QString ti
   }
   QPointer<AlbumDoneHook> self(this);
   setRunning(m_running + 1);
+  // The folder is a path on the disk, passed as it is; the titles are the store's text.
+  title = argumentText(title);
+  artist = argumentText(artist);
   QStringList arguments = words->mid(1);
   arguments << folder << title << artist;
   ProcessOptions options;
   options.environment = {{QStringLiteral("ZEMBRA_ALBUM_FOLDER"), folder},
                          {QStringLiteral("ZEMBRA_ALBUM_TITLE"), title},
                          {QStringLiteral("ZEMBRA_ALBUM_ARTIST"), artist}};
-  options.timeLimit = m_timeLimit;
+  // Kept here: the hook may be gone when the command ends.
+  const std::chrono::milliseconds timeLimit = m_timeLimit;
+  options.timeLimit = timeLimit;
+  options.ownProcessGroup = true;
+  qint64 group = 0;
+  options.started = [self, &group](qint64 pid) {
+    group = pid;
+    if (self) self->m_processGroups.insert(pid);
+  };
 
   const QString& program = words->first();
   log().info(QStringLiteral("Running the album done command %1 for \"%2\"").arg(program, title));
@@ -111,9 +147,8 @@ QCoro::Task<bool> AlbumDoneHook::run(QString command, QString folder, QString ti
   if (!result.started) {
     log().warning(QStringLiteral("The album done command %1 could not be started: %2").arg(program, result.errorText));
   } else if (result.timedOut) {
-    log().warning(QStringLiteral("The album done command %1 was stopped after %2 s")
-                      .arg(program)
-                      .arg(m_timeLimit.count() / 1000));
+    log().warning(
+        QStringLiteral("The album done command %1 was stopped after %2 s").arg(program).arg(timeLimit.count() / 1000));
   } else if (result.crashed) {
     log().warning(QStringLiteral("The album done command %1 crashed%2").arg(program, tail(result.standardError)));
   } else if (result.exitCode != 0) {
@@ -125,7 +160,10 @@ QCoro::Task<bool> AlbumDoneHook::run(QString command, QString folder, QString ti
     log().info(QStringLiteral("The album done command %1 ended with exit status 0").arg(program));
     ok = true;
   }
-  if (self) setRunning(m_running - 1);
+  if (self) {
+    m_processGroups.remove(group);
+    setRunning(m_running - 1);
+  }
   co_return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ class AlbumModel;
 // split into words once (quotes group words, nothing is expanded), so that a
 // title can never become part of a command. Its exit status is logged; its
 // failure is logged and changes nothing else.
+//
+// Each command runs in a process group of its own: stopped at its time limit,
+// or when the program ends, it is stopped with every process it started.
 class AlbumDoneHook : public QObject {
   Q_OBJECT
  public:
@@ -26,6 +30,12 @@ class AlbumDoneHook : public QObject {
   static constexpr std::chrono::minutes kTimeLimit{10};
 
   explicit AlbumDoneHook(QObject* parent = nullptr);
+  ~AlbumDoneHook() override;
+
+  // The store's text as an argument or environment value: without control
+  // characters (C0 with NUL, DEL, C1), which a program cannot be handed or
+  // would print raw; tab, line feed and carriage return become a space.
+  static QString argumentText(const QString& text);
 
   // The words of a command line, split as a POSIX shell splits them without
   // expanding anything: blanks separate words; '...' keeps everything
@@ -51,6 +61,7 @@ class AlbumDoneHook : public QObject {
 
   int m_running = 0;
   std::chrono::milliseconds m_timeLimit = kTimeLimit;
+  QSet<qint64> m_processGroups;  // of the commands running
 };
 
 }  // namespace zd

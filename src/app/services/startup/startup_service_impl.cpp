@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/key_value_store.h"
 #include "core/logger.h"
+#include "model/local/history.h"
 #include "services/database/database_service.h"
 #include "services/download/download_service.h"
 #include "services/download/state_rules.h"
@@ -90,14 +91,39 @@ QCoro::Task<bool> StartupServiceImpl::_restore() {
 // A damaged stored list must not stop the start: it is kept aside for a
 // later look and the application starts with an empty list.
 QCoro::Task<AlbumList> StartupServiceImpl::_readHistory() {
+  AlbumList albums;
+  bool read = false;
   try {
-    co_return co_await m_database->getHistory();
+    albums = co_await m_database->getHistory();
+    read = true;
   } catch (const std::exception& e) {
     m_log.severe(QStringLiteral("Stored history could not be read; starting with an empty download list"),
                  LogError::from(e));
   }
-  _keepAside(kHistoryKey);
-  co_return AlbumList{};
+  if (!read) {
+    _keepAside(kHistoryKey);
+    co_return AlbumList{};
+  }
+  // An album whose paths lead out of its base folder (a list edited by hand)
+  // is left out before anything is cleaned up or downloaded on them; the
+  // list as it was stored is kept aside, the rest of it is loaded.
+  AlbumList kept;
+  kept.reserve(albums.size());
+  for (const AlbumModelPtr& album : std::as_const(albums)) {
+    if (const std::optional<QString> outside = pathOutsideBaseFolder(*album)) {
+      m_log.severe(QStringLiteral("The stored album \"%1\" was left out of the download list: the path \"%2\" "
+                                  "is not inside its base folder \"%3\"")
+                       .arg(album->title, *outside, album->baseFolder.value_or(QString())));
+    } else {
+      kept.append(album);
+    }
+  }
+  if (kept.size() != albums.size() && m_store && m_database) {
+    const QString aside = m_store->keepAside(kHistoryKey);
+    m_log.warning(QStringLiteral("The stored download list was kept as \"%1\"").arg(aside));
+    co_await m_database->saveHistory(kept);
+  }
+  co_return kept;
 }
 
 // The same for the settings: kept aside, then the defaults of a first launch.

@@ -15,13 +15,13 @@ class FFMpegCommand {
   QList<std::shared_ptr<CliArguments>> args;
   QString outputFilepath;
 
-  // Inputs, then options, then the output path: one argument per string,
+  // Inputs, then options, then the output file: one argument per string,
   // handed to the runner as a list (never through a shell).
   QStringList toCli() const {
     QStringList cli;
     for (const FFMpegInput& input : inputs) cli += input.args;
     for (const auto& arg : args) cli += arg->toArgs();
-    cli.append(outputFilepath);
+    cli.append(ffmpegFileUrl(outputFilepath));
     return cli;
   }
 };
