@@ -100,9 +100,9 @@ DownloadManager::TaskPtr DownloadManager::getTask(const QString& id) const {
   return nullptr;
 }
 
-bool DownloadManager::hasPendingJob(const std::function<bool(const DownloadJob&)>& which) const {
-  return std::any_of(m_jobQueue.begin(), m_jobQueue.end(), which) ||
-         std::any_of(m_activeTasks.begin(), m_activeTasks.end(), [&](const TaskPtr& t) { return which(t->job()); });
+bool DownloadManager::hasRunningJob(const std::function<bool(const DownloadJob&)>& which) const {
+  return std::any_of(m_activeTasks.begin(), m_activeTasks.end(),
+                     [&](const TaskPtr& t) { return t->isRunning() && which(t->job()); });
 }
 
 void DownloadManager::_startNextTasks() {

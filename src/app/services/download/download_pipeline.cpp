@@ -462,13 +462,14 @@ QCoro::Task<std::optional<QString>> DownloadServiceImpl::_coverForTags(AlbumMode
   QPointer<DownloadServiceImpl> self(this);
   const std::optional<QString> cover = album->coverTmpPath();
   if (!cover) co_return std::nullopt;
-  // A slow cover server may still be sending it: its download ends, one way
-  // or the other (the stall watch sees to that), before the tracks use it.
+  // A slow cover server may still be sending it: a download of it under way
+  // ends, one way or the other (the stall watch sees to that), before the
+  // tracks use it. A cover not started, or paused, is not waited for.
   const AlbumModel* raw = album.get();
   const auto coverComing = [raw](const DownloadJob& job) {
     return job.type == DownloadType::cover && job.album.get() == raw;
   };
-  while (m_manager->hasPendingJob(coverComing)) {
+  while (!m_manager->allPaused() && m_manager->hasRunningJob(coverComing)) {
     // A timer of its own, not a signal of the service's: the wait ends even
     // when the service goes away meanwhile.
     co_await QCoro::sleepFor(kCoverPoll);
