@@ -2,7 +2,8 @@
 # libFuzzer build (tests/fuzz/CMakeLists.txt, clang) and the corpus replay in
 # the main build (tests/fuzz/replay, g++).
 set(ZD_FUZZ_TARGETS
-  pull_reader dump_json store_answers link naming stored_files update tag_values autostart flac_check)
+  pull_reader dump_json store_answers link naming stored_files update tag_values autostart flac_check
+  content_length)
 
 # Application sources compiled into the libFuzzer build, instrumented. The
 # replay links the App library instead, which holds all of them.
@@ -11,7 +12,7 @@ set(ZD_FUZZ_APP_SOURCES
   core/logger.cpp core/terminal_text.cpp core/globals.cpp core/semver.cpp core/link_token.cpp
   core/file_work.cpp core/async.cpp core/config.cpp core/network/http.cpp core/error_reporting/error_reporter.cpp
   core/naming/naming.cpp core/naming/output_folders.cpp core/theme/theme_mode.cpp core/units_text.cpp
-  core/update/update_signature.cpp
+  core/update/update_signature.cpp core/download_manager/content_length.cpp
   model/album_model.cpp model/model_naming.cpp model/audio_format.cpp model/goodie_model.cpp model/model_paths.cpp
   model/product_quality.cpp model/product_state.cpp model/track_model.cpp
   model/local/history.cpp model/local/history_reader.cpp model/local/settings.cpp model/local/download_record.cpp

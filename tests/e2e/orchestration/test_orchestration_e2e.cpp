@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace zd;
 using namespace zd::test;
 namespace fx = zd::test::fixtures;
@@ -333,6 +335,139 @@ class TestOrchestrationE2e : public QObject {
     QCOMPARE(albums[0]->tracks[0]->downloadUrl, m_files->url("/files/third.flac"));
     QCOMPARE(logs.withMessage("stepStatus: Retry").size(), 2);
     QVERIFY(ffprobe(*albums[0]->tracks[0]->outputFullPath()).ok);
+  }
+
+  // One file of an album cannot be had: its address is not https or http
+  // (refused before any request, file or folder), its cover answers 404, or
+  // something other than a file stands where it is written. That file ends
+  // in error with the reason logged; the rest of the album is downloaded,
+  // converted and tagged (without a picture when the cover is missing), no
+  // local file is copied, and no partial file is left.
+  void oneFileOfTheAlbumCannotBeHad_data() {
+    QTest::addColumn<QString>("file");     // "track", "cover" or "goodie"
+    QTest::addColumn<QString>("address");  // the address it is given; "404", "pipe" and "pipe.partial" keep its own
+    QTest::addColumn<QString>("logged");
+    const QString notHttp = QStringLiteral("is not downloaded: only https and http addresses are downloaded, not ");
+    const QString noCover = QStringLiteral("The cover of \"Album 1\" could not be downloaded");
+    QTest::newRow("track from a local file") << "track"
+                                             << "file" << notHttp + "\"file:\"";
+    QTest::newRow("track without address") << "track"
+                                           << ""
+                                           << "is not downloaded: the address is empty";
+    QTest::newRow("cover from a local file") << "cover"
+                                             << "file" << noCover;
+    QTest::newRow("cover at a relative address") << "cover"
+                                                 << "/covers/x.jpg" << noCover;
+    QTest::newRow("cover answers 404") << "cover"
+                                       << "404" << noCover;
+    QTest::newRow("booklet from ftp") << "goodie"
+                                      << "ftp://127.0.0.1/b.pdf" << notHttp + "\"ftp:\"";
+    QTest::newRow("booklet from data") << "goodie"
+                                       << "data:application/pdf;base64,JVBERg==" << notHttp + "\"data:\"";
+    QTest::newRow("booklet from a local file") << "goodie"
+                                               << "file" << notHttp + "\"file:\"";
+    QTest::newRow("pipe at the booklet's path") << "goodie"
+                                                << "pipe"
+                                                << "something other than a file is in its place";
+    QTest::newRow("pipe at the booklet's partial file") << "goodie"
+                                                        << "pipe.partial"
+                                                        << "Booklet (PDF).pdf.partial is not a regular file";
+  }
+  void oneFileOfTheAlbumCannotBeHad() {
+    QFETCH(QString, file);
+    QFETCH(QString, address);
+    QFETCH(QString, logged);
+    // A private file of the user's that the store's answer points at.
+    const QString secret = m_fixtures.filePath("private.txt");
+    const QByteArray secretContent = "PRIVATE NOTES";
+    {
+      QFile f(secret);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(secretContent) == secretContent.size());
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QString given = address == "file" ? QUrl::fromLocalFile(secret).toString() : address;
+    const bool ownAddress = address == "404" || address.startsWith("pipe");
+
+    Json t = purchase("tok-edge", 1);
+    Json& album = t["metadata"]["albums"][0];
+    const QString id = QString::fromStdString(album["id"].get<std::string>());
+    if (file == "track") {
+      t["audios"][1]["url"] = given.toStdString();
+      m_store->setTrackUrl("tt-1002", given);  // the refreshed address is no better
+    } else if (file == "cover" && address == "404") {
+      m_files->setFaults("/covers/" + id + "_600.jpg", FileFaults{.status = 404});
+      m_files->setFaults("/covers/" + id + "_org.jpg", FileFaults{.status = 404});
+    } else if (file == "cover") {
+      album["image"]["large"] = given.toStdString();
+      album["image"]["original"] = given.toStdString();
+    } else if (!ownAddress) {
+      album["goodies"][0]["url"] = given.toStdString();
+    }
+    m_store->addToken("tok-edge", t);
+    const QString folder = h->music() + "/Orchestre de Chambre, Claire Dumont/Album 1";
+    const QString booklet = folder + "/goodies/Booklet (PDF).pdf";
+    if (address.startsWith("pipe")) {
+      QVERIFY(QDir().mkpath(folder + "/goodies"));
+      const QString pipe = address == "pipe" ? booklet : booklet + ".partial";
+      QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    }
+
+    const AlbumList albums = intake("tok-edge");
+    QCOMPARE(albums.size(), 1);
+    addToQueue();
+    LogCapture logs;
+    runTask(service().downloadProducts());
+    const AlbumModelPtr a = albums[0];
+    const PS expected = file == "cover" ? PS::finished : PS::error;
+    QVERIFY(waitUntil(
+        [&] { return a->currentState == expected && !service().hasActiveWork() && service().inProgressCount() == 0; },
+        20s));
+
+    // The reason, said where the user reads it (the log and the headless run's output).
+    const auto lines = logs.withMessage(logged);
+    QVERIFY2(!lines.isEmpty(), qPrintable(logged));
+    QVERIFY(lines.first().level >= Level::warning);
+    for (const auto& r : logs.records) QVERIFY2(!r.message.contains(secret), qPrintable(r.message));
+
+    // The rest of the album is there, converted and tagged.
+    const int okTracks = file == "track" ? 1 : 2;
+    for (int i = 0; i < okTracks; ++i) {
+      QCOMPARE(a->tracks[i]->currentState, PS::finished);
+      const Probe p = ffprobe(*a->tracks[i]->outputFullPath());
+      QVERIFY(p.ok);
+      QCOMPARE(p.tags.value("title"), QStringLiteral("Track %1").arg(i + 1));
+      QCOMPARE(p.tags.value("album"), QStringLiteral("Album 1"));
+      QCOMPARE(p.tags.value("track"), QString::number(i + 1));
+      QCOMPARE(p.hasCover, file != "cover");
+    }
+    if (file == "track") {
+      QCOMPARE(a->tracks[1]->currentState, PS::error);
+      QVERIFY(filesBelow(h->music()).filter("Track 2").isEmpty());
+      QCOMPARE(logs.withMessage("stepStatus: Retry").size(), 2);
+    }
+    if (file == "goodie") QCOMPARE(a->goodies[0]->currentState, PS::error);
+    if (file == "cover") {
+      // Said once for the album, not once per track.
+      QCOMPARE(lines.size(), 1);
+      QVERIFY(!QFileInfo::exists(folder + "/cover.jpg"));
+      QVERIFY(!QFileInfo::exists(folder + "/1/folder.jpg"));
+      QVERIFY(!QFileInfo::exists(*a->downloadFolder));
+      QCOMPARE(readAll(booklet), m_booklet);
+    }
+
+    // Nothing left behind, nothing copied from the user's own files.
+    const QStringList files = filesBelow(h->music());
+    QVERIFY2(files.filter(".partial").isEmpty() || address == "pipe.partial", qPrintable(files.join('\n')));
+    for (const QString& f : files) {
+      const QFileInfo info(h->music() + "/" + f);
+      if (info.isFile()) QVERIFY2(readAll(info.filePath()) != secretContent, qPrintable(f));
+    }
+    if (file == "goodie" && !ownAddress) QVERIFY(!QFileInfo::exists(folder + "/goodies"));
+    if (address.startsWith("pipe")) {
+      // Left as it was, never opened.
+      QFileInfo pipe(address == "pipe" ? booklet : booklet + ".partial");
+      QVERIFY(pipe.exists() && !pipe.isFile());
+    }
   }
 
   void threeFailuresEndInErrorUntilRetried() {

@@ -14,9 +14,14 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace zd;
 using namespace zd::test;
@@ -111,6 +116,11 @@ class TestDownloadTask : public QObject {
                                                   << QByteArray() << 1 << "inQueue downloading finished";
     QTest::newRow("HEAD without length") << qint64(5000) << qint64(1000) << false << noLength << "/file.bin"
                                          << QByteArray() << 1 << "inQueue downloading finished";
+    // A length no file has is no length: the partial file is not trusted.
+    FileServer::Faults absurdLength;
+    absurdLength.headLengthDelta = 9223372036854775000LL - 5000;
+    QTest::newRow("HEAD with an absurd length") << qint64(5000) << qint64(1000) << true << absurdLength << "/file.bin"
+                                                << QByteArray() << 1 << "inQueue downloading finished";
     QTest::newRow("empty partial") << qint64(5000) << qint64(0) << true << none << "/file.bin"
                                    << QByteArray("bytes=0-5000") << 1 << "inQueue downloading inQueue finished";
     QTest::newRow("large, in many reads") << qint64(3 * 1024 * 1024 + 17) << qint64(-1) << true << none << "/file.bin"
@@ -261,17 +271,36 @@ class TestDownloadTask : public QObject {
 
   // Addresses that fail at once (the reply can be finished before it is
   // awaited) or after a lookup, each followed in the same process by a
-  // download that must complete.
+  // download that must complete. Only https and http are downloaded: any
+  // other address is refused before a request is made or a file or folder
+  // created, with the reason logged once (a local file is never copied, a
+  // named pipe never opened).
   void failingAddresses_data() {
     QTest::addColumn<QString>("url");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("unknown scheme") << QStringLiteral("ftp://x/file.bin");
-    QTest::newRow("malformed") << QStringLiteral("notaurl");
-    QTest::newRow("refused port") << QStringLiteral("http://127.0.0.1:9/file.bin");
-    QTest::newRow("unknown host") << QStringLiteral("http://host.invalid/file.bin");
+    QTest::addColumn<QString>("refusal");  // the reason logged; empty: the request itself fails
+    const QString secret = m_dir.filePath(QStringLiteral("secret.txt"));
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    QTest::newRow("empty") << QString() << "the address is empty";
+    QTest::newRow("blank") << QStringLiteral("  ") << "the address is empty";
+    QTest::newRow("unknown scheme") << QStringLiteral("ftp://x/file.bin") << "not \"ftp:\"";
+    QTest::newRow("malformed") << QStringLiteral("notaurl") << "the address is relative";
+    QTest::newRow("relative path") << QStringLiteral("/files/file.bin") << "the address is relative";
+    QTest::newRow("local file") << QUrl::fromLocalFile(secret).toString() << "not \"file:\"";
+    QTest::newRow("local file, upper case") << QStringLiteral("FILE://") + secret << "not \"file:\"";
+    QTest::newRow("named pipe") << QUrl::fromLocalFile(pipe).toString() << "not \"file:\"";
+    QTest::newRow("data") << QStringLiteral("data:application/octet-stream;base64,AAAA") << "not \"data:\"";
+    QTest::newRow("resource") << QStringLiteral("qrc:/qt/qml/App/main.qml") << "not \"qrc:\"";
+    QTest::newRow("no server") << QStringLiteral("http:///file.bin") << "names no server";
+    QTest::newRow("refused port") << QStringLiteral("http://127.0.0.1:9/file.bin") << QString();
+    QTest::newRow("unknown host") << QStringLiteral("http://host.invalid/file.bin") << QString();
   }
   void failingAddresses() {
     QFETCH(QString, url);
+    QFETCH(QString, refusal);
+    const QString secret = m_dir.filePath(QStringLiteral("secret.txt"));
+    QVERIFY(writeAll(secret, "private"));
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    if (!QFileInfo::exists(pipe)) QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     auto failing =
         DownloadTask::create(DownloadJob{url, m_savePath, DownloadType::track, nullptr, QStringLiteral("1")}, m_thread);
     failing->setStallTimeout(5s);
@@ -283,6 +312,16 @@ class TestDownloadTask : public QObject {
     QCOMPARE(states.states.last(), DownloadState::failed);
     QVERIFY(!QFileInfo::exists(m_savePath));
     QVERIFY(!logs.atLevel(Level::severe).isEmpty());
+    if (!refusal.isEmpty()) {
+      // Nothing made: not the file, not its partial file, not even its folder.
+      QVERIFY(!QFileInfo::exists(QFileInfo(m_savePath).absolutePath()));
+      const auto severe = logs.atLevel(Level::severe);
+      QCOMPARE(severe.size(), 1);
+      QVERIFY(severe.first().message.startsWith(m_savePath + QStringLiteral(" is not downloaded: ")));
+      QVERIFY2(severe.first().message.contains(refusal), qPrintable(severe.first().message));
+      QVERIFY(!severe.first().message.contains(secret));
+      QVERIFY(m_server->requests().isEmpty());
+    }
 
     const QByteArray content = FileServer::makeContent(20000);
     m_server->addFile(QStringLiteral("/file.bin"), content);
@@ -290,6 +329,159 @@ class TestDownloadTask : public QObject {
     runTask(task->start());
     settle();
     QVERIFY(readAll(m_savePath) == content);
+  }
+
+  // Something other than a file where the download writes: refused at once
+  // and left as it is, never opened (a named pipe would block the transfer
+  // thread, and every other download with it, until someone reads it).
+  // Another download on the same thread completes right after.
+  void notARegularFile_data() {
+    QTest::addColumn<QString>("at");  // "partial" or "final"
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal");
+    const QString notRegular = QStringLiteral(".partial is not a regular file");
+    const QString occupied = QStringLiteral("something other than a file is in its place");
+    QTest::newRow("pipe as the partial file") << "partial"
+                                              << "pipe" << notRegular;
+    QTest::newRow("pipe at the final path") << "final"
+                                            << "pipe" << occupied;
+    QTest::newRow("folder as the partial file") << "partial"
+                                                << "folder" << notRegular;
+    QTest::newRow("folder at the final path") << "final"
+                                              << "folder" << occupied;
+    QTest::newRow("link as the partial file") << "partial"
+                                              << "link" << notRegular;
+    QTest::newRow("device as the partial file") << "partial"
+                                                << "device" << notRegular;
+  }
+  void notARegularFile() {
+    QFETCH(QString, at);
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(20000));
+    QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
+    const QString path = at == QLatin1String("partial") ? m_savePath + QStringLiteral(".partial") : m_savePath;
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == QLatin1String("pipe")) QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    if (kind == QLatin1String("folder")) QVERIFY(QDir().mkpath(path));
+    if (kind == QLatin1String("link")) {
+      const QString target = m_dir.filePath(QStringLiteral("elsewhere %1").arg(m_case));
+      QVERIFY(writeAll(target, "not this download's"));
+      QVERIFY(QFile::link(target, path));
+    }
+    if (kind == QLatin1String("device") && ::mknod(native.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+      QSKIP("cannot make a device node here");
+    const QFileInfo before(path);
+
+    auto task = DownloadTask::create(job(), m_thread);
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    QElapsedTimer clock;
+    clock.start();
+    runTask(task->start(), 5s);
+    settle();
+    QVERIFY(clock.elapsed() < 2000);
+    QCOMPARE(recorder.text(), QStringLiteral("inQueue downloading failed"));
+    QVERIFY(m_server->requests().isEmpty());
+    const auto severe = logs.atLevel(Level::severe);
+    QCOMPARE(severe.size(), 1);
+    QVERIFY2(severe.first().message.contains(refusal), qPrintable(severe.first().message));
+    // Left in place, as it was.
+    const QFileInfo after(path);
+    QVERIFY(after.exists() || after.isSymLink());
+    QCOMPARE(after.isSymLink(), before.isSymLink());
+    QCOMPARE(after.isDir(), before.isDir());
+    if (kind == QLatin1String("link")) QCOMPARE(readAll(after.symLinkTarget()), QByteArray("not this download's"));
+
+    const QString other = m_dir.filePath(QStringLiteral("other %1.flac").arg(m_case));
+    auto next = DownloadTask::create(
+        DownloadJob{m_server->url(QStringLiteral("/file.bin")), other, DownloadType::goodie, nullptr, {}}, m_thread);
+    runTask(next->start(), 5s);
+    QCOMPARE(readAll(other), FileServer::makeContent(20000));
+  }
+
+  // A server that accepts the connection and never answers, or never ends
+  // its headers, is given up on after the stall time, for a fresh download
+  // as for the length asked before a resume; its connection is closed.
+  void silentServer_data() {
+    QTest::addColumn<QByteArray>("sent");  // what the server sends before falling silent
+    QTest::addColumn<bool>("resuming");
+    QTest::newRow("accepts, says nothing") << QByteArray() << false;
+    QTest::newRow("accepts, says nothing, resuming") << QByteArray() << true;
+    QTest::newRow("headers never end") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << false;
+    QTest::newRow("status line only") << QByteArray("HTTP/1.1 200 OK\r\n") << true;
+  }
+  void silentServer() {
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, resuming);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> open;
+    connect(&silent, &QTcpServer::newConnection, this, [&]() {
+      while (QTcpSocket* socket = silent.nextPendingConnection()) {
+        open << socket;
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, sent]() {
+          socket->readAll();
+          if (!sent.isEmpty() && !socket->property("answered").toBool()) {
+            socket->setProperty("answered", true);
+            socket->write(sent);
+          }
+        });
+      }
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/file.bin").arg(silent.serverPort());
+    auto task = DownloadTask::create(DownloadJob{url, m_savePath, DownloadType::cover, nullptr, {}}, m_thread);
+    if (resuming) {
+      QVERIFY(QDir().mkpath(QFileInfo(m_savePath).absolutePath()));
+      QVERIFY(writeAll(task->partialPath(), "kept"));
+    }
+    task->setStallTimeout(400ms);
+    StateRecorder recorder;
+    recorder.attach(*task);
+    LogCapture logs;
+    QElapsedTimer clock;
+    clock.start();
+    runTask(task->start(), 10s);
+    settle();
+    QVERIFY(clock.elapsed() >= 400);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(recorder.states.last(), DownloadState::failed);
+    QVERIFY(!open.isEmpty());
+    QVERIFY(!logs.withMessage(QStringLiteral("No data received for 0.4 seconds")).isEmpty());
+    // The connection is closed, and a partial file kept for the next attempt.
+    QTRY_VERIFY(std::all_of(open.begin(), open.end(),
+                            [](QTcpSocket* s) { return s->state() == QAbstractSocket::UnconnectedState; }));
+    if (resuming) QCOMPARE(readAll(task->partialPath()), QByteArray("kept"));
+    qDeleteAll(open);
+  }
+
+  // An absurd "Content-Length" on the answer itself is no size: progress
+  // knows no total, and nothing overflows. The server closes after the real
+  // body, so the download fails with what it had.
+  void absurdLengthIsUnknown() {
+    FileServer::Faults absurd;
+    absurd.lengthDelta = 9223372036854775000LL - 200000;
+    absurd.dripBytes = 20000;
+    absurd.dripIntervalMs = 20;
+    m_server->addFile(QStringLiteral("/file.bin"), FileServer::makeContent(200000), absurd);
+    auto task = DownloadTask::create(job(), m_thread);
+    QList<double> fractions;
+    QList<std::optional<qint64>> expected;
+    connect(task.get(), &DownloadTask::progressChanged, this, [&](double p) {
+      fractions << p;
+      expected << task->bytesExpected();
+    });
+    StateRecorder recorder;
+    recorder.attach(*task);
+    runTask(task->start());
+    settle();
+    QCOMPARE(recorder.states.last(), DownloadState::failed);
+    QVERIFY(!fractions.isEmpty());
+    for (const auto& e : expected) QCOMPARE(e, std::optional<qint64>());
+    for (const double p : fractions) QVERIFY(p >= 0 && p <= 1);
+    QCOMPARE(task->totalSize(), std::optional<qint64>());
+    QVERIFY(task->bytesReceived() > 0);
   }
 
   // A partial file kept after a failure is resumed by the next attempt.

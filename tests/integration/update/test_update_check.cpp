@@ -382,6 +382,51 @@ class TestUpdateCheck : public QObject {
     QVERIFY(test::realDownloadCompletes());
   }
 
+  // The package is downloaded only from an https or http address: any other
+  // installer address, even a signed one, is refused before a folder or file
+  // is made, and the failure says why.
+  void installerAddressRefused_data() {
+    QTest::addColumn<QString>("installer");
+    QTest::addColumn<QString>("reason");
+    const QString secret = m_dir.filePath(QStringLiteral("private.deb"));
+    QTest::newRow("local file") << QUrl::fromLocalFile(secret).toString() << "not \"file:\"";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/pkg/a.deb"
+                         << "not \"ftp:\"";
+    QTest::newRow("data") << "data:application/octet-stream;base64,AAAA"
+                          << "not \"data:\"";
+    QTest::newRow("relative") << "/pkg/zembra-downloader_2.0.0_amd64.deb"
+                              << "the address is relative";
+    QTest::newRow("empty") << ""
+                           << "the address is empty";
+  }
+  void installerAddressRefused() {
+    QFETCH(QString, installer);
+    QFETCH(QString, reason);
+    const QString secret = m_dir.filePath(QStringLiteral("private.deb"));
+    {
+      QFile f(secret);
+      QVERIFY(f.open(QIODevice::WriteOnly) && f.write(m_server->package) == m_server->package.size());
+    }
+    const Json manifest = parseJson(signedManifest(m_publisher, QStringLiteral("2.0.0"), installer, m_server->package));
+    UpdateOffer offer = readUpdateManifest(manifest);
+    readUpdateSignature(manifest, offer);
+    Registry registry;
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    QList<int> exits;
+    splash.exitApplication = [&](int status) { exits << status; };
+    QString error;
+    try {
+      test::runTask(splash.installUpdate(offer));
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("the update package could not be downloaded: ")), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(m_opener->opened.isEmpty());
+    QVERIFY(exits.isEmpty());
+    QCOMPARE(entriesUnder(temporaryFolder()), QStringList{});
+  }
+
   // The controller goes away (its route was removed) while the package is on
   // its way: the install stops there, opens nothing and leaves no file.
   void controllerDestroyedWhileInstalling() {

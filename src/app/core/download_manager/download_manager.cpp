@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace zd {
 
 namespace {
@@ -96,6 +98,11 @@ DownloadManager::TaskPtr DownloadManager::getTask(const QString& id) const {
     if (task->job().type == DownloadType::track && task->job().id == id) return task;
   }
   return nullptr;
+}
+
+bool DownloadManager::hasRunningJob(const std::function<bool(const DownloadJob&)>& which) const {
+  return std::any_of(m_activeTasks.begin(), m_activeTasks.end(),
+                     [&](const TaskPtr& t) { return t->isRunning() && which(t->job()); });
 }
 
 void DownloadManager::_startNextTasks() {

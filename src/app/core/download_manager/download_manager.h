@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace zd {
@@ -52,6 +53,8 @@ class DownloadManager : public QObject {
   bool allPaused() const { return m_allPaused; }
   // No job waits and no task runs.
   bool isIdle() const { return m_jobQueue.isEmpty() && m_activeTasks.isEmpty(); }
+  // A download of a job that `which` accepts is under way (its attempt runs).
+  bool hasRunningJob(const std::function<bool(const DownloadJob&)>& which) const;
 
   // Handed to every task started from now on.
   void setStallTimeout(std::chrono::milliseconds timeout) { m_stallTimeout = timeout; }

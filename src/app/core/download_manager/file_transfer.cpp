@@ -1,6 +1,8 @@
 #include "core/download_manager/file_transfer.h"
 
 #include "core/async.h"
+#include "core/download_manager/content_length.h"
+#include "core/download_manager/download_address.h"
 #include "core/logger.h"
 #include "core/network/retry_after.h"
 
@@ -16,6 +18,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -60,11 +68,52 @@ QString scrubUrls(QString text) {
 }
 
 std::optional<qint64> contentLength(const QNetworkReply& reply) {
-  if (!reply.hasRawHeader("content-length")) return std::nullopt;
-  bool ok = false;
-  const qint64 value = reply.rawHeader("content-length").trimmed().toLongLong(&ok);
-  if (!ok) return std::nullopt;
-  return value;
+  return parseContentLength(reply.rawHeader("content-length"));
+}
+
+// What is at a path, the last link not followed.
+enum class Entry { none, file, link, other };
+
+Entry entryAt(const QString& path) {
+  struct stat st {};
+  // A path that cannot be looked at fails where it is used, with the system's reason.
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return Entry::none;
+  if (S_ISREG(st.st_mode)) return Entry::file;
+  if (S_ISLNK(st.st_mode)) return Entry::link;
+  return Entry::other;
+}
+
+QString systemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Opens the partial file for writing without ever waiting on something that
+// is not a file: a named pipe or a device put in its place would block an
+// ordinary open until someone reads it, and with it every download. Never
+// through a link; emptied when `append` is false.
+bool openPartial(QFile& file, const QString& path, bool append, QString& error) {
+  const int fd = ::open(QFile::encodeName(path).constData(),
+                        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+  if (fd < 0) {
+    error = QStringLiteral("Cannot open %1: %2").arg(path, systemError(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = QStringLiteral("Cannot open %1: it is not a regular file").arg(path);
+    return false;
+  }
+  if ((!append && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = QStringLiteral("Cannot open %1: %2").arg(path, systemError(errno));
+    ::close(fd);
+    return false;
+  }
+  const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (append ? QIODevice::Append : QIODevice::NotOpen);
+  if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+    error = QStringLiteral("Cannot open %1: %2").arg(path, file.errorString());
+    ::close(fd);
+    return false;
+  }
+  return true;
 }
 
 // A full disk first shows as a short write with no error set; writing the
@@ -95,7 +144,10 @@ QNetworkRequest makeRequest(const QString& url) {
 }
 
 // Aborts a request that receives nothing for the stall time-out; every
-// arrival of data or headers starts the wait again.
+// arrival of data or headers starts the wait again. It runs from the moment
+// the request is made, so that a server that cannot be reached, one that
+// accepts the connection and never answers, and one that never ends its
+// headers are all given up on in that time too.
 class StallWatch {
  public:
   StallWatch(QNetworkReply* reply, std::chrono::milliseconds timeout) : m_timeout(timeout) {
@@ -189,6 +241,14 @@ QCoro::Task<> FileTransfer::run(Attempt attempt) {
   m_retryAfterMs = 0;
   m_retryAfterStatus = 0;
 
+  // Before any request and any file: what may not be downloaded, or not
+  // written where it should go, is refused and nothing is touched.
+  if (const QString refusal = refusalReason(); !refusal.isEmpty()) {
+    handleFailure(Outcome::refused, refusal, *m_cancelToken);
+    Q_EMIT attemptEnded();
+    co_return;
+  }
+
   LaterPtr<QNetworkAccessManager> own;
   QNetworkAccessManager* network = attempt.network;
   if (!network) {
@@ -206,7 +266,7 @@ QCoro::Task<> FileTransfer::runAttempt(QNetworkAccessManager& network) {
   const QString partial = partialPath();
   QString error;
 
-  if (QFileInfo::exists(partial)) {
+  if (entryAt(partial) == Entry::file) {
     const qint64 have = QFileInfo(partial).size();
     Outcome outcome = Outcome::completed;
     const auto total = co_await headContentLength(network, outcome, error);
@@ -249,6 +309,20 @@ QCoro::Task<> FileTransfer::runAttempt(QNetworkAccessManager& network) {
   }
   checkFinishedSize();
   report(DownloadState::finished);
+}
+
+QString FileTransfer::refusalReason() const {
+  const QString problem = downloadAddressProblem(m_url);
+  if (!problem.isEmpty()) return m_savePath + QStringLiteral(" is not downloaded: ") + problem;
+  // Only a file of this download's own is written, resumed or replaced; a
+  // link at the final path is replaced, never written through.
+  const QString partial = partialPath();
+  const Entry partialEntry = entryAt(partial);
+  if (partialEntry == Entry::link || partialEntry == Entry::other)
+    return m_savePath + QStringLiteral(" is not downloaded: ") + partial + QStringLiteral(" is not a regular file");
+  if (entryAt(m_savePath) == Entry::other)
+    return m_savePath + QStringLiteral(" is not downloaded: something other than a file is in its place");
+  return {};
 }
 
 void FileTransfer::setTotalSize(std::optional<qint64> size) {
@@ -330,12 +404,8 @@ QCoro::Task<FileTransfer::Outcome> FileTransfer::transfer(QNetworkAccessManager&
       co_return Outcome::otherError;
     }
   }
-  QFile file(partial);
-  const auto mode = QIODevice::WriteOnly | QIODevice::Unbuffered | (resuming ? QIODevice::Append : QIODevice::Truncate);
-  if (!file.open(mode)) {
-    error = QStringLiteral("Cannot open %1: %2").arg(partial, file.errorString());
-    co_return Outcome::otherError;
-  }
+  QFile file;
+  if (!openPartial(file, partial, resuming, error)) co_return Outcome::otherError;
 
   QNetworkRequest request = makeRequest(m_url);
   if (resuming) {
@@ -515,6 +585,11 @@ void FileTransfer::handleFailure(Outcome outcome, const QString& error, const Ca
       deleteFile(partialPath());
       report(DownloadState::failed);
       break;
+    case Outcome::refused:
+      // Nothing was requested and no file touched: what is in place stays.
+      log().severe(error, LogError{QStringLiteral("DownloadRefused"), error, {}});
+      report(DownloadState::failed);
+      break;
   }
 }
 
@@ -532,8 +607,9 @@ void FileTransfer::cancel() {
 }
 
 void FileTransfer::deleteFile(const QString& path) {
+  // Only a file: whatever else stands in its place is not this download's.
+  if (entryAt(path) != Entry::file) return;
   QFile file(path);
-  if (!file.exists()) return;
   if (!file.remove()) {
     const QString text = QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString());
     log().severe(text, LogError{QStringLiteral("FileSystemError"), text, {}});

@@ -76,7 +76,7 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
  private:
   FileTransfer(QString url, QString savePath);
 
-  enum class Outcome { completed, canceled, httpError, otherError, retryLater };
+  enum class Outcome { completed, canceled, httpError, otherError, retryLater, refused };
 
   void report(DownloadState state) { Q_EMIT reported(state); }
   void publishProgress(qint64 received, std::optional<qint64> expected, bool force);
@@ -87,6 +87,9 @@ class FileTransfer : public QObject, public std::enable_shared_from_this<FileTra
                                                        QString& error);
   QCoro::Task<Outcome> transfer(QNetworkAccessManager& network, std::optional<qint64> resumeFrom, QString& error);
   void handleFailure(Outcome outcome, const QString& error, const CancelToken& token);
+  // Why this download may not run at all (its address, or what stands at its
+  // paths); empty when it may.
+  QString refusalReason() const;
   bool finishFile(QString& error);
   void checkFinishedSize();
   void deleteFile(const QString& path);

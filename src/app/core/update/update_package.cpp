@@ -1,5 +1,6 @@
 #include "core/update/update_package.h"
 
+#include "core/download_manager/download_address.h"
 #include "core/network/http.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,11 @@ QString UpdatePackage::folder() const { return m_folder; }
 QString UpdatePackage::error() const { return m_error; }
 
 QCoro::Task<bool> UpdatePackage::download(QUrl url) {
+  // Refused before any folder or file is made.
+  if (const QString problem = downloadAddressProblem(url.toString()); !problem.isEmpty()) {
+    m_error = QStringLiteral("the update package could not be downloaded: ") + problem;
+    co_return false;
+  }
   then([](State& s) {
     // A folder made afresh under a name nobody could guess, open to this
     // user only; in it, a file that did not exist, never through a link.

@@ -1,6 +1,7 @@
 // Covers and goodies of DownloadServiceImpl: which files are queued, from
 // which address, under which path.
 
+#include "core/download_manager/download_address.h"
 #include "core/file_work.h"
 #include "core/logger.h"
 #include "core/naming/naming.h"
@@ -9,6 +10,8 @@
 
 #include <QDir>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace zd {
 
@@ -28,16 +31,26 @@ QCoro::Task<> DownloadServiceImpl::downloadGoodies(AlbumModelPtr album) {
   if (album->goodies.isEmpty() || !goodiesDownloadOn()) co_return;
   const std::optional<QString> folder = album->goodiesFolder();
   if (!folder) co_return;
+  for (const GoodieModelPtr& goodie : album->goodies) {
+    if (goodie->url && goodie->url->startsWith(QLatin1String("//static")))
+      goodie->url = QStringLiteral("https:") + *goodie->url;
+  }
+  // The folder is made for extras that will be downloaded; one whose address
+  // is refused fails its job at once and needs none.
+  const bool anyAccepted = std::any_of(album->goodies.begin(), album->goodies.end(), [](const GoodieModelPtr& g) {
+    return g->url && downloadAddressProblem(*g->url).isEmpty();
+  });
   QPointer<DownloadServiceImpl> self(this);
-  const auto making = [path = *folder]() { QDir().mkpath(path); };
-  co_await runFileWork(making);
-  if (!self) co_return;
+  if (anyAccepted) {
+    const auto making = [path = *folder]() { QDir().mkpath(path); };
+    co_await runFileWork(making);
+    if (!self) co_return;
+  }
 
   QSet<QString> taken;
   for (const GoodieModelPtr& goodie : album->goodies) {
     if (!goodie->url) continue;
     const QString name = fileNames::goodieFileName(*goodie);
-    if (goodie->url->startsWith(QLatin1String("//static"))) goodie->url = QStringLiteral("https:") + *goodie->url;
     // Two extras with one name must not share a partial file.
     const QString distinct = fileNames::distinctFileName(name, taken);
     if (distinct != name) {

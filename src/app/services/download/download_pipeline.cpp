@@ -3,6 +3,7 @@
 // and the album state derived from all of it.
 
 #include "core/async.h"
+#include "core/download_manager/download_address.h"
 #include "core/file_copy.h"
 #include "core/file_work.h"
 #include "core/logger.h"
@@ -27,6 +28,9 @@
 namespace zd {
 
 namespace {
+// How often tagging looks whether the album's cover has arrived.
+constexpr std::chrono::milliseconds kCoverPoll{200};
+
 std::optional<QString> directoryTemplate(const Settings* s) { return s ? s->directoryStructure : std::nullopt; }
 
 bool isTerminal(DownloadState s) {
@@ -39,8 +43,9 @@ qint64 fileSize(const QString& path) { return QFileInfo(path).size(); }
 // as downloaded and the tracks before conversion, with their partial files.
 QStringList downloadedFiles(const AlbumModel& album) {
   QStringList files;
+  // A cover that failed leaves its partial file (covers are not tried again).
   for (const auto& path : {album.coverTmpPath(), album.originalCoverTmpPath()}) {
-    if (path) files << *path;
+    if (path) files << *path << *path + QStringLiteral(".partial");
   }
   for (const auto& track : album.tracks) {
     if (const auto path = track->downloadFullPath()) files << *path << *path + QStringLiteral(".partial");
@@ -149,7 +154,11 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
       s ? s->fileStructure.value_or(Settings::kDefaultFileStructure) : Settings::kDefaultFileStructure;
   const QString fileName = getTrackFilename(fileTemplate, *album, *track);
   const std::optional<QString> dirs = directoryTemplate(s);
-  const QString trackFolder = co_await getDestinationFolderPath(dirs, *album, track.get());
+  // An address that will not be downloaded fails its job at once: no folder
+  // is made for it (the album's own folders exist already).
+  const bool refused = !downloadAddressProblem(*track->downloadUrl).isEmpty();
+  std::optional<QString> trackFolder = track->outputFolder;
+  if (!refused) trackFolder = co_await getDestinationFolderPath(dirs, *album, track.get());
   const QString downloadFolder = co_await getDownloadFolderPath(dirs, *album);
   if (!self) co_return false;
 
@@ -439,12 +448,44 @@ QCoro::Task<bool> DownloadServiceImpl::writeTags(AlbumModelPtr album, TrackModel
     co_return false;
   }
   QPointer<DownloadServiceImpl> self(this);
+  const std::optional<QString> cover = co_await _coverForTags(album);
+  if (!self) co_return false;
   if (TagManagerService* tagger = tagManager()) {
     // The tagger's own failure is logged there and does not fail the track.
-    co_await tagger->writeTags(outputPath, album->coverTmpPath(), values);
+    co_await tagger->writeTags(outputPath, cover, values);
   }
   if (self) _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Done"));
   co_return true;
+}
+
+QCoro::Task<std::optional<QString>> DownloadServiceImpl::_coverForTags(AlbumModelPtr album) {
+  QPointer<DownloadServiceImpl> self(this);
+  const std::optional<QString> cover = album->coverTmpPath();
+  if (!cover) co_return std::nullopt;
+  // A slow cover server may still be sending it: a download of it under way
+  // ends, one way or the other (the stall watch sees to that), before the
+  // tracks use it. A cover not started, or paused, is not waited for.
+  const AlbumModel* raw = album.get();
+  const auto coverComing = [raw](const DownloadJob& job) {
+    return job.type == DownloadType::cover && job.album.get() == raw;
+  };
+  while (!m_manager->allPaused() && m_manager->hasRunningJob(coverComing)) {
+    // A timer of its own, not a signal of the service's: the wait ends even
+    // when the service goes away meanwhile.
+    co_await QCoro::sleepFor(kCoverPoll);
+    if (!self) co_return std::nullopt;
+  }
+  const auto looking = [path = *cover]() { return QFileInfo(path).isFile(); };
+  const bool present = co_await runFileWork(looking);
+  if (!self) co_return std::nullopt;
+  if (present) co_return cover;
+  // The tracks are tagged all the same, without a picture; said once per album.
+  if (!m_coverMissingLogged.contains(album->id)) {
+    m_coverMissingLogged.insert(album->id);
+    m_log.warning(QStringLiteral("The cover of \"%1\" could not be downloaded: its tracks are tagged without it")
+                      .arg(album->title));
+  }
+  co_return std::nullopt;
 }
 
 void DownloadServiceImpl::_startRefreshAlbumState(const AlbumModelPtr& album) {

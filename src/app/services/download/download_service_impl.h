@@ -142,6 +142,9 @@ class DownloadServiceImpl : public DownloadService {
   void _startRefreshAlbumState(const AlbumModelPtr& album);
   void _reportStep(const TrackModel& track, const QString& step, const QString& status);
   TrackModelPtr _trackOfJob(const AlbumModel& album, const DownloadJob& job) const;
+  // The album's cover for tagging, once its download has ended; nothing when
+  // there is none (logged once per album when it could not be downloaded).
+  QCoro::Task<std::optional<QString>> _coverForTags(AlbumModelPtr album);
   QString _trackFilename(const AlbumModel& album, const TrackModel& track) const;
 
   QCoro::Task<> _findDownloadedTracks(AlbumModelPtr album, QString baseFolder);
@@ -192,6 +195,8 @@ class DownloadServiceImpl : public DownloadService {
   std::optional<QString> m_albumDoneCommand;
   // Albums started in this run and not finished yet: the command runs once each finishes.
   QSet<QString> m_albumsUnderWay;
+  // Albums whose missing cover was logged in this run.
+  QSet<QString> m_coverMissingLogged;
 };
 
 }  // namespace zd

@@ -1,5 +1,6 @@
 #include "services/download/transfer_progress.h"
 
+#include "core/download_manager/content_length.h"
 #include "core/download_manager/download_task.h"
 #include "services/download/album_list_model.h"
 
@@ -11,10 +12,11 @@ AlbumTransfer albumTransfer(const AlbumModel& album) {
   AlbumTransfer t;
   int sized = 0;
   int unsized = 0;
+  // Held at the largest value rather than wrapping round: sizes come from servers.
   for (const TrackModelPtr& track : album.tracks) {
-    t.received += track->bytesReceived;
-    if (track->bytesTotal) {
-      t.total += *track->bytesTotal;
+    t.received = saturatingAdd(t.received, std::max<qint64>(track->bytesReceived, 0));
+    if (track->bytesTotal && *track->bytesTotal >= 0) {
+      t.total = saturatingAdd(t.total, *track->bytesTotal);
       ++sized;
     } else if (track->currentState != ProductState::finished && track->currentState != ProductState::canceled) {
       // Still to come in this run (tracks finished in an earlier run do not count).
@@ -22,7 +24,9 @@ AlbumTransfer albumTransfer(const AlbumModel& album) {
     }
   }
   if (unsized > 0 && sized > 0) {
-    t.total += t.total / sized * unsized;
+    qint64 estimate = 0;
+    if (__builtin_mul_overflow(t.total / sized, qint64(unsized), &estimate)) estimate = t.total;
+    t.total = saturatingAdd(t.total, estimate);
     t.totalIsEstimate = true;
   }
   return t;
