@@ -175,7 +175,8 @@ class TestRequestLimits : public QObject {
         // The package is written to a file as it comes, bounded by its signed size.
         if (QLatin1String(kind) == QLatin1String("update package") && failure == tooLarge)
           failure = QStringLiteral("the package is larger than its signed size");
-        QTest::addRow("%s: %s", kind, fault.name) << kind << int(fault.mode) << fault.scheme << failure;
+        const QByteArray row = QByteArray(kind) + ": " + fault.name;
+        QTest::newRow(row.constData()) << kind << int(fault.mode) << fault.scheme << failure;
       }
     }
   }

@@ -90,11 +90,6 @@ QCoro::Task<StoreApiClient::Response> StoreApiClient::_get(QUrl url, bool accept
   if (globals().userAgent) request.setHeader(QNetworkRequest::UserAgentHeader, *globals().userAgent);
   const http::Response answer = co_await http::get(request, options);
 
-  if (!answer.timedOutWhile.isEmpty()) {
-    recordResponse(url, 0, {});
-    throw HttpError(
-        0, QStringLiteral("Store request to %1 timed out while %2").arg(safeAddress(url), answer.timedOutWhile));
-  }
   if (!answer.hasStatus()) {
     recordResponse(url, 0, {});
     throw HttpError(
