@@ -3,14 +3,15 @@
 # the main build (tests/fuzz/replay, g++).
 set(ZD_FUZZ_TARGETS
   pull_reader dump_json store_answers link naming stored_files update tag_values autostart flac_check
-  content_length)
+  content_length retry_after)
 
 # Application sources compiled into the libFuzzer build, instrumented. The
 # replay links the App library instead, which holds all of them.
 set(ZD_FUZZ_APP_SOURCES
   core/json.cpp core/json_pull_reader.cpp core/json_literal_decoder.cpp core/key_value_store.cpp
   core/logger.cpp core/terminal_text.cpp core/globals.cpp core/semver.cpp core/link_token.cpp
-  core/file_work.cpp core/async.cpp core/config.cpp core/network/http.cpp core/error_reporting/error_reporter.cpp
+  core/file_work.cpp core/async.cpp core/config.cpp core/network/http.cpp core/network/retry_after.cpp
+  core/error_reporting/error_reporter.cpp
   core/naming/naming.cpp core/naming/output_folders.cpp core/theme/theme_mode.cpp core/units_text.cpp
   core/update/update_signature.cpp core/download_manager/content_length.cpp
   model/album_model.cpp model/model_naming.cpp model/audio_format.cpp model/goodie_model.cpp model/model_paths.cpp

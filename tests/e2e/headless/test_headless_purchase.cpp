@@ -2,6 +2,7 @@
 // file server on 127.0.0.1, real ffmpeg and the real tagger, read back by ffprobe.
 #include "fake_store.h"
 #include "file_server.h"
+#include "hung_server.h"
 #include "slow_share.h"
 #include "store_fixtures.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +59,7 @@ class TestHeadlessPurchase : public QObject {
   // destroyed with keep-alive connections open).
   std::unique_ptr<FakeStore> m_store;
   std::unique_ptr<FileServer> m_files;
+  QString m_updateUrl;  // the update server, when not the store
   std::unique_ptr<QTemporaryDir> m_home;
 
   QString fileBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_files->port()); }
@@ -97,7 +100,7 @@ class TestHeadlessPurchase : public QObject {
     e.insert("ZEMBRA_ERROR_DSN", QString());
     e.insert("ZEMBRA_ANALYTICS_TOKEN", QString());
     e.insert("ZEMBRA_STORE_API", m_store->apiBase());
-    e.insert("ZEMBRA_UPDATE_URL", m_store->baseUrl().toString());
+    e.insert("ZEMBRA_UPDATE_URL", m_updateUrl.isEmpty() ? m_store->baseUrl().toString() : m_updateUrl);
     e.remove("QT_QPA_PLATFORM");  // headless needs none
     return e;
   }
@@ -245,6 +248,29 @@ class TestHeadlessPurchase : public QObject {
     QCOMPARE(filesUnder(music), expected);
     QVERIFY(dirsNamed(music, "original").isEmpty());
     QCOMPARE(filesUnder(share.sourcePath()).size(), expected.size());
+  }
+
+  // An update server that accepts the connection and never answers (a
+  // captive portal, a hung proxy), or stops after its headers, holds
+  // nothing: the purchase is downloaded at once, long before the update
+  // request's own time limit, and the run ends without waiting for it.
+  void hungUpdateServerHoldsNothing_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("never answers") << int(HungServer::Mode::silent);
+    QTest::newRow("stops after the headers") << int(HungServer::Mode::headersThenStall);
+  }
+  void hungUpdateServerHoldsNothing() {
+    QFETCH(int, mode);
+    HungServer update{HungServer::Mode(mode)};
+    m_updateUrl = update.origin();
+    const auto restore = qScopeGuard([this] { m_updateUrl.clear(); });
+    const Result r = run({"--headless", "--format", "FLAC", "--dest", dest(), "zmb:cd-purchase"}, {}, 30000);
+    QVERIFY2(r.code == 0, qPrintable(r.err.right(3000)));
+    const QString album = dest() + "/Orchestre de Chambre, Claire Dumont/Album 2";
+    QCOMPARE(r.out, "finished\tAlbum 2\t" + album + "/\n");
+    QCOMPARE(filesUnder(dest(), "*.flac").size(), 2);
+    QVERIFY(filesUnder(m_home->path(), "*.partial").isEmpty());
+    QCOMPARE(update.connectionsSeen(), 1);
   }
 
   // Stored values that cannot be read are kept aside; the run starts with

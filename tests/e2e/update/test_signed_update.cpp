@@ -6,13 +6,11 @@
 #include "common/qt_plugins.h"
 #include "core/config.h"
 #include "core/logger.h"
-#include "core/registry.h"
 #include "core/semver.h"
 #include "core/ui/terminal_dialogs.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
-#include "services/startup/startup_service.h"
-#include "views/splash/splash_controller.h"
+#include "views/splash/update_check.h"
 
 #include "coro_test.h"
 #include "file_server.h"
@@ -172,12 +170,11 @@ class TestSignedUpdate : public QObject {
       QVERIFY(run(m_scripts + QStringLiteral("/sign-update"), {m_key, m_package, config::appVersion()}));
     }
 
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     QList<int> exits;
-    splash.exitApplication = [&](int status) { exits << status; };
+    check.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
-    test::runTask(splash.checkUpdates(), std::chrono::seconds(60));
+    test::runTask(check.checkUpdates(), std::chrono::seconds(60));
 
     const QString published = changed == QStringLiteral("version") ? config::appVersion() : nextVersion();
     QVERIFY(!logs.withMessage(QStringLiteral("Online version found, v%1. Installed version : v%2.")

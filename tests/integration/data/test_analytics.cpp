@@ -90,7 +90,9 @@ class TestAnalytics : public QObject {
     QVERIFY(p["appVersion"] == "1.0.0");
     QVERIFY(p["displayMode"] == "ThemeMode.dark");
     QVERIFY(p["defaultFormat"] == "MP3 320");
-    QVERIFY(p["storageLocation"] == "/home/u/Music");
+    // Whether the folder is the default one, never its path (it names the user).
+    QVERIFY(p["storageLocation"] == "custom");
+    QVERIFY(!request.body.contains("/home/u"));
     QVERIFY(p["simultaneousDownload"].is_number_integer() && p["simultaneousDownload"] == 3);
     QVERIFY(p["coverDownload"] == false && p["goodiesDownload"] == true);
     QVERIFY(p["token"] == kToken.toStdString());
@@ -245,11 +247,28 @@ class TestAnalytics : public QObject {
     runTask(database.getSettings());  // the first launch saves once
     database.appSettings().setSimultaneousDownload(5);
     QVERIFY(waitUntil([&] { return events().size() == 2 && idle(*analytics); }));
-    const auto all = events();
+    auto all = events();
     const Json& p = all.last().at("properties");
     QVERIFY(all.last().at("event") == "DownloaderApp Settings");
     QVERIFY(p["simultaneousDownload"].is_number_integer() && p["simultaneousDownload"] == 5);
     QVERIFY(p["language"] == "fr");
+    // The first launch's folder is the default; another one is "custom", and
+    // neither path leaves the machine.
+    QVERIFY(all.first().at("properties")["storageLocation"] == "default");
+    QVERIFY(p["storageLocation"] == "default");
+    const QString downloads = database.appSettings().storageLocation();
+    const QString music = dir.filePath(QStringLiteral("My Music"));
+    database.appSettings().setStorageLocation(music);
+    QVERIFY(waitUntil([&] { return events().size() == 3 && idle(*analytics); }));
+    all = events();
+    QVERIFY(all.last().at("properties")["storageLocation"] == "custom");
+    database.appSettings().setStorageLocation(downloads + QLatin1Char('/'));
+    QVERIFY(waitUntil([&] { return events().size() == 4 && idle(*analytics); }));
+    QVERIFY(events().last().at("properties")["storageLocation"] == "default");
+    for (const auto& r : endpoint->requestsTo("/track")) {
+      QVERIFY(!r.body.contains(music.toUtf8()));
+      QVERIFY(!r.body.contains(downloads.toUtf8()));
+    }
   }
 };
 

@@ -228,11 +228,16 @@ class TestStoreApiClient : public QObject {
   void networkFailureIsRaised_data() {
     QTest::addColumn<QString>("apiBase");  // "closed": a refused port on 127.0.0.1
     QTest::addColumn<QString>("why");
-    QTest::newRow("refused port") << "closed" << "Connection refused";
-    QTest::newRow("empty address") << "" << "Protocol \"\" is unknown";
-    QTest::newRow("unknown scheme") << "ftp://x/v4" << "Protocol \"ftp\" is unknown";
-    QTest::newRow("malformed address") << "notaurl" << "Protocol \"\" is unknown";
-    QTest::newRow("unknown host") << "http://zembra-test.invalid/v4" << "zembra-test.invalid not found";
+    QTest::newRow("refused port") << "closed"
+                                  << "Connection refused";
+    QTest::newRow("empty address") << ""
+                                   << "Protocol \"\" is unknown";
+    QTest::newRow("unknown scheme") << "ftp://x/v4"
+                                    << "Protocol \"ftp\" is unknown";
+    QTest::newRow("malformed address") << "notaurl"
+                                       << "Protocol \"\" is unknown";
+    QTest::newRow("unknown host") << "http://zembra-test.invalid/v4"
+                                  << "zembra-test.invalid not found";
   }
   void networkFailureIsRaised() {
     QFETCH(QString, apiBase);
@@ -256,7 +261,8 @@ class TestStoreApiClient : public QObject {
 
   void silentServerTimesOut() {
     store->stall("/v4/downloader/info?");
-    client->setInfoTimeouts({std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
+    client->setInfoLimits(
+        {std::chrono::milliseconds(2000), std::chrono::milliseconds(300), StoreApiClient::kInfoLimits.maxBody});
     QElapsedTimer clock;
     clock.start();
     try {

@@ -5,19 +5,25 @@
 #include "platform/url_opener.h"
 #include "services/startup/startup_service.h"
 #include "views/splash/splash_controller.h"
+#include "views/splash/update_check.h"
 
+#include "core/network/http.h"
 #include "coro_test.h"
 #include "fake_plugins.h"
+#include "hung_server.h"
 #include "log_capture.h"
 #include "real_download.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -232,10 +238,9 @@ class TestUpdateCheck : public QObject {
     server.manifest = manifest;
     server.manifestStatus = static_cast<QHttpServerResponse::StatusCode>(status);
     m_pkg->info.version = installed;
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     test::LogCapture logs;
-    test::runTask(splash.checkUpdates());
+    test::runTask(check.checkUpdates());
     QCOMPARE(m_dialogs->updateOffers, offered ? 1 : 0);
     if (!logLine.isEmpty()) QVERIFY2(!logs.withMessage(logLine).isEmpty(), qPrintable(logLine));
     QCOMPARE(server.cacheControl, QByteArray("no-cache"));
@@ -273,12 +278,11 @@ class TestUpdateCheck : public QObject {
     QVERIFY(QFile::link(victim, planted));
 
     m_dialogs->accept = true;
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     QList<int> exits;
-    splash.exitApplication = [&](int status) { exits << status; };
+    check.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
-    test::runTask(splash.checkUpdates());
+    test::runTask(check.checkUpdates());
     QCOMPARE(m_dialogs->updateOffers, 1);
     QCOMPARE(QFileInfo(victim).size(), 0);
     if (rejection.isEmpty()) {
@@ -308,10 +312,9 @@ class TestUpdateCheck : public QObject {
   // itself; another user cannot even enter the folder): it is not opened.
   void packageSwappedAfterTheCheckIsNotOpened() {
     UpdateServer& server = *m_server;
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     QList<int> exits;
-    splash.exitApplication = [&](int status) { exits << status; };
+    check.exitApplication = [&](int status) { exits << status; };
     QString swapped;
     const int listener = rootLogger::addListener([&](const LogRecord& record) {
       if (record.message != QLatin1String("Update package checked")) return;
@@ -324,7 +327,7 @@ class TestUpdateCheck : public QObject {
       ::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(swapped).constData());
     });
     test::LogCapture logs;
-    test::runTask(splash.installUpdate(offerFor(QStringLiteral("2.0.0"))));
+    test::runTask(check.installUpdate(offerFor(QStringLiteral("2.0.0"))));
     rootLogger::removeListener(listener);
     QVERIFY(!swapped.isEmpty());
     QVERIFY(m_opener->opened.isEmpty());
@@ -336,12 +339,11 @@ class TestUpdateCheck : public QObject {
   // installUpdate itself refuses a version that is not newer, whoever calls it.
   void installRefusesAVersionNotNewer() {
     m_pkg->info.version = QStringLiteral("2.0.0");
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     QList<int> exits;
-    splash.exitApplication = [&](int status) { exits << status; };
+    check.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
-    test::runTask(splash.installUpdate(offerFor(QStringLiteral("2.0.0"))));
+    test::runTask(check.installUpdate(offerFor(QStringLiteral("2.0.0"))));
     QVERIFY(m_opener->opened.isEmpty());
     QVERIFY(exits.isEmpty());
     QCOMPARE(
@@ -370,10 +372,9 @@ class TestUpdateCheck : public QObject {
     QFETCH(QString, logged);
     const QByteArray serverOrigin = qgetenv("ZEMBRA_UPDATE_URL");
     qputenv("ZEMBRA_UPDATE_URL", origin.toUtf8());
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     test::LogCapture logs;
-    test::runTask(splash.checkUpdates());
+    test::runTask(check.checkUpdates());
     qputenv("ZEMBRA_UPDATE_URL", serverOrigin);
     QCOMPARE(m_dialogs->updateOffers, 0);
     const auto lines = logs.withMessage(logged);
@@ -410,13 +411,12 @@ class TestUpdateCheck : public QObject {
     const Json manifest = parseJson(signedManifest(m_publisher, QStringLiteral("2.0.0"), installer, m_server->package));
     UpdateOffer offer = readUpdateManifest(manifest);
     readUpdateSignature(manifest, offer);
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     QList<int> exits;
-    splash.exitApplication = [&](int status) { exits << status; };
+    check.exitApplication = [&](int status) { exits << status; };
     QString error;
     try {
-      test::runTask(splash.installUpdate(offer));
+      test::runTask(check.installUpdate(offer));
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
     }
@@ -427,16 +427,14 @@ class TestUpdateCheck : public QObject {
     QCOMPARE(entriesUnder(temporaryFolder()), QStringList{});
   }
 
-  // The controller goes away (its route was removed) while the package is on
-  // its way: the install stops there, opens nothing and leaves no file.
-  void controllerDestroyedWhileInstalling() {
-    Registry registry;
-    auto splash = std::make_unique<SplashController>(
-        [&registry]() -> StartupService& { return registry.find<StartupService>(); });
+  // The check goes away (the application ends) while the package is on its
+  // way: the install stops there, opens nothing and leaves no file.
+  void checkDestroyedWhileInstalling() {
+    auto check = std::make_unique<UpdateCheck>();
     QList<int> exits;
-    splash->exitApplication = [&](int status) { exits << status; };
-    auto install = splash->installUpdate(offerFor(QStringLiteral("2.0.0")));
-    splash.reset();
+    check->exitApplication = [&](int status) { exits << status; };
+    auto install = check->installUpdate(offerFor(QStringLiteral("2.0.0")));
+    check.reset();
     test::runTask(std::move(install));
     QVERIFY(m_opener->opened.isEmpty());
     QVERIFY(exits.isEmpty());
@@ -446,37 +444,93 @@ class TestUpdateCheck : public QObject {
 
   void appVersionFallsBackTo100() {
     m_pkg->info.version = QStringLiteral("not-a-version");
-    Registry registry;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    UpdateCheck check;
     test::LogCapture logs;
-    const SemVer v = test::runTask(splash.getAppVersion());
+    const SemVer v = test::runTask(check.getAppVersion());
     QCOMPARE(v.toString(), QStringLiteral("1.0.0"));
     QCOMPARE(logs.withMessage(QStringLiteral("Error getting app version: ")).size(), 1);
   }
 
-  // The whole sequence: start-up service, update check, user agent, home.
+  // The whole sequence: start-up service, user agent, home. The update check
+  // runs beside it: an update server that never answers, or stops in the
+  // middle, holds nothing, and the check gives up on its own.
+  void sequenceEndsAtHomeOrWith69_data() {
+    QTest::addColumn<QString>("updateServer");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("checkEnds");
+    for (const bool ok : {true, false}) {
+      const char* outcome = ok ? "home" : "69";
+      QTest::addRow("%s, manifest not found", outcome) << "not found" << ok << "Unable to download updates.json.";
+      QTest::addRow("%s, update server never answers", outcome)
+          << "never answers" << ok << "timed out while waiting for the answer";
+      QTest::addRow("%s, update server stops after the headers", outcome)
+          << "headers, then silence" << ok << "timed out while waiting for the answer";
+    }
+  }
   void sequenceEndsAtHomeOrWith69() {
-    UpdateServer& server = *m_server;
-    server.manifestStatus = QHttpServerResponse::StatusCode::NotFound;
+    QFETCH(QString, updateServer);
+    QFETCH(bool, ok);
+    QFETCH(QString, checkEnds);
+    m_server->manifestStatus = QHttpServerResponse::StatusCode::NotFound;
+    const QByteArray serverOrigin = qgetenv("ZEMBRA_UPDATE_URL");
+    std::unique_ptr<test::HungServer> hung;
+    if (updateServer != QLatin1String("not found")) {
+      hung = std::make_unique<test::HungServer>(updateServer == QLatin1String("never answers")
+                                                    ? test::HungServer::Mode::silent
+                                                    : test::HungServer::Mode::headersThenStall);
+      qputenv("ZEMBRA_UPDATE_URL", hung->origin().toUtf8());
+    }
+    const auto restore = qScopeGuard([&] {
+      qputenv("ZEMBRA_UPDATE_URL", serverOrigin);
+      http::setDefaultLimits(http::kDefaultLimits);
+    });
+    http::setDefaultLimits({std::chrono::seconds(1), std::chrono::seconds(1), http::kDefaultLimits.maxBody});
     Registry registry;
     registry.lazyPut<StartupService, FakeStartup>();
-    for (const bool ok : {true, false}) {
-      FakeStartup::result = ok;
-      SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
-      bool home = false;
-      QList<int> exits;
-      splash.goHome = [&] { home = true; };
-      splash.exitApplication = [&](int status) { exits << status; };
-      globals().userAgent.reset();
-      test::runTask(splash.startupCheck());
-      QCOMPARE(home, ok);
-      QCOMPARE(splash.isRunning(), !ok);
-      QCOMPARE(exits, ok ? QList<int>{} : QList<int>{69});
-      QCOMPARE(m_dialogs->connectionErrors, ok ? 0 : 1);
-      if (ok)
-        QCOMPARE(*globals().userAgent,
-                 QStringLiteral("ZembraDownloader/1.9.9 (linux, Debian GNU/Linux 12 (bookworm))"));
+    FakeStartup::result = ok;
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    bool home = false;
+    QList<int> exits;
+    splash.goHome = [&] { home = true; };
+    splash.exitApplication = [&](int status) { exits << status; };
+    globals().userAgent.reset();
+    test::LogCapture logs;
+    QElapsedTimer clock;
+    clock.start();
+    test::runTask(splash.startupCheck());
+    // Well within the update request's limits: nothing waited for it.
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(home, ok);
+    QCOMPARE(splash.isRunning(), !ok);
+    QCOMPARE(exits, ok ? QList<int>{} : QList<int>{69});
+    QCOMPARE(m_dialogs->connectionErrors, ok ? 0 : 1);
+    if (!ok) {
+      QVERIFY(!splash.updateCheck());
+      return;
     }
+    QCOMPARE(*globals().userAgent, QStringLiteral("ZembraDownloader/1.9.9 (linux, Debian GNU/Linux 12 (bookworm))"));
+    // The check finishes (or gives up) beside, and goes.
+    QPointer<UpdateCheck> check = splash.updateCheck();
+    QVERIFY(test::waitUntil([&] { return check.isNull(); }, std::chrono::seconds(5)));
+    QCOMPARE(logs.withMessage(checkEnds).size(), 1);
+    QCOMPARE(m_dialogs->updateOffers, 0);
+    if (hung) QCOMPARE(hung->connectionsSeen(), 1);
+  }
+
+  // An offer found after the home screen came still reaches the user.
+  void offerComesAfterHome() {
+    UpdateServer& server = *m_server;
+    server.manifest = signedManifest(m_publisher, QStringLiteral("2.0.0"), server.installer(), server.package);
+    Registry registry;
+    registry.lazyPut<StartupService, FakeStartup>();
+    FakeStartup::result = true;
+    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    bool home = false;
+    splash.goHome = [&] { home = true; };
+    test::runTask(splash.startupCheck());
+    QVERIFY(home);
+    QCOMPARE(m_dialogs->updateOffers, 0);
+    QVERIFY(test::waitUntil([&] { return m_dialogs->updateOffers == 1; }));
   }
 };
 

@@ -1,18 +1,22 @@
 #include "fake_plugins.h"
 #include "fake_store.h"
+#include "hung_server.h"
 #include "store_fixtures.h"
 #include "ui_harness.h"
 
 #include "core/globals.h"
+#include "core/network/http.h"
 #include "core/registry.h"
 #include "my_app.h"
 #include "services/download/download_service.h"
 #include "services/startup/startup_service.h"
 #include "views/home/home_controller.h"
 #include "views/splash/splash_controller.h"
+#include "views/splash/update_check.h"
 
 #include <QCoroTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,15 +83,36 @@ class TestUiApp : public QObject {
 
   // A launch link: the splash shows, the purchase is resolved, and "/home"
   // comes with its albums already waiting; the splash and its controller go.
+  // The update check never holds the start: with an update server that
+  // accepts the connection and never answers, home comes while the check
+  // still waits, and the check gives up on its own later.
+  void splashToHome_data() {
+    QTest::addColumn<QString>("updateServer");
+    QTest::newRow("refused") << "refused";
+    QTest::newRow("never answers") << "never answers";
+  }
   void splashToHome() {
+    QFETCH(QString, updateServer);
+    std::unique_ptr<test::HungServer> hung;
+    if (updateServer == QLatin1String("never answers")) {
+      hung = std::make_unique<test::HungServer>(test::HungServer::Mode::silent);
+      qputenv("ZEMBRA_UPDATE_URL", hung->origin().toUtf8());
+      http::setDefaultLimits({std::chrono::seconds(3), std::chrono::seconds(3), http::kDefaultLimits.maxBody});
+    }
+    const auto restore = qScopeGuard([] {
+      qputenv("ZEMBRA_UPDATE_URL", "http://127.0.0.1:9");
+      http::setDefaultLimits(http::kDefaultLimits);
+    });
+    QPointer<UpdateCheck> check;
     store->addToken(QStringLiteral("tok-ui"), store->withCovers(test::fixtures::tokenJson(
                                                   QStringLiteral("tok-ui"), 2, 2, store->baseUrl().toString())));
     globals().token = QStringLiteral("tok-ui");
     start();
     int waitingWhenHome = -1;
     connect(state->navigator(), &Navigator::currentRouteChanged, this, [&]() {
-      if (state->navigator()->currentRoute() == QLatin1String("/home"))
-        waitingWhenHome = registry->find<DownloadService>().awaitingCount();
+      if (state->navigator()->currentRoute() != QLatin1String("/home")) return;
+      waitingWhenHome = registry->find<DownloadService>().awaitingCount();
+      check = QCoreApplication::instance()->findChild<UpdateCheck*>(QString(), Qt::FindDirectChildrenOnly);
     });
     show();
     QVERIFY(ui->waitForItem(QStringLiteral("splashView")));
@@ -103,6 +128,11 @@ class TestUiApp : public QObject {
     QVERIFY(registry->isRegistered<HomeController>());
     QTRY_VERIFY(!ui->item(QStringLiteral("splashView")));
     QTRY_VERIFY(splash.isNull());
+    if (hung) {
+      QVERIFY2(check, "the update check was over before home came");
+      QCOMPARE(hung->connectionsSeen(), 1);
+      QTRY_VERIFY_WITH_TIMEOUT(check.isNull(), 10000);
+    }
   }
 
   // A failed start-up check shows the connection error; closing it ends the

@@ -22,6 +22,11 @@ class TestRetryAfter : public QObject {
     QTest::newRow("RFC 850 date") << QByteArray("Wednesday, 21-Oct-15 07:29:00 GMT") << qint64(60000);
     QTest::newRow("asctime date") << QByteArray("Wed Oct 21 07:28:05 2015") << qint64(5000);
     QTest::newRow("date in the past") << QByteArray("Wed, 21 Oct 2015 07:00:00 GMT") << qint64(0);
+    QTest::newRow("four-digit year before 1970") << QByteArray("Thu, 01 Jan 1960 00:00:00 GMT") << qint64(0);
+    QTest::newRow("two-digit year 69 is 2069")
+        << QByteArray("Sunday, 21-Oct-69 07:28:00 GMT")
+        << QDateTime(QDate(2015, 10, 21), QTime(7, 28), QTimeZone::utc())
+               .msecsTo(QDateTime(QDate(2069, 10, 21), QTime(7, 28), QTimeZone::utc()));
     QTest::newRow("negative") << QByteArray("-5") << qint64(-1);
     QTest::newRow("fraction") << QByteArray("1.5") << qint64(-1);
     QTest::newRow("empty") << QByteArray("") << qint64(-1);

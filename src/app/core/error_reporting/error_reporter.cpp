@@ -235,7 +235,6 @@ void ErrorReporter::sendNext() {
                        QStringLiteral("Sentry sentry_version=7, sentry_client=zembra-downloader/%1, sentry_key=%2")
                            .arg(config::appVersion(), m_dsn.publicKey)
                            .toUtf8());
-  request.setTransferTimeout(30'000);
   m_inFlight = true;
   fireAndForget(send(request, m_queue.dequeue()), QStringLiteral("error report"));
 }

@@ -29,7 +29,10 @@ std::optional<QDateTime> parseHttpDate(const QString& text) {
   for (const char* format : formats) {
     QDateTime parsed = c.toDateTime(date, QString::fromLatin1(format));
     if (!parsed.isValid()) continue;
-    if (parsed.date().year() < 1970) parsed = parsed.addYears(100);
+    // Only the two-digit year is read as 19xx: "70" to "99" stay there, the
+    // rest is 20xx. A four-digit year is taken as written.
+    const bool twoDigitYear = format == formats[1];
+    if (twoDigitYear && parsed.date().year() < 1970) parsed = parsed.addYears(100);
     // The fields as read, in UTC (never shifted by a local clock change).
     return QDateTime(parsed.date(), parsed.time(), QTimeZone::utc());
   }

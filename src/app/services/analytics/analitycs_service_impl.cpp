@@ -4,9 +4,12 @@
 #include "core/globals.h"
 #include "core/logger.h"
 #include "model/local/settings.h"
+#include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
 #include "platform/preferences.h"
 
+#include <QDir>
+#include <QStandardPaths>
 #include <QUuid>
 
 namespace zd {
@@ -14,7 +17,22 @@ namespace zd {
 namespace {
 constexpr qsizetype kMaxEarlyEvents = 100;
 const QString kInstallationIdKey = QStringLiteral("analyticsInstallationId");
+
+QString downloadsFolder() {
+  if (auto* folders = platform::plugin<platform::FolderPaths>()) return folders->downloads();
+  return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
 }  // namespace
+
+QString AnalitycsServiceImpl::storageLocationKind(const QString& storageLocation) {
+  // The path itself names the user (their home folder) and their folders:
+  // only whether the default was kept leaves the machine.
+  if (storageLocation.isEmpty()) return QStringLiteral("default");
+  const QString downloads = downloadsFolder();
+  if (!downloads.isEmpty() && QDir::cleanPath(storageLocation) == QDir::cleanPath(downloads))
+    return QStringLiteral("default");
+  return QStringLiteral("custom");
+}
 
 AnalitycsServiceImpl::AnalitycsServiceImpl(Registry&)
     : AnalitycsServiceImpl(Options{config::analyticsToken(), QUrl(config::analyticsUrl())}) {}
@@ -82,7 +100,7 @@ void AnalitycsServiceImpl::trackSettings(bool openWithOS, const QString& display
   p["displayMode"] = displayMode.toStdString();
   p["language"] = language.toStdString();
   p["defaultFormat"] = defaultFormat.toStdString();
-  p["storageLocation"] = storageLocation.toStdString();
+  p["storageLocation"] = storageLocationKind(storageLocation).toStdString();
   p["simultaneousDownload"] = simultaneousDownload;
   p["coverDownload"] = coverDownload;
   p["goodiesDownload"] = goodiesDownload;

@@ -40,6 +40,10 @@ class AnalitycsServiceImpl : public AnalitycsService {
 
   MixpanelClient* mixpanel() const { return m_mixpanel; }
 
+  // What "storageLocation" reports of the folder: "default" when it is the
+  // platform's Downloads folder (the first-launch setting), "custom" otherwise.
+  static QString storageLocationKind(const QString& storageLocation);
+
  private:
   void send(const QString& event, Json properties);
   QString installationId() const;

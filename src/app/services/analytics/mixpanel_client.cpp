@@ -11,11 +11,6 @@
 
 namespace zd {
 
-namespace {
-// An unreachable analytics service must not keep requests around for long.
-constexpr int kTransferTimeoutMs = 30'000;
-}  // namespace
-
 MixpanelClient::MixpanelClient(QString token, QUrl endpoint, QString distinctId, ErrorCallback onError, QObject* parent)
     : QObject(parent), m_token(std::move(token)), m_distinctId(std::move(distinctId)), m_onError(std::move(onError)) {
   QString path = endpoint.path();
@@ -45,7 +40,6 @@ void MixpanelClient::track(const QString& event, const Json& properties) {
   QNetworkRequest request(m_trackUrl);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
   request.setRawHeader("Accept", "application/json");
-  request.setTransferTimeout(kTransferTimeoutMs);
   ++m_pending;
   fireAndForget(send(request, QByteArray::fromStdString(body)), QStringLiteral("analytics"));
 }

@@ -83,24 +83,13 @@ Json StoreApiClient::withoutKeys(const Json& json, std::initializer_list<const c
   return json;
 }
 
-QCoro::Task<StoreApiClient::Response> StoreApiClient::_get(QUrl url, bool acceptCharset,
-                                                           std::optional<Timeouts> timeouts) const {
+QCoro::Task<StoreApiClient::Response> StoreApiClient::_get(QUrl url, bool acceptCharset, http::Options options) const {
   QNetworkRequest request(url);
   if (acceptCharset) request.setRawHeader("Accept-Charset", "utf-8");
   // Without a user agent of our own the network stack's default is sent.
   if (globals().userAgent) request.setHeader(QNetworkRequest::UserAgentHeader, *globals().userAgent);
-  http::Options options;
-  if (timeouts) {
-    options.connectTimeout = timeouts->connect;
-    options.receiveTimeout = timeouts->receive;
-  }
   const http::Response answer = co_await http::get(request, options);
 
-  if (!answer.timedOutWhile.isEmpty()) {
-    recordResponse(url, 0, {});
-    throw HttpError(
-        0, QStringLiteral("Store request to %1 timed out while %2").arg(safeAddress(url), answer.timedOutWhile));
-  }
   if (!answer.hasStatus()) {
     recordResponse(url, 0, {});
     throw HttpError(
@@ -124,7 +113,7 @@ QCoro::Task<std::optional<QList<Token>>> StoreApiClient::_getPurchaseData(QStrin
   QByteArray query;
   for (const QString& token : tokens) query += (query.isEmpty() ? "" : ",") + queryValue(token);
   const QUrl url = QUrl::fromEncoded(m_apiBase.toUtf8() + "/downloader/info?token[]=" + query);
-  const Response response = co_await _get(url, true, m_infoTimeouts);
+  const Response response = co_await _get(url, true, http::Options(m_infoLimits));
 
   std::optional<Json> body;
   try {
@@ -151,7 +140,7 @@ QCoro::Task<std::optional<QString>> StoreApiClient::getTrackToken(QStringList tr
   QByteArray query;
   for (const QString& token : trackTokens) query += (query.isEmpty() ? "" : ",") + queryValue(token);
   const QUrl url = QUrl::fromEncoded(m_apiBase.toUtf8() + "/downloader/info/track?trackToken=" + query);
-  const Response response = co_await _get(url, false, std::nullopt);
+  const Response response = co_await _get(url, false, http::Options());
 
   std::optional<Json> body;
   try {

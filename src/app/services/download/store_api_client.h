@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/network/http.h"
 #include "model/store/token.h"
 
 #include <QCoroTask>
@@ -31,21 +32,22 @@ class HttpError : public std::runtime_error {
 // The two requests to the store's download API: what purchase tokens cover,
 // and a fresh download address for a track. They are the download service's
 // `_getPurchaseData` and `getTrackToken`, sent through the application's
-// request helper (core/network/http.h). Network failures, time-outs and statuses outside 200 to 299 are raised
-// as HttpError, bodies of the wrong shape as DecodeError; a 2xx answer other
-// than 200 gives a SEVERE record and no result.
+// request helper (core/network/http.h). Network failures, time-outs, answers
+// too large to keep and statuses outside 200 to 299 are raised as HttpError,
+// bodies of the wrong shape as DecodeError; a 2xx answer other than 200 gives
+// a SEVERE record and no result.
 class StoreApiClient {
  public:
-  struct Timeouts {
-    std::chrono::milliseconds connect{60'000};   // until the request is sent
-    std::chrono::milliseconds receive{300'000};  // longest silence while waiting for and reading the answer
-  };
+  // The purchase information: the store may take its time over a large
+  // purchase, and the answer lists every album, track and extra of it.
+  static constexpr http::Limits kInfoLimits{std::chrono::seconds(60), std::chrono::seconds(300), qint64(64) << 20};
 
   // apiBase: the store API base, ending in "/v4".
   explicit StoreApiClient(QString apiBase);
 
-  // For tests: shorter limits for the purchase-information request.
-  void setInfoTimeouts(Timeouts timeouts) { m_infoTimeouts = timeouts; }
+  // For tests: other limits for the purchase-information request. The track
+  // address request has the default limits of every request.
+  void setInfoLimits(http::Limits limits) { m_infoLimits = limits; }
 
   QCoro::Task<std::optional<QList<Token>>> _getPurchaseData(QStringList tokens) const;
   QCoro::Task<std::optional<QString>> getTrackToken(QStringList trackTokens) const;
@@ -65,10 +67,10 @@ class StoreApiClient {
     QString reason;
     QByteArray body;
   };
-  QCoro::Task<Response> _get(QUrl url, bool acceptCharset, std::optional<Timeouts> timeouts) const;
+  QCoro::Task<Response> _get(QUrl url, bool acceptCharset, http::Options options) const;
 
   QString m_apiBase;
-  Timeouts m_infoTimeouts;
+  http::Limits m_infoLimits = kInfoLimits;
 };
 
 }  // namespace zd

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/base_controller.h"
-#include "core/semver.h"
-#include "core/update/update_signature.h"
+#include "views/splash/update_check.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,8 +15,11 @@ namespace zd {
 class StartupService;
 
 // Runs the start-up sequence while the splash screen shows: restore and
-// clean up (start-up service), check for updates, compose the user agent,
-// then go to the home screen.
+// clean up (start-up service), start the update check beside the rest,
+// compose the user agent, then go to the home screen. Only the start-up
+// service's check holds the sequence: the update check runs on its own
+// (a server that never answers must not keep anybody waiting) and offers
+// its update over the home screen when it completes.
 class SplashController : public BaseController {
   Q_OBJECT
   QML_ELEMENT
@@ -34,10 +36,8 @@ class SplashController : public BaseController {
   void onInit() override;
 
   QCoro::Task<> startupCheck();
-  QCoro::Task<> checkUpdates();
-  QCoro::Task<SemVer> getAppVersion();
-  // The update dialog's OK: download, verify, open, quit.
-  QCoro::Task<> installUpdate(UpdateOffer offer);
+  // The update check started by the sequence, while it runs.
+  UpdateCheck* updateCheck() const { return m_updateCheck; }
 
   // How the sequence leaves: replaced by the home route, or the end of the
   // application with a status. Replaceable for tests and the headless mode.
@@ -45,7 +45,6 @@ class SplashController : public BaseController {
   std::function<void(int)> exitApplication;
 
   static QString userAgentFor(const QString& version, const QString& os, const QString& osVersion);
-  static QString manifestPath(const QString& os);
 
  Q_SIGNALS:
   void isRunningChanged();
@@ -57,6 +56,7 @@ class SplashController : public BaseController {
 
   std::function<StartupService&()> m_findStartService;
   StartupService* m_startService = nullptr;
+  QPointer<UpdateCheck> m_updateCheck;
   bool m_running = true;
 };
 
