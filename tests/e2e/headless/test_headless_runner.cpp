@@ -292,8 +292,9 @@ class TestHeadlessRunner : public QObject {
         QTimer::singleShot(0, runner, [runner]() { runner->interrupt(); });
       };
     };
-    onStarted = [&runner](HeadlessRunner& r) { runner = &r; };
-    QCOMPARE(run(o), 130);
+    // The runner is known before it starts: the purchase may reach the queue
+    // within start() itself.
+    QCOMPARE(run(o, &runner), 130);
     const QStringList& calls = download->calls;
     QVERIFY(calls.indexOf("pauseAllDownloads") > calls.indexOf("downloadProducts"));
     QCOMPARE(calls.last(), QStringLiteral("saveHistory"));

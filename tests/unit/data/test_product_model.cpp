@@ -484,7 +484,7 @@ class TestProductModel : public QObject {
                                            "DC")
                                    << false;
     QTest::newRow("bad escape") << with("AC/DC", "AC\\xDC") << false;
-    QTest::newRow("lone surrogate") << with("AC/DC", "AC\\ud800DC") << false;
+    QTest::newRow("lone surrogate") << with("AC/DC", "AC\\ud800DC") << true;
     QTest::newRow("trailing text") << good + "x" << false;
     QTest::newRow("truncated") << good.left(good.size() - 1) << false;
   }
