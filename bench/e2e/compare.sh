@@ -6,7 +6,8 @@
 # order alternating per round.
 #   bench/e2e/compare.sh BASELINE-COMMIT [rounds=5]
 # The baseline is built in its own work tree ($ZD_BASELINE_DIR, default
-# /tmp/zembra-baseline; ccache makes a second build cheap). Reports per round
+# build-baseline/ beside the project, where ccache finds what this build
+# compiled). Reports per round
 # and as medians: wall time from the program's first log record to the last
 # "Finish" step, the CPU time of the program with its children, and the ratios
 # this build / baseline.
@@ -19,14 +20,15 @@ cmake -S . -B "$build_dir" -G Ninja >/dev/null
 ninja -C "$build_dir" Zembra_Downloader zembra-demo-store >/dev/null
 program="$PWD/$build_dir/bin/Zembra_Downloader"
 
-baseline_tree="${ZD_BASELINE_DIR:-/tmp/zembra-baseline}"
+baseline_tree="${ZD_BASELINE_DIR:-$PWD/build-baseline}"
 if [ ! -d "$baseline_tree/.git" ] && [ ! -f "$baseline_tree/.git" ]; then
   git worktree add --detach "$baseline_tree" "$baseline_ref" >/dev/null
 else
   git -C "$baseline_tree" checkout -q --detach "$baseline_ref"
 fi
 echo "Building the baseline $(git -C "$baseline_tree" rev-parse --short HEAD) ..." >&2
-cmake -S "$baseline_tree" -B "$baseline_tree/build" -G Ninja >/dev/null
+# The options of scripts/test, so that ccache finds the objects it already has.
+cmake -S "$baseline_tree" -B "$baseline_tree/build" -G Ninja -DZD_WERROR=ON -DZD_BUILD_TESTS=ON >/dev/null
 ninja -C "$baseline_tree/build" Zembra_Downloader >/dev/null
 baseline="$baseline_tree/build/bin/Zembra_Downloader"
 
