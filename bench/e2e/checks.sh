@@ -24,28 +24,13 @@ echo "Starting the demo store with the benchmark album (made once, about a minut
 start_demo_store "$build_dir" "$work" 600 --bench --cache "$catalogue"
 export ZEMBRA_ERROR_DSN="" ZEMBRA_ANALYTICS_TOKEN=""
 
-# Runs the purchase with a fresh profile and folder; prints the seconds.
+# shellcheck source=purchase.sh
+. bench/e2e/purchase.sh
+# Runs the purchase with the checks on (0) or off (1).
 purchase() {
-  local r="$1" skip="$2"
-  rm -rf "$r"
-  mkdir -p "$r/home"
-  if [ "$skip" = 1 ]; then export ZEMBRA_SKIP_FILE_CHECKS=1; else unset ZEMBRA_SKIP_FILE_CHECKS; fi
-  # CPU time of the program and its children (ffmpeg, the tagger).
-  HOME="$r/home" XDG_DATA_HOME="$r/home/data" XDG_CONFIG_HOME="$r/home/config" \
-    /usr/bin/python3 -c 'import resource, subprocess, sys
-subprocess.run(sys.argv[3:], stdout=open(sys.argv[1], "w"), stderr=open(sys.argv[2], "w"))
-u = resource.getrusage(resource.RUSAGE_CHILDREN)
-print(f"{u.ru_utime + u.ru_stime:.3f}")' "$r/app.out" "$r/app.err" \
-    "$program" --headless --format "FLAC CD" --parallel 5 --dest "$r/Music" zmb:demo-bench >"$r/cpu"
+  if [ "$2" = 1 ]; then export ZEMBRA_SKIP_FILE_CHECKS=1; else unset ZEMBRA_SKIP_FILE_CHECKS; fi
+  timed_purchase "$1" "$program"
   unset ZEMBRA_SKIP_FILE_CHECKS
-  grep -q '^finished' "$r/app.out" || { cat "$r/app.err" >&2; echo "the album did not finish" >&2; exit 1; }
-  /usr/bin/python3 - "$r/home/data/Zembra/Zembra Downloader/logs.txt" "$(cat "$r/cpu")" <<'PY'
-import sys, datetime
-lines = [l for l in open(sys.argv[1], encoding="utf-8") if l[:4].isdigit()]
-t = lambda l: datetime.datetime.strptime(l[:26], "%Y-%m-%d %H:%M:%S.%f")
-finish = [l for l in lines if "Download step: Finish, stepStatus: Done" in l]
-print(f"{(t(finish[-1]) - t(lines[0])).total_seconds():.3f}" if len(finish) == 20 else "nan", sys.argv[2])
-PY
 }
 
 results="$work/results"
