@@ -2,6 +2,7 @@
 
 #include "core/app_localizations.h"
 #include "core/async.h"
+#include "core/download_manager/content_length.h"
 #include "core/logger.h"
 #include "core/ui/dialogs.h"
 #include "core/units_text.h"
@@ -56,7 +57,7 @@ void DownloadsController::updateProgressText() {
         remaining.reset();
         break;
       }
-      *remaining += std::max<qint64>(0, transfer.total - transfer.received);
+      *remaining = saturatingAdd(*remaining, std::max<qint64>(0, transfer.total - transfer.received));
     }
     text = progressTextFor(m_download->downloadSpeed(), remaining);
   }
