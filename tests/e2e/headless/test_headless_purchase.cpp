@@ -5,6 +5,7 @@
 #include "hung_server.h"
 #include "slow_share.h"
 #include "store_fixtures.h"
+#include "test_script.h"
 
 #include "../../integration/convert/audio_fixtures.h"
 #include "core/json.h"
@@ -413,15 +414,10 @@ class TestHeadlessPurchase : public QObject {
   void jsonEventsAndAlbumDoneCommand() {
     const QString out = m_home->filePath("hook-args");
     const QString script = m_home->filePath("album done.sh");
-    {
-      QFile f(script);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(
-          "#!/bin/sh\nout=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$out\"\n"
-          "printf '%s\\0' \"$ZEMBRA_ALBUM_TITLE\" >> \"$out\"\nexit 7\n");
-      f.close();
-      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    QVERIFY(!test::writeScript(script,
+                               "out=\"$1\"; shift\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done >> \"$out\"\n"
+                               "printf '%s\\0' \"$ZEMBRA_ALBUM_TITLE\" >> \"$out\"\nexit 7\n")
+                 .isEmpty());
     FileFaults busy;
     busy.status = 429;
     busy.statusTimes = 1;

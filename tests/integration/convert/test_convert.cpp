@@ -12,6 +12,7 @@
 #include "services/audio_convert/audio_convert_service_impl.h"
 #include "services/tag_manager/tag_manager_service_impl.h"
 #include "slow_share.h"
+#include "test_script.h"
 
 #include <QCoroTimer>
 #include <QDir>
@@ -98,15 +99,7 @@ class TestConvert : public QObject {
   }
 
   // A stand-in for ffmpeg: a shell script of the test.
-  QString script(const QString& name, const QByteArray& body) {
-    const QString path = m_dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-  }
+  QString script(const QString& name, const QByteArray& body) { return test::writeScript(m_dir.filePath(name), body); }
 
  private slots:
   void init() {

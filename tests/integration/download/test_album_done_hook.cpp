@@ -4,6 +4,7 @@
 
 #include "coro_test.h"
 #include "log_capture.h"
+#include "test_script.h"
 
 #include "model/album_model.h"
 #include "services/download/album_done_hook.h"
@@ -26,15 +27,7 @@ class TestAlbumDoneHook : public QObject {
   QTemporaryDir m_dir;
 
   // An executable script in the test folder; `name` may hold spaces.
-  QString script(const QString& name, const QByteArray& body) {
-    const QString path = m_dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    f.write("#!/bin/sh\n" + body);
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return path;
-  }
+  QString script(const QString& name, const QByteArray& body) { return test::writeScript(m_dir.filePath(name), body); }
   static QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
