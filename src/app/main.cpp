@@ -4,6 +4,7 @@
 #include "core/error_reporting/error_reporter.h"
 #include "core/globals.h"
 #include "core/key_value_store.h"
+#include "core/link_token.h"
 #include "core/log_file_writer.h"
 #include "core/logger.h"
 #include "core/navigation/navigator.h"
@@ -19,7 +20,7 @@
 #include "platform/plugin_registry.h"
 #include "platform/window_manager.h"
 #include "platform/window_size_limits.h"
-#include "services/download/download_service.h"
+#include "services/links/zmb_listener.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -36,19 +37,9 @@ namespace {
 
 constexpr QSize kMinimumWindowSize{1200, 800};
 
-Registry*& registrySlot() {
-  static Registry* registry = nullptr;
-  return registry;
-}
-
 LogFileWriter*& fileWriter() {
   static LogFileWriter* writer = nullptr;
   return writer;
-}
-
-std::function<void()>& quitHandler() {
-  static std::function<void()> handler;
-  return handler;
 }
 
 QString& applicationName() {
@@ -102,28 +93,6 @@ void runRoot(QQuickView* view, Registry& registry) {
 
 }  // namespace
 
-ZmbListener& zmbUrlListener() {
-  static ZmbListener listener;
-  return listener;
-}
-
-void ZmbListener::onUrlReceived(const QString& url) {
-  const QString token = getTokenFromUrl(url);
-  globals().token = token;
-  Registry* registry = appRegistry();
-  if (!registry || !registry->isRegistered<DownloadService>()) {
-    // Too early: the token stays pending and the start-up check resolves it.
-    getLogger(QStringLiteral("Main"))
-        .warning(QStringLiteral("Link received before the services are ready; it will be resolved at start-up"));
-    return;
-  }
-  try {
-    fireAndForget(registry->find<DownloadService>().updateOrderProducts(token), QStringLiteral("updateOrderProducts"));
-  } catch (const std::exception& e) {
-    getLogger(QStringLiteral("Main")).severe(QStringLiteral("Link could not be handled"), LogError::from(e));
-  }
-}
-
 QCoro::Task<> initLogger() {
   const QString folder = applicationSupportFolder();
   prepareFolder(folder);
@@ -143,19 +112,6 @@ QCoro::Task<> initLogger() {
   installQtMessageHandler();
   co_return;
 }
-
-void requestQuit() {
-  if (const auto handler = quitHandler()) {
-    handler();
-    return;
-  }
-  QCoreApplication::quit();
-}
-
-void setQuitHandler(std::function<void()> handler) { quitHandler() = std::move(handler); }
-
-Registry* appRegistry() { return registrySlot(); }
-void setAppRegistry(Registry* registry) { registrySlot() = registry; }
 
 QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   // 1. Let the host finish registering its plugins before anything uses them.
@@ -212,12 +168,9 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
       return;
     }
     auto* registry = new Registry();
-    setAppRegistry(registry);
+    Registry::setApp(registry);
     runRoot(view, *registry);
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() {
-      setAppRegistry(nullptr);
-      delete registry;
-    });
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
   });
 
   // 10. A purchase link opened later would be lost without a word: say so.

@@ -1,11 +1,11 @@
 #include "my_app.h"
 
-#include "core/desktop/desktop_presence.h"
 #include "core/navigation/navigator.h"
-#include "main.h"
+#include "core/quit_request.h"
 #include "model/local/app_settings.h"
 #include "routes/app_pages.h"
 #include "services/database/database_service.h"
+#include "services/desktop/desktop_presence.h"
 #include "services/download/download_service.h"
 #include "services/services_bindings.h"
 

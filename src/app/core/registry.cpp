@@ -20,7 +20,18 @@ QString demangledTypeName(const std::type_info& type) {
 }
 }  // namespace detail
 
+namespace {
+Registry*& appSlot() {
+  static Registry* registry = nullptr;
+  return registry;
+}
+}  // namespace
+
+Registry* Registry::app() { return appSlot(); }
+void Registry::setApp(Registry* registry) { appSlot() = registry; }
+
 Registry::~Registry() {
+  if (appSlot() == this) appSlot() = nullptr;
   // Newest first, so that a service outlives the ones made after it.
   std::vector<Entry*> created;
   for (auto& [type, e] : m_entries)

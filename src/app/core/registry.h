@@ -59,6 +59,12 @@ class Registry {
   Registry& operator=(const Registry&) = delete;
   ~Registry();
 
+  // The registry of the running application, for what arrives from outside
+  // the screens and services (links from the platform); null before the
+  // application's root is built and after it is gone.
+  static Registry* app();
+  static void setApp(Registry* registry);
+
   template <typename Interface>
   void lazyPut(Factory<Interface> factory) {
     Entry& e = m_entries[std::type_index(typeid(Interface))];

@@ -12,8 +12,8 @@
 #include "services/download/download_service.h"
 #include "services/download/queue_admission.h"
 #include "services/download/state_rules.h"
+#include "services/startup/start_sequence.h"
 #include "services/startup/startup_service.h"
-#include "views/splash/splash_controller.h"
 
 #include <QAbstractListModel>
 #include <QCoroSignal>
@@ -186,10 +186,8 @@ QCoro::Task<int> HeadlessRunner::run() {
 QCoro::Task<std::optional<int>> HeadlessRunner::_startup() {
   std::optional<int> exitCode;
   try {
-    SplashController splash([this]() -> StartupService& { return m_registry.find<StartupService>(); });
-    splash.goHome = []() {};
-    splash.exitApplication = [&exitCode](int status) { exitCode = status; };
-    co_await splash.startupCheck();
+    const StartOutcome outcome = co_await runStartSequence(m_registry.find<StartupService>());
+    if (outcome.failed) exitCode = kStartupFailed;
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("Start-up failed"), LogError::from(e));
     exitCode = kStartupFailed;

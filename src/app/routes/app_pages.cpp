@@ -8,7 +8,8 @@ namespace zd {
 
 QList<RouteDefinition> AppPages::routes() {
   return {
-      {splash, QLatin1String(qml_files::kSplashView), Navigator::SlideUp, &SplashBinding::dependencies},
+      {splash, QLatin1String(qml_files::kSplashView), Navigator::SlideUp,
+       [](RouteScope& scope) { SplashBinding::dependencies(scope, home); }},
       {home, QLatin1String(qml_files::kHomeView), Navigator::Fade, &HomeBinding::dependencies},
   };
 }

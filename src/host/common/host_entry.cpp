@@ -2,7 +2,7 @@
 
 #include "core/startup_trace.h"
 #include "core/ui/qml_setup.h"
-#include "headless/headless_main.h"
+#include "headless_main.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -9,8 +9,8 @@
 
 #include "core/startup_trace.h"
 #include "core/ui/qml_setup.h"
-#include "headless/headless_main.h"
 #include "headless/launch_options.h"
+#include "headless_main.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "core/ui/terminal_dialogs.h"
 #include "platform/plugin_registry.h"
 #include "platform/url_opener.h"
-#include "views/splash/update_check.h"
+#include "services/update/update_check.h"
 
 #include "coro_test.h"
 #include "file_server.h"

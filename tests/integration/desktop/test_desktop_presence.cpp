@@ -9,9 +9,9 @@
 #include "linux/linux_taskbar_progress.h"
 
 #include "core/config.h"
-#include "core/desktop/desktop_presence.h"
-#include "main.h"
+#include "core/quit_request.h"
 #include "orchestration_harness.h"
+#include "services/desktop/desktop_presence.h"
 #include "services/download/purchase_intake.h"
 #include "store_fixtures.h"
 
@@ -113,9 +113,9 @@ class TestDesktopPresence : public QObject {
     const QDBusConnection appBus = bus.connect(QStringLiteral("app ") + suffix);
     window = std::make_unique<PluginGuard<platform::WindowManager>>(std::make_shared<FakeWindow>());
     icon = std::make_unique<PluginGuard<platform::StatusIcon>>(std::make_shared<FakeStatusIcon>());
-    notifications = std::make_unique<PluginGuard<platform::DesktopNotifications>>(
-        std::make_shared<CountingNotifications>(std::make_shared<host::LinuxNotifications>(
-            QStringLiteral("Zembra Downloader"), config::appId(), appBus)));
+    notifications =
+        std::make_unique<PluginGuard<platform::DesktopNotifications>>(std::make_shared<CountingNotifications>(
+            std::make_shared<host::LinuxNotifications>(QStringLiteral("Zembra Downloader"), config::appId(), appBus)));
     taskbar = std::make_unique<PluginGuard<platform::TaskbarProgress>>(
         std::make_shared<host::LinuxTaskbarProgress>(config::appId(), appBus));
 

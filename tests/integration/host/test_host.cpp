@@ -4,6 +4,7 @@
 #include "common/qt_plugins.h"
 #include "core/globals.h"
 #include "core/key_value_store.h"
+#include "core/link_token.h"
 #include "core/logger.h"
 #include "main.h"
 #include "platform/plugin_registry.h"

@@ -7,7 +7,7 @@
 #include "core/ui/dialogs.h"
 #include "services/analytics/analitycs_service_impl.h"
 #include "services/download/store_api_client.h"
-#include "views/splash/update_check.h"
+#include "services/update/update_check.h"
 
 #include "coro_test.h"
 #include "fake_package_info.h"

@@ -4,8 +4,8 @@
 #include "core/update/update_signature.h"
 #include "platform/url_opener.h"
 #include "services/startup/startup_service.h"
+#include "services/update/update_check.h"
 #include "views/splash/splash_controller.h"
-#include "views/splash/update_check.h"
 
 #include "core/network/http.h"
 #include "coro_test.h"

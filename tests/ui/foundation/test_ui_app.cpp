@@ -10,9 +10,9 @@
 #include "my_app.h"
 #include "services/download/download_service.h"
 #include "services/startup/startup_service.h"
+#include "services/update/update_check.h"
 #include "views/home/home_controller.h"
 #include "views/splash/splash_controller.h"
-#include "views/splash/update_check.h"
 
 #include <QCoroTimer>
 #include <QPointer>

@@ -5,9 +5,9 @@
 #include "screen_fixture.h"
 
 #include "core/async.h"
+#include "core/registry.h"
 #include "core/theme/theme_manager.h"
 #include "core/ui/toasts.h"
-#include "main.h"
 #include "views/home/home_controller.h"
 
 #include <QAccessible>
@@ -46,7 +46,7 @@ class TestUiHome : public QObject {
   }
   void cleanup() {
     ui().grabIfFailed();
-    setAppRegistry(nullptr);
+    Registry::setApp(nullptr);
     toasts().hide();
     QGuiApplication::clipboard()->clear();
     f->ui.reset();
@@ -162,19 +162,24 @@ class TestUiHome : public QObject {
     QTest::addColumn<bool>("taken");
     const QString link = QStringLiteral("zmb:pastedtoken");
     QTest::newRow("pasted link") << "paste" << link << true;
-    QTest::newRow("pasted with spaces around") << "paste" << "  " + link + "\n" << true;
-    QTest::newRow("pasted web address") << "paste" << "https://www.example.com/album/1" << false;
+    QTest::newRow("pasted with spaces around") << "paste"
+                                               << "  " + link + "\n"
+                                               << true;
+    QTest::newRow("pasted web address") << "paste"
+                                        << "https://www.example.com/album/1" << false;
     QTest::newRow("empty clipboard") << "paste" << QString() << false;
     QTest::newRow("very long text") << "paste" << link + QString(100000, QLatin1Char('x')) + " more" << false;
     QTest::newRow("dropped address") << "drop address" << link << true;
-    QTest::newRow("dropped text") << "drop text" << " " + link << true;
-    QTest::newRow("dropped web address") << "drop address" << "https://www.example.com/" << false;
+    QTest::newRow("dropped text") << "drop text"
+                                  << " " + link << true;
+    QTest::newRow("dropped web address") << "drop address"
+                                         << "https://www.example.com/" << false;
   }
   void linksPastedOrDropped() {
     QFETCH(QString, how);
     QFETCH(QString, text);
     QFETCH(bool, taken);
-    setAppRegistry(&f->registry());
+    Registry::setApp(&f->registry());
     f->store->addToken(QStringLiteral("pastedtoken"), f->token(QStringLiteral("pastedtoken"), 1, 1));
     QVERIFY(!toasts().isShown());
 
@@ -209,7 +214,7 @@ class TestUiHome : public QObject {
 
   // A text field with the focus keeps its own paste.
   void textFieldKeepsItsPaste() {
-    setAppRegistry(&f->registry());
+    Registry::setApp(&f->registry());
     QVERIFY(ui().click(QStringLiteral("menuSettings")));
     QQuickItem* field = ui().waitForItem(QStringLiteral("albumDoneCommandField"));
     QVERIFY(field);

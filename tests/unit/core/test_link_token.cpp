@@ -1,4 +1,4 @@
-#include "main.h"
+#include "core/link_token.h"
 
 #include "core/link_token.h"
 
@@ -13,15 +13,23 @@ class TestLinkToken : public QObject {
   void token_data() {
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("token");
-    QTest::newRow("plain link") << "zmb:abc123" << "abc123";
-    QTest::newRow("8 characters") << "zmb:abcd" << "tokenrep";
-    QTest::newRow("9 characters") << "zmb:abcde" << "abcde";
-    QTest::newRow("empty") << "" << "tokenrep";
-    QTest::newRow("reserved characters") << "zmb:a b/c+d=e,f" << "a%20b%2Fc%2Bd%3De%2Cf";
-    QTest::newRow("unreserved unchanged") << "zmb:Az09-_.!~*'()" << "Az09-_.!~*'()";
+    QTest::newRow("plain link") << "zmb:abc123"
+                                << "abc123";
+    QTest::newRow("8 characters") << "zmb:abcd"
+                                  << "tokenrep";
+    QTest::newRow("9 characters") << "zmb:abcde"
+                                  << "abcde";
+    QTest::newRow("empty") << ""
+                           << "tokenrep";
+    QTest::newRow("reserved characters") << "zmb:a b/c+d=e,f"
+                                         << "a%20b%2Fc%2Bd%3De%2Cf";
+    QTest::newRow("unreserved unchanged") << "zmb:Az09-_.!~*'()"
+                                          << "Az09-_.!~*'()";
     QTest::newRow("non-ASCII as UTF-8") << QString::fromUtf8("zmb:caf\u00e9xx") << "caf%C3%A9xx";
-    QTest::newRow("percent itself") << "zmb:100%sure" << "100%25sure";
-    QTest::newRow("any scheme, four dropped") << "http://example" << "%3A%2F%2Fexample";
+    QTest::newRow("percent itself") << "zmb:100%sure"
+                                    << "100%25sure";
+    QTest::newRow("any scheme, four dropped") << "http://example"
+                                              << "%3A%2F%2Fexample";
   }
   void token() {
     QFETCH(QString, url);
@@ -33,9 +41,12 @@ class TestLinkToken : public QObject {
   void pastedText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("link");
-    QTest::newRow("link") << "zmb:abc123" << "zmb:abc123";
-    QTest::newRow("white space around") << " \t zmb:abc123\r\n" << "zmb:abc123";
-    QTest::newRow("scheme in capitals") << "ZMB:abc123" << "ZMB:abc123";
+    QTest::newRow("link") << "zmb:abc123"
+                          << "zmb:abc123";
+    QTest::newRow("white space around") << " \t zmb:abc123\r\n"
+                                        << "zmb:abc123";
+    QTest::newRow("scheme in capitals") << "ZMB:abc123"
+                                        << "ZMB:abc123";
     QTest::newRow("longest") << "zmb:" + QString(zd::kMaxPurchaseLinkLength - 4, QLatin1Char('x'))
                              << "zmb:" + QString(zd::kMaxPurchaseLinkLength - 4, QLatin1Char('x'));
     QTest::newRow("web address") << "https://store.example/zmb:abc" << QString();

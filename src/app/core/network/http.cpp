@@ -14,6 +14,14 @@ namespace zd::http {
 
 namespace {
 
+// The application's network access manager (one for the main thread).
+QNetworkAccessManager& network() {
+  static QPointer<QNetworkAccessManager> manager;
+  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
+  return *manager;
+}
+
+
 enum class Verb { get, post };
 
 // Never `delete` a reply: it may be inside one of its own signals.
@@ -167,12 +175,6 @@ QCoro::Task<Response> send(Verb verb, QNetworkRequest request, QByteArray body, 
 Limits defaultLimits() { return currentDefaults(); }
 
 void setDefaultLimits(Limits limits) { currentDefaults() = limits; }
-
-QNetworkAccessManager& network() {
-  static QPointer<QNetworkAccessManager> manager;
-  if (!manager) manager = new QNetworkAccessManager(QCoreApplication::instance());
-  return *manager;
-}
 
 QCoro::Task<Response> get(QNetworkRequest request, Options options) {
   return send(Verb::get, std::move(request), {}, options);

@@ -74,9 +74,6 @@ struct Response {
   }
 };
 
-// The application's network access manager (one for the main thread).
-QNetworkAccessManager& network();
-
 QCoro::Task<Response> get(QNetworkRequest request, Options options = {});
 QCoro::Task<Response> post(QNetworkRequest request, QByteArray body, Options options = {});
 

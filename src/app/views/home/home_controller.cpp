@@ -5,8 +5,8 @@
 #include "core/navigation/navigator.h"
 #include "core/registry.h"
 #include "core/ui/toasts.h"
-#include "main.h"
 #include "services/download/download_service.h"
+#include "services/links/zmb_listener.h"
 #include "views/home/home_routes.h"
 
 #include <QClipboard>

@@ -1,7 +1,6 @@
 #include "views/splash/splash_binding.h"
 
 #include "core/navigation/navigator.h"
-#include "routes/app_pages.h"
 #include "services/startup/startup_service.h"
 #include "views/splash/splash_controller.h"
 
@@ -9,13 +8,13 @@
 
 namespace zd {
 
-void SplashBinding::dependencies(RouteScope& scope) {
+void SplashBinding::dependencies(RouteScope& scope, const QString& next) {
   QPointer<Navigator> navigator(&scope.navigator());
-  scope.put<SplashController>(QStringLiteral("controller"), [navigator](Registry& registry) {
+  scope.put<SplashController>(QStringLiteral("controller"), [navigator, next](Registry& registry) {
     auto controller = std::make_unique<SplashController>(
         [&registry]() -> StartupService& { return registry.find<StartupService>(); });
-    controller->goHome = [navigator]() {
-      if (navigator) navigator->replace(AppPages::home);
+    controller->goHome = [navigator, next]() {
+      if (navigator) navigator->replace(next);
     };
     return controller;
   });

@@ -1,13 +1,9 @@
 #include "views/splash/splash_controller.h"
 
 #include "core/async.h"
-#include "core/globals.h"
 #include "core/startup_trace.h"
-#include "core/ui/dialogs.h"
-#include "platform/package_info.h"
-#include "platform/plugin_registry.h"
+#include "services/startup/start_sequence.h"
 #include "services/startup/startup_service.h"
-#include "views/splash/update_check.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -48,10 +44,6 @@ QCoro::Task<> SplashController::_runSequence() {
   startupMark("startup-sequence-end");
 }
 
-QString SplashController::userAgentFor(const QString& version, const QString& os, const QString& osVersion) {
-  return QStringLiteral("ZembraDownloader/%1 (%2, %3)").arg(version, os, osVersion);
-}
-
 void SplashController::setRunning(bool running) {
   if (m_running == running) return;
   m_running = running;
@@ -66,19 +58,13 @@ StartupService& SplashController::startService() {
 QCoro::Task<> SplashController::startupCheck() {
   QPointer<SplashController> self(this);
   setRunning(true);
-  const bool ok = co_await startService().startupCheck();
-  startupMark("restore-end");
+  const StartOutcome outcome = co_await runStartSequence(startService());
   if (!self) co_return;
-  if (!ok) {
-    co_await dialogs().showConnectionError();
-    if (self && exitApplication) exitApplication(69);
+  if (outcome.failed) {
+    if (exitApplication) exitApplication(69);
     co_return;
   }
-  // Beside, not in front: the home screen comes at once.
-  m_updateCheck = UpdateCheck::startBeside();
-  if (auto* pkg = platform::plugin<platform::PackageInfoProvider>()) {
-    globals().userAgent = userAgentFor(pkg->packageInfo().version, pkg->osName(), pkg->osVersion());
-  }
+  m_updateCheck = outcome.updateCheck;
   setRunning(false);
   startupMark("go-home");
   if (goHome) goHome();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/base_controller.h"
-#include "views/splash/update_check.h"
+#include "services/update/update_check.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,12 +14,9 @@ namespace zd {
 
 class StartupService;
 
-// Runs the start-up sequence while the splash screen shows: restore and
-// clean up (start-up service), start the update check beside the rest,
-// compose the user agent, then go to the home screen. Only the start-up
-// service's check holds the sequence: the update check runs on its own
-// (a server that never answers must not keep anybody waiting) and offers
-// its update over the home screen when it completes.
+// Runs the start-up sequence (runStartSequence, shared with the headless
+// run) while the splash screen shows, then goes to the home screen, or ends
+// the application with status 69 when the start-up check failed.
 class SplashController : public BaseController {
   Q_OBJECT
   QML_ELEMENT
@@ -43,8 +40,6 @@ class SplashController : public BaseController {
   // application with a status. Replaceable for tests and the headless mode.
   std::function<void()> goHome;
   std::function<void(int)> exitApplication;
-
-  static QString userAgentFor(const QString& version, const QString& os, const QString& osVersion);
 
  Q_SIGNALS:
   void isRunningChanged();

@@ -1,8 +1,8 @@
-#include "core/desktop/desktop_presence.h"
+#include "services/desktop/desktop_presence.h"
 
 #include "core/async.h"
+#include "core/quit_request.h"
 #include "core/ui/dialogs.h"
-#include "main.h"
 #include "model/local/app_settings.h"
 #include "platform/desktop_notifications.h"
 #include "platform/plugin_registry.h"

@@ -1,4 +1,4 @@
-#include "views/splash/update_check.h"
+#include "services/update/update_check.h"
 
 #include "core/async.h"
 #include "core/config.h"

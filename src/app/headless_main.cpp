@@ -1,4 +1,4 @@
-#include "headless/headless_main.h"
+#include "headless_main.h"
 
 #include "core/async.h"
 #include "core/logger.h"
@@ -31,7 +31,7 @@ QCoro::Task<> runHeadless(LaunchOptions options, std::function<void(int)> done) 
   AppRunner makeServices = [&registry]() {
     registry = new Registry();
     QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
-    setAppRegistry(registry);
+    Registry::setApp(registry);
     ServicesBindings::dependencies(*registry);
   };
   QStringList arguments;
