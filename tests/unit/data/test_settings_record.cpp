@@ -1,3 +1,4 @@
+#include "model/local/app_settings.h"
 #include "model/local/history.h"
 #include "model/local/settings.h"
 
@@ -114,6 +115,60 @@ class TestSettingsRecord : public QObject {
     QCOMPARE(int(s.getThemeMode()), mode);
     s.setThemeMode(ThemeMode(mode));
     QCOMPARE(s.thememode, themeModeText(ThemeMode(mode)));
+  }
+
+  // What an absent setting means, for every key: the observable settings
+  // (what screens, services and the headless run read) give the same value
+  // whether the key is missing or null, and only then does a stored value
+  // take over.
+  void absentMeans_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("absent");
+    QTest::addColumn<QVariant>("stored");  // a present value other than the absent one
+    const auto row = [](const char* key, const QVariant& absent, const QVariant& stored) {
+      QTest::newRow(key) << QString::fromLatin1(key) << absent << stored;
+    };
+    row("settingsVersion", qint64(0), qint64(1));
+    row("openWithOS", false, true);
+    row("thememode", "ThemeMode.light", "ThemeMode.system");
+    row("language", "", "de");
+    row("country", "", "AT");
+    row("defaultAudioFormat", "FLAC", "MP3 320");
+    row("storageLocation", "", "/music");
+    row("directoryStructure", "#artist_name#|/|#album_title#|/|#track_disc#|/|", "#album_title#|/|");
+    row("fileStructure", "#track_number#|-|#track_work#|:|#track_title#| |(|#track_version#|)|", "#track_title#");
+    row("simultaneousDownload", qint64(2), qint64(0));
+    row("bandwidthLimit", "", "10");
+    row("useProxy", false, true);
+    row("proxyAddress", "", "proxy");
+    row("proxyPort", "", "8080");
+    row("proxyType", "http", "socks");
+    row("proxyUsername", "", "me");
+    row("proxyPassword", "", "");
+    row("coverDownload", true, false);
+    row("goodiesDownload", true, false);
+    row("isFirstLaunch", true, false);
+    row("lastToken", "", "tok");
+    row("desktopNotifications", true, false);
+    row("sleepWhileDownloading", false, true);
+    row("albumDoneCommand", "", "notify");
+  }
+  void absentMeans() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, absent);
+    QFETCH(QVariant, stored);
+    const auto property = [&key](const QString& json) {
+      AppSettings settings;
+      settings.load(Settings::fromJson(json));
+      return settings.property(key.toLatin1().constData());
+    };
+    QCOMPARE(property(QStringLiteral("{}")), absent);
+    QCOMPARE(property(QStringLiteral(R"({"%1":null})").arg(key)), absent);
+    Json one = Json::object();
+    one[key.toStdString()] = stored.typeId() == QMetaType::QString ? Json(stored.toString().toStdString())
+                             : stored.typeId() == QMetaType::Bool  ? Json(stored.toBool())
+                                                                   : Json(stored.toLongLong());
+    QCOMPARE(property(QString::fromStdString(one.dump())), stored);
   }
 
   void readingKinds_data() {

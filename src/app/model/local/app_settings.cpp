@@ -25,7 +25,7 @@ void AppSettings::update(const std::function<void(Settings&)>& edit) {
 }
 
 void AppSettings::announceChanges(const Settings& before) {
-#define ZD_SETTING_ANNOUNCE(Type, name, Name, key, firstLaunch) \
+#define ZD_SETTING_ANNOUNCE(Type, name, Name, key, firstLaunch, whenAbsent) \
   if (before.name != m_record.name) Q_EMIT name##Changed();
   ZD_SETTINGS(ZD_SETTING_ANNOUNCE)
 #undef ZD_SETTING_ANNOUNCE

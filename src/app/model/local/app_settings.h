@@ -6,7 +6,6 @@
 #include <QObject>
 
 #include <functional>
-#include <type_traits>
 
 namespace zd {
 
@@ -16,14 +15,14 @@ namespace zd {
 // changes; screens bind to the properties and services read them or listen
 // to their signals.
 //
-// A property reads its type's empty value (false, "", 0) while the setting is
-// absent, true for a switch of settingOnWhenAbsent; record() tells an absent
-// value from a present one.
+// A property reads what the setting's absence means (the table's last
+// column) while the setting is absent; record() tells an absent value from a
+// present one.
 class AppSettings : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the database service")
-#define ZD_SETTING_PROPERTY(Type, name, Name, key, firstLaunch) \
+#define ZD_SETTING_PROPERTY(Type, name, Name, key, firstLaunch, whenAbsent) \
   Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)
   ZD_SETTINGS(ZD_SETTING_PROPERTY)
 #undef ZD_SETTING_PROPERTY
@@ -43,16 +42,16 @@ class AppSettings : public QObject {
   // a value it already has does nothing.
   void update(const std::function<void(Settings&)>& edit);
 
-#define ZD_SETTING_ACCESSORS(Type, name, Name, key, firstLaunch)               \
-  Type name() const { return m_record.name.value_or(absentValue<Type>(key)); } \
-  void set##Name(const Type& value) {                                          \
-    update([&value](Settings& s) { s.name = value; });                         \
+#define ZD_SETTING_ACCESSORS(Type, name, Name, key, firstLaunch, whenAbsent) \
+  Type name() const { return m_record.effective##Name(); }                   \
+  void set##Name(const Type& value) {                                        \
+    update([&value](Settings& s) { s.name = value; });                       \
   }
   ZD_SETTINGS(ZD_SETTING_ACCESSORS)
 #undef ZD_SETTING_ACCESSORS
 
  Q_SIGNALS:
-#define ZD_SETTING_SIGNAL(Type, name, Name, key, firstLaunch) void name##Changed();
+#define ZD_SETTING_SIGNAL(Type, name, Name, key, firstLaunch, whenAbsent) void name##Changed();
   ZD_SETTINGS(ZD_SETTING_SIGNAL)
 #undef ZD_SETTING_SIGNAL
   void loadedChanged();
@@ -61,14 +60,6 @@ class AppSettings : public QObject {
   void edited();
 
  private:
-  // What a property reads while its setting is absent.
-  template <typename Type>
-  static Type absentValue(std::string_view key) {
-    if constexpr (std::is_same_v<Type, bool>)
-      return settingOnWhenAbsent(key);
-    else
-      return Type{};
-  }
   // Sends the signal of every value that differs from the earlier record.
   void announceChanges(const Settings& before);
 

@@ -19,46 +19,48 @@ QString localeLanguageCode(const QLocale& locale);
 std::optional<QString> localeCountryCode(const QLocale& locale);
 
 // Every setting, once, in the order of the stored keys:
-//   X(type, name, Name, "stored key", first-launch default)
-// The type is one of qint64, bool and QString. The default is what a first
-// launch stores (std::nullopt: absent); it may use the two facts of the
-// system that the defaults come from, downloadsFolder and systemLocale.
+//   X(type, name, Name, "stored key", first-launch value, absent means)
+// The type is one of qint64, bool and QString. The first-launch value is
+// what a first launch stores (std::nullopt: left absent); it may use the two
+// facts of the system that the defaults come from, downloadsFolder and
+// systemLocale. "Absent means" is the value that every reader sees while the
+// setting is absent from the record (a hand-edited file, a null, a record
+// stored before the setting existed): the record's effective...() readers
+// and the observable AppSettings give it, so no reader picks its own.
 // The record's fields, its stored form and the observable AppSettings are
 // all expanded from this table. bandwidthLimit and the proxy values are kept
 // and written back; nothing reads them.
 // clang-format off
 #define ZD_SETTINGS(X) \
-  X(qint64,  settingsVersion,      SettingsVersion,      "settingsVersion",      std::nullopt) \
-  X(bool,    openWithOS,           OpenWithOS,           "openWithOS",           false) \
-  X(QString, thememode,            Thememode,            "thememode",            themeModeText(ThemeMode::system)) \
-  X(QString, language,             Language,             "language",             localeLanguageCode(systemLocale)) \
-  X(QString, country,              Country,              "country",              localeCountryCode(systemLocale).value_or(QStringLiteral("US"))) \
-  X(QString, defaultAudioFormat,   DefaultAudioFormat,   "defaultAudioFormat",   QStringLiteral("FLAC")) \
-  X(QString, storageLocation,      StorageLocation,      "storageLocation",      downloadsFolder) \
-  X(QString, directoryStructure,   DirectoryStructure,   "directoryStructure",   kDefaultDirectoryStructure) \
-  X(QString, fileStructure,        FileStructure,        "fileStructure",        kDefaultFileStructure) \
-  X(qint64,  simultaneousDownload, SimultaneousDownload, "simultaneousDownload", 2) \
-  X(QString, bandwidthLimit,       BandwidthLimit,       "bandwidthLimit",       std::nullopt) \
-  X(bool,    useProxy,             UseProxy,             "useProxy",             false) \
-  X(QString, proxyAddress,         ProxyAddress,         "proxyAddress",         QString()) \
-  X(QString, proxyPort,            ProxyPort,            "proxyPort",            QString()) \
-  X(QString, proxyType,            ProxyType,            "proxyType",            QStringLiteral("http")) \
-  X(QString, proxyUsername,        ProxyUsername,        "proxyUsername",        QString()) \
-  X(QString, proxyPassword,        ProxyPassword,        "proxyPassword",        QString()) \
-  X(bool,    coverDownload,        CoverDownload,        "coverDownload",        true) \
-  X(bool,    goodiesDownload,      GoodiesDownload,      "goodiesDownload",      true) \
-  X(bool,    isFirstLaunch,        IsFirstLaunch,        "isFirstLaunch",        true) \
-  X(QString, lastToken,            LastToken,            "lastToken",            std::nullopt) \
-  X(bool,    desktopNotifications, DesktopNotifications, "desktopNotifications", true) \
-  X(bool,    sleepWhileDownloading, SleepWhileDownloading, "sleepWhileDownloading", false) \
-  X(QString, albumDoneCommand,     AlbumDoneCommand,     "albumDoneCommand",     QString())
+  X(qint64,  settingsVersion,       SettingsVersion,       "settingsVersion",       std::nullopt,                      0) \
+  X(bool,    openWithOS,            OpenWithOS,            "openWithOS",            false,                             false) \
+  X(QString, thememode,             Thememode,             "thememode",             themeModeText(ThemeMode::system),  themeModeText(ThemeMode::light)) \
+  X(QString, language,              Language,              "language",              localeLanguageCode(systemLocale),  QString()) \
+  X(QString, country,               Country,               "country",               localeCountryCode(systemLocale).value_or(QStringLiteral("US")), QString()) \
+  X(QString, defaultAudioFormat,    DefaultAudioFormat,    "defaultAudioFormat",    QStringLiteral("FLAC"),            QStringLiteral("FLAC")) \
+  X(QString, storageLocation,       StorageLocation,       "storageLocation",       downloadsFolder,                   QString()) \
+  X(QString, directoryStructure,    DirectoryStructure,    "directoryStructure",    kDefaultDirectoryStructure,        kDefaultDirectoryStructure) \
+  X(QString, fileStructure,         FileStructure,         "fileStructure",         kDefaultFileStructure,             kDefaultFileStructure) \
+  X(qint64,  simultaneousDownload,  SimultaneousDownload,  "simultaneousDownload",  2,                                 2) \
+  X(QString, bandwidthLimit,        BandwidthLimit,        "bandwidthLimit",        std::nullopt,                      QString()) \
+  X(bool,    useProxy,              UseProxy,              "useProxy",              false,                             false) \
+  X(QString, proxyAddress,          ProxyAddress,          "proxyAddress",          QString(),                         QString()) \
+  X(QString, proxyPort,             ProxyPort,             "proxyPort",             QString(),                         QString()) \
+  X(QString, proxyType,             ProxyType,             "proxyType",             QStringLiteral("http"),            QStringLiteral("http")) \
+  X(QString, proxyUsername,         ProxyUsername,         "proxyUsername",         QString(),                         QString()) \
+  X(QString, proxyPassword,         ProxyPassword,         "proxyPassword",         QString(),                         QString()) \
+  X(bool,    coverDownload,         CoverDownload,         "coverDownload",         true,                              true) \
+  X(bool,    goodiesDownload,       GoodiesDownload,       "goodiesDownload",       true,                              true) \
+  X(bool,    isFirstLaunch,         IsFirstLaunch,         "isFirstLaunch",         true,                              true) \
+  X(QString, lastToken,             LastToken,             "lastToken",             std::nullopt,                      QString()) \
+  X(bool,    desktopNotifications,  DesktopNotifications,  "desktopNotifications",  true,                              true) \
+  X(bool,    sleepWhileDownloading, SleepWhileDownloading, "sleepWhileDownloading", false,                             false) \
+  X(QString, albumDoneCommand,      AlbumDoneCommand,      "albumDoneCommand",      QString(),                         QString())
 // clang-format on
 
 // The settings after "lastToken" came after the first release and are
 // written only when present, so a record stored before them is never
-// completed by a load. Such a switch whose absence means "on" is named here:
-// it reads as on while absent.
-constexpr bool settingOnWhenAbsent(std::string_view key) { return key == std::string_view("desktopNotifications"); }
+// completed by a load: their "absent means" column is what they read as.
 
 // The user's settings as stored. Every field may be absent when read from
 // storage; a present value must have the kind of its field.
@@ -67,16 +69,25 @@ class Settings {
   static const QString kDefaultDirectoryStructure;
   static const QString kDefaultFileStructure;
 
-#define ZD_SETTING_FIELD(Type, name, Name, key, firstLaunch) std::optional<Type> name;
+#define ZD_SETTING_FIELD(Type, name, Name, key, firstLaunch, whenAbsent) std::optional<Type> name;
   ZD_SETTINGS(ZD_SETTING_FIELD)
 #undef ZD_SETTING_FIELD
+
+  // For each setting: what its absence means (absent...()) and the value in
+  // effect, the stored one or else what its absence means (effective...()).
+#define ZD_SETTING_EFFECTIVE(Type, name, Name, key, firstLaunch, whenAbsent) \
+  static Type absent##Name() { return whenAbsent; }                          \
+  Type effective##Name() const { return name ? *name : absent##Name(); }
+  ZD_SETTINGS(ZD_SETTING_EFFECTIVE)
+#undef ZD_SETTING_EFFECTIVE
 
   bool operator==(const Settings&) const = default;
 
   // The record of a first launch.
   static Settings defaults(const QString& downloadsFolder, const QLocale& systemLocale);
 
-  // Light when no mode is stored. Throws DecodeError for an unknown text.
+  // The mode of effectiveThememode() (light while absent). Throws
+  // DecodeError for an unknown text.
   ThemeMode getThemeMode() const;
   // Stores the mode's text form; the caller applies it and saves.
   void setThemeMode(ThemeMode mode);

@@ -73,8 +73,8 @@ QCoro::Task<> DatabaseServiceImpl::onInit() {
   } catch (const DecodeError& e) {
     m_log.severe(QStringLiteral("Settings could not be read"), LogError::from(e));
   }
-  const QString language = loaded->language.value_or(QString()).toLower();
-  const QString country = loaded->country.value_or(QString());
+  const QString language = loaded->effectiveLanguage().toLower();
+  const QString country = loaded->effectiveCountry();
   if (!language.isEmpty()) {
     m_interfaceLocale = LocaleCode{language, country};
     Q_EMIT interfaceLocaleChanged(language, country);
@@ -89,15 +89,16 @@ QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
   settings.directoryStructure = Settings::kDefaultDirectoryStructure;
   settings.fileStructure = Settings::kDefaultFileStructure;
   settings.lastToken = globals().token;
-  if (!settings.defaultAudioFormat) settings.defaultAudioFormat = QStringLiteral("FLAC");
-  if (!settings.isFirstLaunch) settings.isFirstLaunch = true;
+  // These two are completed in the loaded record (stored at the next save).
+  settings.defaultAudioFormat = settings.effectiveDefaultAudioFormat();
+  settings.isFirstLaunch = settings.effectiveIsFirstLaunch();
   m_settings->load(settings);
   _upgrade();
   co_return std::make_shared<Settings>(m_settings->record());
 }
 
 void DatabaseServiceImpl::_upgrade() {
-  if (m_settings->record().settingsVersion.value_or(0) != 0) return;
+  if (m_settings->record().effectiveSettingsVersion() != 0) return;
   const QLocale locale = m_environment.systemLocale();
   // A change of the settings: stored at once.
   m_settings->update([&locale](Settings& s) {

@@ -29,9 +29,9 @@ QCoro::Task<std::optional<AlbumList>> DownloadServiceImpl::getPurchasedFiles(QSt
       if (!settings() && m_database) co_await m_database->getSettings();
       if (!self) co_return std::nullopt;
       const Settings* s = settings();
-      if (!s || !s->defaultAudioFormat || !s->storageLocation)
-        throw std::runtime_error("The settings hold no default audio format or storage location");
-      result = intake::buildAlbums(*answer, *s->defaultAudioFormat, *s->storageLocation);
+      if (!s || s->effectiveStorageLocation().isEmpty())
+        throw std::runtime_error("The settings hold no storage location");
+      result = intake::buildAlbums(*answer, s->effectiveDefaultAudioFormat(), s->effectiveStorageLocation());
     }
   } catch (const std::exception& e) {
     if (!self) co_return std::nullopt;

@@ -31,7 +31,10 @@ namespace {
 // How often tagging looks whether the album's cover has arrived.
 constexpr std::chrono::milliseconds kCoverPoll{200};
 
-std::optional<QString> directoryTemplate(const Settings* s) { return s ? s->directoryStructure : std::nullopt; }
+// Nothing while the settings are not loaded.
+std::optional<QString> directoryTemplate(const Settings* s) {
+  return s ? std::optional<QString>(s->effectiveDirectoryStructure()) : std::nullopt;
+}
 
 bool isTerminal(DownloadState s) {
   return s == DownloadState::finished || s == DownloadState::failed || s == DownloadState::canceled;
@@ -150,8 +153,7 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
     co_return false;
   }
   const auto s = settings();
-  const QString fileTemplate =
-      s ? s->fileStructure.value_or(Settings::kDefaultFileStructure) : Settings::kDefaultFileStructure;
+  const QString fileTemplate = s ? s->effectiveFileStructure() : Settings::absentFileStructure();
   const QString fileName = getTrackFilename(fileTemplate, *album, *track);
   const std::optional<QString> dirs = directoryTemplate(s);
   // An address that will not be downloaded fails its job at once: no folder
@@ -528,7 +530,8 @@ QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
     // Once per album finished in this run, with its files in place and the history saved.
     if (state == ProductState::finished && m_albumsUnderWay.remove(album->id)) {
       const auto s = settings();
-      const QString command = m_albumDoneCommand.value_or(s ? s->albumDoneCommand.value_or(QString()) : QString());
+      const QString command =
+          m_albumDoneCommand.value_or(s ? s->effectiveAlbumDoneCommand() : Settings::absentAlbumDoneCommand());
       m_albumDoneHook->albumFinished(command, *album);
     }
     if (!m_downloadModel->replace(album, AlbumListModel::stateRoles())) co_return;

@@ -112,8 +112,8 @@ QCoro::Task<> DownloadServiceImpl::_findDownloadedTracks(AlbumModelPtr album, QS
   const Settings* s = settings();
   const std::optional<AudioFormat> format = AudioFormat::byName(album->format.value_or(QString()));
   if (!s || !format || baseFolder.isEmpty()) co_return;
-  const QString dirs = s->directoryStructure.value_or(Settings::kDefaultDirectoryStructure);
-  const QString fileTemplate = s->fileStructure.value_or(Settings::kDefaultFileStructure);
+  const QString dirs = s->effectiveDirectoryStructure();
+  const QString fileTemplate = s->effectiveFileStructure();
 
   QList<Probe> probes;
   try {

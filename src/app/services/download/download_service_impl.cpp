@@ -71,7 +71,7 @@ TagManagerService* DownloadServiceImpl::tagManager() {
 QCoro::Task<> DownloadServiceImpl::onInit() {
   const auto s = settings();
   // A stored limit below 1 would never start a download.
-  const int limit = std::max(1, int(s && s->simultaneousDownload ? *s->simultaneousDownload : 2));
+  const int limit = std::max(1, int(s ? s->effectiveSimultaneousDownload() : Settings::absentSimultaneousDownload()));
   m_manager->setMaxConcurrentDownloads(limit);
   setSimultaneous(limit);
   m_manager->taskStream().listen(this, [this](const DownloadManager::TaskPtr& task) { downloadStateChanged(task); });
@@ -90,12 +90,12 @@ const Settings* DownloadServiceImpl::settings() const {
 
 bool DownloadServiceImpl::coverDownloadOn() const {
   const auto s = settings();
-  return s && s->coverDownload.value_or(false);
+  return s && s->effectiveCoverDownload();
 }
 
 bool DownloadServiceImpl::goodiesDownloadOn() const {
   const auto s = settings();
-  return s && s->goodiesDownload.value_or(false);
+  return s && s->effectiveGoodiesDownload();
 }
 
 void DownloadServiceImpl::setLoading(bool loading) {
@@ -114,7 +114,7 @@ void DownloadServiceImpl::setPaused(bool paused) {
 void DownloadServiceImpl::_updateSleepInhibitor() {
   const auto s = settings();
   // Absent in a record stored before the choice existed: kept awake.
-  const bool wanted = m_activeWork && !m_isPaused && !(s && s->sleepWhileDownloading.value_or(false));
+  const bool wanted = m_activeWork && !m_isPaused && !(s && s->effectiveSleepWhileDownloading());
   if (wanted == m_keepingAwake) return;
   auto* inhibitor = platform::plugin<platform::SleepInhibitor>();
   if (!inhibitor) return;

@@ -20,8 +20,7 @@ QueueAdmission::QueueAdmission(Registry& registry, QObject* parent)
 }
 
 bool QueueAdmission::isFirstLaunch() const {
-  return m_database && m_database->appSettings().isLoaded() &&
-         m_database->appSettings().record().isFirstLaunch.value_or(true);
+  return m_database && m_database->appSettings().isLoaded() && m_database->appSettings().isFirstLaunch();
 }
 
 QCoro::Task<> QueueAdmission::updateAlbumFormat(AlbumModelPtr album, QString format) {

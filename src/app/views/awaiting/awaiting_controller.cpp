@@ -78,8 +78,8 @@ QCoro::Task<> AwaitingController::_getUserPref() {
     if (!self || !m_database) co_return;
   }
   const Settings& settings = m_database->appSettings().record();
-  setFirstLaunch(settings.isFirstLaunch.value_or(true));
-  setDestinationFolder(settings.storageLocation.value_or(QString()));
+  setFirstLaunch(settings.effectiveIsFirstLaunch());
+  setDestinationFolder(settings.effectiveStorageLocation());
 }
 
 void AwaitingController::getAudioFormatsCategory() {
