@@ -19,7 +19,7 @@ QString describe(const QString& what, const QString& path, const QString& why) {
 
 }  // namespace
 
-QString copyIntoPlace(const QString& source, const QString& target) {
+QString copyIntoPlaceBlocking(const QString& source, const QString& target) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return describe(QStringLiteral("Cannot read"), source, in.errorString());
 

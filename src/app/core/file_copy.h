@@ -11,6 +11,6 @@ namespace zd {
 // temporary file is removed on failure, and an existing target is replaced.
 // Blocks on the disk: run it on the file-work pool (core/file_work.h).
 // Returns an empty text on success, else why it failed.
-QString copyIntoPlace(const QString& source, const QString& target);
+QString copyIntoPlaceBlocking(const QString& source, const QString& target);
 
 }  // namespace zd

@@ -30,7 +30,8 @@ QCoro::Task<R> awaitFileWork(QFuture<R> future) {
 // Runs `work` (a callable taking no arguments; it must not touch objects of
 // the caller's thread) on the file-work pool; the awaiting coroutine resumes
 // on its own thread with the result. Expected failures are values: a throw
-// escaping `work` reaches the awaiting coroutine as an exception.
+// escaping `work` reaches the awaiting coroutine as an exception. Functions
+// made to be called only from such a callable end their names in "Blocking".
 //
 // `work` must be a named callable: g++ 12 destroys a lambda written inside a
 // co_await expression twice (its captured values are released twice, which

@@ -4,6 +4,7 @@
 #include "core/json_literal_decoder.h"
 #include "core/json_pull_reader.h"
 #include "core/logger.h"
+#include "core/thread_affinity.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -171,6 +172,7 @@ KeyValueStore* KeyValueStore::app() { return appStore(); }
 void KeyValueStore::setApp(KeyValueStore* store) { appStore() = store; }
 
 void KeyValueStore::load() {
+  ZD_REQUIRE_OWN_THREAD();
   m_values.clear();
   m_deferred.clear();
   releaseFile();
@@ -281,6 +283,7 @@ std::optional<QString> KeyValueStore::read(const QString& key) const {
 }
 
 std::optional<QByteArray> KeyValueStore::readUtf8(const QString& key) const {
+  ZD_REQUIRE_OWN_THREAD();
   if (auto it = m_deferred.find(key); it != m_deferred.end()) return (*it)();
   if (auto it = m_values.find(key); it != m_values.end()) return *it;
   if (auto it = m_fileValues.find(key); it != m_fileValues.end()) return readFileValue(*it);
@@ -288,6 +291,7 @@ std::optional<QByteArray> KeyValueStore::readUtf8(const QString& key) const {
 }
 
 bool KeyValueStore::readPieces(const QString& key, const std::function<bool(std::string_view)>& take) const {
+  ZD_REQUIRE_OWN_THREAD();
   constexpr qint64 kPiece = 64 * 1024;
   if (auto it = m_fileValues.find(key); it != m_fileValues.end()) {
     // Read and decoded piece by piece from the file, after the opening quote.
@@ -313,6 +317,7 @@ bool KeyValueStore::readPieces(const QString& key, const std::function<bool(std:
 }
 
 void KeyValueStore::write(const QString& key, const QString& value) {
+  ZD_REQUIRE_OWN_THREAD();
   forget(key);
   m_values.insert(key, value.toUtf8());
   schedule();
@@ -323,17 +328,20 @@ void KeyValueStore::writeDeferred(const QString& key, std::function<QString()> p
 }
 
 void KeyValueStore::writeDeferredUtf8(const QString& key, std::function<QByteArray()> produce) {
+  ZD_REQUIRE_OWN_THREAD();
   forget(key);
   m_deferred.insert(key, std::move(produce));
   schedule();
 }
 
 void KeyValueStore::remove(const QString& key) {
+  ZD_REQUIRE_OWN_THREAD();
   forget(key);
   schedule();
 }
 
 QString KeyValueStore::keepAside(const QString& key) {
+  ZD_REQUIRE_OWN_THREAD();
   const QString aside =
       key + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
   if (auto value = readUtf8(key)) {
@@ -345,6 +353,7 @@ QString KeyValueStore::keepAside(const QString& key) {
 }
 
 QStringList KeyValueStore::keys() const {
+  ZD_REQUIRE_OWN_THREAD();
   QStringList k = m_values.keys() + m_fileValues.keys();
   for (auto it = m_deferred.cbegin(); it != m_deferred.cend(); ++it)
     if (!k.contains(it.key())) k << it.key();
@@ -407,6 +416,7 @@ void KeyValueStore::startWrite() {
 }
 
 void KeyValueStore::onWriteDone(quint64 generation, bool ok, const QString& error) {
+  ZD_REQUIRE_OWN_THREAD();
   m_writing = false;
   m_lastWriteOk = ok;
   if (ok) {
@@ -421,6 +431,7 @@ void KeyValueStore::onWriteDone(quint64 generation, bool ok, const QString& erro
 }
 
 void KeyValueStore::flush() {
+  ZD_REQUIRE_OWN_THREAD();
   m_timer.stop();
   // Let a write in flight finish first so that the files are replaced in order.
   while (m_writing) {
@@ -440,6 +451,7 @@ void KeyValueStore::flush() {
 }
 
 QCoro::Task<> KeyValueStore::saved() {
+  ZD_REQUIRE_OWN_THREAD();
   const quint64 target = m_generation;
   QPointer<KeyValueStore> self(this);
   while (self && m_savedGeneration < target) {

@@ -94,13 +94,13 @@ class TestAsync : public QObject {
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
     old.close();
 
-    const QString error = zd::copyIntoPlace(from, to);
+    const QString error = zd::copyIntoPlaceBlocking(from, to);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(readAll(to) == content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.flac", "b.flac"}));
 
-    QVERIFY(zd::copyIntoPlace(dir.filePath(QStringLiteral("missing")), to).contains(QStringLiteral("missing")));
-    QVERIFY(!zd::copyIntoPlace(from, dir.filePath(QStringLiteral("no/such/folder/c.flac"))).isEmpty());
+    QVERIFY(zd::copyIntoPlaceBlocking(dir.filePath(QStringLiteral("missing")), to).contains(QStringLiteral("missing")));
+    QVERIFY(!zd::copyIntoPlaceBlocking(from, dir.filePath(QStringLiteral("no/such/folder/c.flac"))).isEmpty());
     QVERIFY(readAll(to) == content);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.flac", "b.flac"}));
   }

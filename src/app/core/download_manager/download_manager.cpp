@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/logger.h"
 #include "core/network/retry_after.h"
+#include "core/thread_affinity.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -77,6 +78,7 @@ void DownloadManager::pauseRunningTasks() {
 }
 
 void DownloadManager::addJob(DownloadJob job) {
+  ZD_REQUIRE_OWN_THREAD();
   m_jobQueue.append(std::move(job));
   _startNextTasks();
   _checkIdle();
@@ -89,6 +91,7 @@ void DownloadManager::_checkIdle() {
 }
 
 void DownloadManager::setMaxConcurrentDownloads(int n) {
+  ZD_REQUIRE_OWN_THREAD();
   m_maxConcurrentDownloads = n;
   _startNextTasks();
 }
@@ -203,6 +206,7 @@ void DownloadManager::_startTask(DownloadJob job) {
 }
 
 void DownloadManager::onTaskState(const TaskPtr& task, DownloadState state) {
+  ZD_REQUIRE_OWN_THREAD();
   if (m_allPaused) return;
   if (state == DownloadState::finished && task->finishedWithWrongSize()) {
     // Never hand on a file of the wrong size (the transfer has deleted it): download it again.
@@ -225,6 +229,7 @@ void DownloadManager::removeActive(const DownloadTask* task) {
 }
 
 void DownloadManager::pauseAllTasks() {
+  ZD_REQUIRE_OWN_THREAD();
   m_allPaused = true;
   const auto tasks = m_activeTasks;
   for (const auto& task : tasks) {
@@ -233,6 +238,7 @@ void DownloadManager::pauseAllTasks() {
 }
 
 void DownloadManager::resumeAllTasks() {
+  ZD_REQUIRE_OWN_THREAD();
   m_allPaused = false;
   const auto tasks = m_activeTasks;
   for (const auto& task : tasks) {
@@ -249,6 +255,7 @@ void DownloadManager::resumeAllTasks() {
 }
 
 void DownloadManager::clearAll() {
+  ZD_REQUIRE_OWN_THREAD();
   const auto tasks = m_activeTasks;
   for (const auto& task : tasks) task->cancel();
   m_activeTasks.clear();

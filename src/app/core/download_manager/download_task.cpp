@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/download_manager/file_transfer.h"
 #include "core/error_reporting/error_reporter.h"
+#include "core/thread_affinity.h"
 
 #include <QCoroSignal>
 #include <QThread>
@@ -24,6 +25,7 @@ DownloadTask::DownloadTask(DownloadJob job, QThread* transferThread)
   connect(
       transfer, &FileTransfer::reported, this,
       [this](DownloadState state) {
+        ZD_REQUIRE_OWN_THREAD();
         // Once canceled, only the cancellation's own report counts: a pause or
         // an end the transfer reported before it heard of it is stale.
         if (m_cancelRequested && state != DownloadState::canceled) return;
@@ -59,12 +61,14 @@ void DownloadTask::toTransfer(std::function<void(FileTransfer&)> call) {
 }
 
 void DownloadTask::setState(DownloadState state) {
+  ZD_REQUIRE_OWN_THREAD();
   if (m_state == state) return;
   m_state = state;
   Q_EMIT stateChanged(state);
 }
 
 void DownloadTask::onProgressed(qint64 received, qint64 expected, double fraction) {
+  ZD_REQUIRE_OWN_THREAD();
   m_bytesReceived = received;
   m_bytesExpected = expected > 0 ? std::optional<qint64>(expected) : std::nullopt;
   m_progress = fraction;
@@ -73,12 +77,14 @@ void DownloadTask::onProgressed(qint64 received, qint64 expected, double fractio
 }
 
 void DownloadTask::onAttemptEnded() {
+  ZD_REQUIRE_OWN_THREAD();
   m_attemptRunning = false;
   m_onProgress = {};
   Q_EMIT attemptEnded();
 }
 
 QCoro::Task<> DownloadTask::start(std::function<void(double)> onProgress) {
+  ZD_REQUIRE_OWN_THREAD();
   auto self = shared_from_this();  // the attempt keeps its task alive
   const int interruptions = m_interruptions;
   if (m_attemptRunning) {
@@ -105,6 +111,7 @@ QCoro::Task<> DownloadTask::start(std::function<void(double)> onProgress) {
 }
 
 void DownloadTask::pause() {
+  ZD_REQUIRE_OWN_THREAD();
   setState(DownloadState::paused);
   m_pauseRequested = true;
   ++m_interruptions;
@@ -113,12 +120,14 @@ void DownloadTask::pause() {
 }
 
 void DownloadTask::resume() {
+  ZD_REQUIRE_OWN_THREAD();
   setState(DownloadState::downloading);
   m_pauseRequested = false;
   fireAndForget(start(), QStringLiteral("DownloadTask.resume"));
 }
 
 void DownloadTask::cancel() {
+  ZD_REQUIRE_OWN_THREAD();
   m_cancelRequested = true;
   ++m_interruptions;
   report(DownloadState::canceled);

@@ -5,6 +5,7 @@
 #include "core/download_manager/download_address.h"
 #include "core/logger.h"
 #include "core/network/retry_after.h"
+#include "core/thread_affinity.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -229,6 +230,7 @@ FileTransfer::FileTransfer(QString url, QString savePath)
 FileTransfer::~FileTransfer() = default;
 
 void FileTransfer::start(Attempt attempt) {
+  ZD_REQUIRE_OWN_THREAD();
   fireAndForget(run(std::move(attempt)), QStringLiteral("FileTransfer.start"));
 }
 
@@ -594,6 +596,7 @@ void FileTransfer::handleFailure(Outcome outcome, const QString& error, const Ca
 }
 
 void FileTransfer::pause() {
+  ZD_REQUIRE_OWN_THREAD();
   m_pauseRequested = true;
   // Stop the request now: a stalled or slow connection may not deliver a
   // progress notification for a long time.
@@ -601,6 +604,7 @@ void FileTransfer::pause() {
 }
 
 void FileTransfer::cancel() {
+  ZD_REQUIRE_OWN_THREAD();
   m_cancelRequested = true;
   m_cancelToken->cancel(kCanceled);
   deleteFile(partialPath());

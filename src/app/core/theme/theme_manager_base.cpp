@@ -1,5 +1,6 @@
 #include "core/theme/theme_manager_base.h"
 
+#include "core/thread_affinity.h"
 #include "platform/plugin_registry.h"
 #include "platform/system_colors.h"
 
@@ -35,6 +36,7 @@ QColor ThemeManagerBase::color(AppColor slot) const {
 TextStyle ThemeManagerBase::style(AppTextStyle slot) const { return m_textStyles.value(slot); }
 
 void ThemeManagerBase::setTheme(ThemeMode mode) {
+  ZD_REQUIRE_OWN_THREAD();
   const bool modeChanged = mode != m_themeMode;
   m_themeMode = mode;
   refresh();
@@ -42,6 +44,7 @@ void ThemeManagerBase::setTheme(ThemeMode mode) {
 }
 
 void ThemeManagerBase::refresh() {
+  ZD_REQUIRE_OWN_THREAD();
   const bool dark = m_themeMode == ThemeMode::dark || (m_themeMode == ThemeMode::system && systemPrefersDark());
   ColorMap colors = dark ? getDarkColors() : getLightColors();
   const bool paletteChanged = colors != m_colors || m_textStyles.isEmpty();

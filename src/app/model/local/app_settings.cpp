@@ -1,10 +1,13 @@
 #include "model/local/app_settings.h"
 
+#include "core/thread_affinity.h"
+
 namespace zd {
 
 AppSettings::AppSettings(QObject* parent) : QObject(parent) {}
 
 void AppSettings::load(const Settings& record) {
+  ZD_REQUIRE_OWN_THREAD();
   const Settings before = m_record;
   m_record = record;
   if (!m_loaded) {
@@ -15,6 +18,7 @@ void AppSettings::load(const Settings& record) {
 }
 
 void AppSettings::update(const std::function<void(Settings&)>& edit) {
+  ZD_REQUIRE_OWN_THREAD();
   Settings changed = m_record;
   edit(changed);
   if (changed == m_record) return;

@@ -3,6 +3,7 @@
 #include "core/file_copy.h"
 #include "core/file_work.h"
 #include "core/logger.h"
+#include "core/thread_affinity.h"
 #include "model/track_model.h"
 #include "platform/ffmpeg_runner.h"
 #include "platform/plugin_registry.h"
@@ -54,6 +55,7 @@ QCoro::Task<> AudioConvertServiceImpl::onInit() {
 }
 
 void AudioConvertServiceImpl::addToConvertionQueue(ConvertJobPtr job) {
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<AudioConvertServiceImpl> self(this);
   m_queue->add([self, job]() -> QCoro::Task<ConvertJobPtr> {
     if (!self) co_return job;
@@ -77,6 +79,7 @@ ConvertSource convertSourceOf(const TrackModel& track) {
 }
 
 QCoro::Task<ConvertJobPtr> AudioConvertServiceImpl::convert(ConvertJobPtr job) {
+  ZD_REQUIRE_OWN_THREAD();
   if (!job || !job->track) co_return job;
   job->outputPath = co_await convertSource(convertSourceOf(*job->track), job->needsConversion);
   co_return job;
@@ -118,7 +121,7 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
     command.inputs.append(FFMpegInput::asFile(input));
     command.args = buildConvertOptions(*format, source.bitDepth);
     command.outputFilepath = output;
-    const auto measuring = [input] { return audioSecondsOf(input); };
+    const auto measuring = [input] { return audioSecondsOfBlocking(input); };
     const double seconds = co_await runFileWork(measuring);
     if (!self) co_return output;
     const std::chrono::milliseconds timeLimit = conversionTimeLimit(seconds, m_timeLimit);
@@ -150,7 +153,7 @@ QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& sour
   m_log.finer(QStringLiteral("Copying unchanged: ") + target);
   // Not QFile::copy: its last step needs hard links or rename flags, which
   // network shares refuse.
-  const auto copy = [input, target] { return copyIntoPlace(input, target); };
+  const auto copy = [input, target] { return copyIntoPlaceBlocking(input, target); };
   const QString error = co_await runFileWork(copy);
   if (!self) co_return output;
   if (!error.isEmpty()) throw std::runtime_error(("Copy to " + target + " failed: " + error).toStdString());

@@ -66,7 +66,7 @@ std::chrono::milliseconds conversionTimeLimit(double trackSeconds, const Convert
   return std::max(limit.floor, std::chrono::milliseconds(qint64(std::ceil(capped))));
 }
 
-double audioSecondsOf(const QString& path) {
+double audioSecondsOfBlocking(const QString& path) {
   const QFileInfo info(path);
   if (!info.isFile()) return 0;
   FLAC__StreamMetadata streamInfo;

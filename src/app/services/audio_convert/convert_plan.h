@@ -56,6 +56,6 @@ inline constexpr double kAssumedBytesPerSecond = 16000;
 // of its STREAMINFO block); for other files, or when it declares none, the
 // length its size would have at kAssumedBytesPerSecond. 0 for a file that
 // cannot be read. Blocking: file work only.
-double audioSecondsOf(const QString& path);
+double audioSecondsOfBlocking(const QString& path);
 
 }  // namespace zd

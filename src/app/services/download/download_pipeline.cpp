@@ -269,7 +269,7 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
       const std::optional<QString> target = album->originalCoverPath();
       if (state == DownloadState::finished && target) {
         const auto copying = [from = job.savePath, to = *target]() {
-          if (QFileInfo::exists(from) && !QFileInfo::exists(to)) copyIntoPlace(from, to);
+          if (QFileInfo::exists(from) && !QFileInfo::exists(to)) copyIntoPlaceBlocking(from, to);
         };
         co_await runFileWork(copying);
       }

@@ -54,7 +54,7 @@ QCoro::Task<QString> TagManagerServiceImpl::_install() {
   Logger& log = m_log;
   try {
     const QString support = supportFolder();
-    const auto work = [support]() { return installTagger(assetPath(kAsset), support); };
+    const auto work = [support]() { return installTaggerBlocking(assetPath(kAsset), support); };
     const TaggerInstall install = co_await runFileWork(work);
     for (const QString& step : install.steps) log.finest(step);
     if (install.path.isEmpty()) throw failure(install.error);
@@ -88,7 +88,7 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
 
     // The files are written off the GUI thread.
     const auto prepare = [configPath, coverPath, folder, content = tagConfigContent(values)]() {
-      return prepareTagging(configPath, coverPath, folder, content);
+      return prepareTaggingBlocking(configPath, coverPath, folder, content);
     };
     const std::optional<QString> prepared = co_await runFileWork(prepare);
     if (prepared) {
@@ -124,7 +124,7 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
     }
     const QString leftover = configPath;
     configPath.clear();
-    const auto cleanUp = [leftover]() { return removeIfPresent(leftover); };
+    const auto cleanUp = [leftover]() { return removeIfPresentBlocking(leftover); };
     const bool removed = co_await runFileWork(cleanUp);
     if (removed) log.finer(QStringLiteral("Removing temp file"));
     co_return ok;
@@ -133,7 +133,7 @@ QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::
   }
   // Not awaited from inside the handler: a coroutine cannot suspend in a catch block.
   if (!configPath.isEmpty()) {
-    const auto cleanUp = [configPath]() { return removeIfPresent(configPath); };
+    const auto cleanUp = [configPath]() { return removeIfPresentBlocking(configPath); };
     co_await runFileWork(cleanUp);
   }
   co_return false;

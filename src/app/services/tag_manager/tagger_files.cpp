@@ -28,7 +28,7 @@ bool makeExecutable(const QString& path) {
 
 }  // namespace
 
-TaggerInstall installTagger(const QString& assetFile, const QString& supportFolder) {
+TaggerInstall installTaggerBlocking(const QString& assetFile, const QString& supportFolder) {
   TaggerInstall result;
   result.steps << QStringLiteral("Loading asset");
   QFile asset(assetFile);
@@ -84,8 +84,8 @@ TaggerInstall installTagger(const QString& assetFile, const QString& supportFold
   return result;
 }
 
-std::optional<QString> prepareTagging(const QString& configPath, const std::optional<QString>& coverPath,
-                                      const QString& folder, const QByteArray& configContent) {
+std::optional<QString> prepareTaggingBlocking(const QString& configPath, const std::optional<QString>& coverPath,
+                                              const QString& folder, const QByteArray& configContent) {
   if (QFileInfo::exists(configPath) && !QFile::remove(configPath))
     return QStringLiteral("Cannot remove the old ") + configPath;
 
@@ -96,7 +96,7 @@ std::optional<QString> prepareTagging(const QString& configPath, const std::opti
     // Copying the cover onto itself would delete it. Not QFile::copy: it
     // needs hard links or rename flags, which network shares refuse.
     if (QFileInfo(*coverPath).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-      const QString error = copyIntoPlace(*coverPath, target);
+      const QString error = copyIntoPlaceBlocking(*coverPath, target);
       if (!error.isEmpty()) return QStringLiteral("Cannot copy the cover to ") + target + QStringLiteral(": ") + error;
     }
   }
@@ -113,7 +113,7 @@ std::optional<QString> prepareTagging(const QString& configPath, const std::opti
   return std::nullopt;
 }
 
-bool removeIfPresent(const QString& path) {
+bool removeIfPresentBlocking(const QString& path) {
   if (!QFileInfo::exists(path)) return false;
   QFile::remove(path);
   return true;

@@ -21,16 +21,16 @@ struct TaggerInstall {
 // Makes sure the tagger of the application (the asset file) is installed as
 // "tagger" in the support folder: written when missing, replaced when it
 // differs from the asset (an update brings a new tagger), and executable.
-TaggerInstall installTagger(const QString& assetFile, const QString& supportFolder);
+TaggerInstall installTaggerBlocking(const QString& assetFile, const QString& supportFolder);
 
 // Prepares one tagging in the audio file's folder: removes a leftover
 // configuration file, copies the cover to "folder.jpg" (unless it is that
 // file) and writes the configuration. Returns the error, if any; on error no
 // configuration file is left behind.
-std::optional<QString> prepareTagging(const QString& configPath, const std::optional<QString>& coverPath,
-                                      const QString& folder, const QByteArray& configContent);
+std::optional<QString> prepareTaggingBlocking(const QString& configPath, const std::optional<QString>& coverPath,
+                                              const QString& folder, const QByteArray& configContent);
 
 // Removes the file if it exists; true when there was one.
-bool removeIfPresent(const QString& path);
+bool removeIfPresentBlocking(const QString& path);
 
 }  // namespace zd
