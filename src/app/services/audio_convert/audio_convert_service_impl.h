@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/ffmpeg_helper/helpers/ffmpeg_helper.h"
 #include "services/audio_convert/audio_convert_service.h"
 #include "services/audio_convert/convert_plan.h"
 #include "services/audio_convert/convert_queue.h"
+#include "services/audio_convert/ffmpeg_command.h"
 
 #include <functional>
 #include <memory>

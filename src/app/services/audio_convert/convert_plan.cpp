@@ -1,13 +1,5 @@
 #include "services/audio_convert/convert_plan.h"
 
-#include "core/ffmpeg_helper/ffmpeg/args/audio_bitrate_argument.h"
-#include "core/ffmpeg_helper/ffmpeg/args/audio_codec_argument.h"
-#include "core/ffmpeg_helper/ffmpeg/args/audio_sample_format_argument.h"
-#include "core/ffmpeg_helper/ffmpeg/args/audio_sampling_argument.h"
-#include "core/ffmpeg_helper/ffmpeg/args/copy_video_codec_argument.h"
-#include "core/ffmpeg_helper/ffmpeg/args/log_level_argument.h"
-#include "core/ffmpeg_helper/ffmpeg/args/overwrite_argument.h"
-
 #include <QFile>
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/ffmpeg_helper/abstract_classes/cli_arguments.h"
 #include "model/audio_format.h"
+#include "services/audio_convert/ffmpeg_command.h"
 
 #include <QList>
 #include <QString>
