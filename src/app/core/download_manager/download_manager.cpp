@@ -30,7 +30,7 @@ DownloadManager::DownloadManager(QObject* parent)
     : QObject(parent), m_maxRetryAfter(http::kMaxRetryAfter), m_thread(new QThread()) {
   m_holdTimer.setSingleShot(true);
   m_holdTimer.setTimerType(Qt::PreciseTimer);
-  connect(&m_holdTimer, &QTimer::timeout, this, &DownloadManager::_releaseHolds);
+  connect(&m_holdTimer, &QTimer::timeout, this, &DownloadManager::releaseHolds);
   m_thread->setObjectName(QStringLiteral("Transfers"));
   m_thread->start();
   // Once the application object is gone, no queued call reaches the transfer
@@ -81,10 +81,10 @@ void DownloadManager::addJob(DownloadJob job) {
   ZD_REQUIRE_OWN_THREAD();
   m_jobQueue.append(std::move(job));
   _startNextTasks();
-  _checkIdle();
+  checkIdle();
 }
 
-void DownloadManager::_checkIdle() {
+void DownloadManager::checkIdle() {
   if (isIdle() == m_wasIdle) return;
   m_wasIdle = isIdle();
   Q_EMIT idleChanged();
@@ -113,7 +113,7 @@ void DownloadManager::_startNextTasks() {
   qsizetype free = m_maxConcurrentDownloads - m_activeTasks.size();
   // In queue order, passing over the jobs of a host that asked to wait.
   for (qsizetype i = 0; free > 0 && i < m_jobQueue.size();) {
-    if (_isHeld(hostOf(m_jobQueue.at(i).url))) {
+    if (isHeld(hostOf(m_jobQueue.at(i).url))) {
       ++i;
       continue;
     }
@@ -122,7 +122,7 @@ void DownloadManager::_startNextTasks() {
   }
 }
 
-bool DownloadManager::_isHeld(const QString& host) const {
+bool DownloadManager::isHeld(const QString& host) const {
   const auto hold = m_holds.constFind(host);
   return hold != m_holds.constEnd() && !hold->hasExpired();
 }
@@ -133,18 +133,18 @@ std::chrono::milliseconds DownloadManager::waitLeft(const QString& url) const {
   return std::chrono::milliseconds(hold->remainingTime());
 }
 
-void DownloadManager::_holdHost(const QString& host, std::chrono::milliseconds wait) {
+void DownloadManager::holdHost(const QString& host, std::chrono::milliseconds wait) {
   const QDeadlineTimer until(wait, Qt::PreciseTimer);
   auto hold = m_holds.find(host);
   if (hold == m_holds.end() || hold->hasExpired() || hold->deadline() < until.deadline()) m_holds.insert(host, until);
   getLogger(QStringLiteral("DownloadTask"))
       .info(QStringLiteral("Downloads from %1 wait %2 s").arg(host).arg(double(wait.count()) / 1000.0));
-  _releaseHolds();
+  releaseHolds();
 }
 
 // Forgets the waits that are over, starts what they held up, and wakes up
 // again when the next one ends.
-void DownloadManager::_releaseHolds() {
+void DownloadManager::releaseHolds() {
   bool ended = false;
   std::optional<qint64> next;
   for (auto it = m_holds.begin(); it != m_holds.end();) {
@@ -165,7 +165,7 @@ void DownloadManager::_releaseHolds() {
   if (ended) _startNextTasks();
 }
 
-bool DownloadManager::_requeueIfAskedToWait(const TaskPtr& task) {
+bool DownloadManager::requeueIfAskedToWait(const TaskPtr& task) {
   const QString path = task->job().savePath;
   if (!task->retryAfter() || ++m_retryLaterInARow[path] > kMaxRetryLaterInARow) {
     m_retryLaterInARow.remove(path);
@@ -175,11 +175,11 @@ bool DownloadManager::_requeueIfAskedToWait(const TaskPtr& task) {
   // Back to the head of the queue before the wait is told, so that whoever
   // listens finds the job waiting; the task is done with and says so to its listeners.
   m_jobQueue.prepend(task->job());
-  _holdHost(hostOf(task->job().url), http::boundedRetryAfter(*task->retryAfter(), m_maxRetryAfter));
+  holdHost(hostOf(task->job().url), http::boundedRetryAfter(*task->retryAfter(), m_maxRetryAfter));
   task->markRequeued();
   task->setState(DownloadState::inQueue);
   _startNextTasks();
-  _checkIdle();
+  checkIdle();
   return true;
 }
 
@@ -214,13 +214,13 @@ void DownloadManager::onTaskState(const TaskPtr& task, DownloadState state) {
     addJob(task->job());
     return;
   }
-  if (state == DownloadState::failed && _requeueIfAskedToWait(task)) return;
+  if (state == DownloadState::failed && requeueIfAskedToWait(task)) return;
   task->setState(state);
   if (state == DownloadState::finished || state == DownloadState::failed || state == DownloadState::canceled) {
     if (state != DownloadState::failed) m_retryLaterInARow.remove(task->job().savePath);
     removeActive(task.get());
     _startNextTasks();
-    _checkIdle();
+    checkIdle();
   }
 }
 
@@ -251,7 +251,7 @@ void DownloadManager::resumeAllTasks() {
     }
     if (task->state() == DownloadState::paused) task->resume();
   }
-  _checkIdle();
+  checkIdle();
 }
 
 void DownloadManager::clearAll() {
@@ -262,7 +262,7 @@ void DownloadManager::clearAll() {
   m_jobQueue.clear();
   m_retryLaterInARow.clear();
   m_allPaused = false;
-  _checkIdle();
+  checkIdle();
   Q_EMIT waitsChanged();
 }
 

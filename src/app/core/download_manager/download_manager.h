@@ -81,15 +81,15 @@ class DownloadManager : public QObject {
  private:
   // Stops the running transfers, keeping their partial files (at quit).
   void pauseRunningTasks();
-  void _checkIdle();
+  void checkIdle();
   void _startNextTasks();
   void _startTask(DownloadJob job);
   void onTaskState(const TaskPtr& task, DownloadState state);
   void removeActive(const DownloadTask* task);
-  bool _requeueIfAskedToWait(const TaskPtr& task);
-  void _holdHost(const QString& host, std::chrono::milliseconds wait);
-  void _releaseHolds();
-  bool _isHeld(const QString& host) const;
+  bool requeueIfAskedToWait(const TaskPtr& task);
+  void holdHost(const QString& host, std::chrono::milliseconds wait);
+  void releaseHolds();
+  bool isHeld(const QString& host) const;
 
   int m_maxConcurrentDownloads = 2;
   QList<DownloadJob> m_jobQueue;

@@ -86,7 +86,7 @@ QCoro::Task<ConvertJobPtr> AudioConvertServiceImpl::convert(ConvertJobPtr job) {
 QCoro::Task<std::optional<QString>> AudioConvertServiceImpl::convertSource(ConvertSource source, bool needsConversion) {
   if (!source.downloadFullPath) co_return std::nullopt;
   try {
-    co_return co_await _convert(source, needsConversion);
+    co_return co_await convertFile(source, needsConversion);
   } catch (const std::exception& e) {
     m_reportStep(DownloadStepReport{source.selectedFormat.value_or(QString()), source.quality, source.trackId,
                                     source.isrc.value_or(QString()), QStringLiteral("Converting"),
@@ -96,7 +96,7 @@ QCoro::Task<std::optional<QString>> AudioConvertServiceImpl::convertSource(Conve
   co_return std::nullopt;
 }
 
-QCoro::Task<QString> AudioConvertServiceImpl::_convert(const ConvertSource& source, bool needsConversion) {
+QCoro::Task<QString> AudioConvertServiceImpl::convertFile(const ConvertSource& source, bool needsConversion) {
   const QString formatName = source.selectedFormat.value_or(QString());
   const std::optional<AudioFormat> format = AudioFormat::byName(formatName);
   if (!format) throw std::runtime_error(("No audio format named \"" + formatName + "\"").toStdString());

@@ -41,7 +41,7 @@ class AudioConvertServiceImpl : public AudioConvertService {
   void setTimeLimit(ConvertTimeLimit limit) { m_timeLimit = limit; }
 
  private:
-  QCoro::Task<QString> _convert(const ConvertSource& source, bool needsConversion);
+  QCoro::Task<QString> convertFile(const ConvertSource& source, bool needsConversion);
 
   Logger& m_log;
   ConvertQueue* m_queue;

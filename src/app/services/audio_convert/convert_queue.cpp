@@ -8,12 +8,12 @@ namespace zd {
 
 void ConvertQueue::add(Operation operation) {
   m_pending.append(std::move(operation));
-  if (!m_isRunning) fireAndForget(_drain(), QStringLiteral("ConvertQueue.drain"));
+  if (!m_isRunning) fireAndForget(drain(), QStringLiteral("ConvertQueue.drain"));
 }
 
 void ConvertQueue::clear() { m_pending.clear(); }
 
-QCoro::Task<> ConvertQueue::_drain() {
+QCoro::Task<> ConvertQueue::drain() {
   QPointer<ConvertQueue> self(this);
   m_isRunning = true;
   while (!m_pending.isEmpty()) {

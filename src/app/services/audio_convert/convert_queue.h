@@ -32,7 +32,7 @@ class ConvertQueue : public QObject {
   void converted(zd::ConvertJobPtr job);
 
  private:
-  QCoro::Task<> _drain();
+  QCoro::Task<> drain();
 
   QList<Operation> m_pending;
   bool m_isRunning = false;

@@ -44,7 +44,7 @@ DatabaseServiceImpl::DatabaseServiceImpl(AnalitycsService* analytics, KeyValueSt
       m_environment(std::move(environment)),
       m_log(getLogger(QStringLiteral("DatabaseService"))),
       m_settings(new AppSettings(this)) {
-  connect(m_settings, &AppSettings::edited, this, &DatabaseServiceImpl::_store);
+  connect(m_settings, &AppSettings::edited, this, &DatabaseServiceImpl::storeSettings);
   if (!m_store) {
     // Normally opened by the entry point; open the container here when it was not.
     const QString folder = globals().appSupportPath.isEmpty()
@@ -93,11 +93,11 @@ QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
   settings.defaultAudioFormat = settings.effectiveDefaultAudioFormat();
   settings.isFirstLaunch = settings.effectiveIsFirstLaunch();
   m_settings->load(settings);
-  _upgrade();
+  upgrade();
   co_return std::make_shared<Settings>(m_settings->record());
 }
 
-void DatabaseServiceImpl::_upgrade() {
+void DatabaseServiceImpl::upgrade() {
   if (m_settings->record().effectiveSettingsVersion() != 0) return;
   const QLocale locale = m_environment.systemLocale();
   // A change of the settings: stored at once.
@@ -109,11 +109,11 @@ void DatabaseServiceImpl::_upgrade() {
 }
 
 QCoro::Task<> DatabaseServiceImpl::saveSettings() {
-  _store();
+  storeSettings();
   co_return;
 }
 
-void DatabaseServiceImpl::_store() {
+void DatabaseServiceImpl::storeSettings() {
   if (!m_settings->isLoaded()) {
     m_log.warning(QStringLiteral("No settings loaded; nothing to save"));
     return;

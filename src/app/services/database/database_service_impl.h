@@ -44,9 +44,9 @@ class DatabaseServiceImpl : public DatabaseService {
   std::optional<LocaleCode> interfaceLocale() const override { return m_interfaceLocale; }
 
  private:
-  void _upgrade();
+  void upgrade();
   // Writes the current values and reports them.
-  void _store();
+  void storeSettings();
 
   QPointer<AnalitycsService> m_analytics;
   KeyValueStore* m_store = nullptr;

@@ -37,7 +37,7 @@ QCoro::Task<bool> StartupServiceImpl::startupCheck() {
   bool ok = false;
   std::optional<LogError> failure;
   try {
-    ok = co_await _restore();
+    ok = co_await restore();
   } catch (const std::exception& e) {
     failure = LogError::from(e);
   }
@@ -45,9 +45,9 @@ QCoro::Task<bool> StartupServiceImpl::startupCheck() {
   co_return ok;
 }
 
-QCoro::Task<bool> StartupServiceImpl::_restore() {
+QCoro::Task<bool> StartupServiceImpl::restore() {
   if (!m_database || !m_download) throw std::runtime_error("the database or download service is gone");
-  const AlbumList history = co_await _readHistory();
+  const AlbumList history = co_await readHistory();
   if (!history.isEmpty()) {
     for (const AlbumModelPtr& album : history) {
       if (!album->downloadFolder) continue;
@@ -70,7 +70,7 @@ QCoro::Task<bool> StartupServiceImpl::_restore() {
   }
 
   if (!m_database) co_return false;
-  if (!m_database->appSettings().isLoaded()) co_await _loadSettings();
+  if (!m_database->appSettings().isLoaded()) co_await loadSettings();
   if (!m_database) co_return false;
   AppSettings& settings = m_database->appSettings();
   if (settings.isLoaded() && settings.record().lastToken) {
@@ -90,7 +90,7 @@ QCoro::Task<bool> StartupServiceImpl::_restore() {
 
 // A damaged stored list must not stop the start: it is kept aside for a
 // later look and the application starts with an empty list.
-QCoro::Task<AlbumList> StartupServiceImpl::_readHistory() {
+QCoro::Task<AlbumList> StartupServiceImpl::readHistory() {
   AlbumList albums;
   bool read = false;
   try {
@@ -101,7 +101,7 @@ QCoro::Task<AlbumList> StartupServiceImpl::_readHistory() {
                  LogError::from(e));
   }
   if (!read) {
-    _keepAside(kHistoryKey);
+    keepAside(kHistoryKey);
     co_return AlbumList{};
   }
   // An album whose paths lead out of its base folder (a list edited by hand)
@@ -127,7 +127,7 @@ QCoro::Task<AlbumList> StartupServiceImpl::_readHistory() {
 }
 
 // The same for the settings: kept aside, then the defaults of a first launch.
-QCoro::Task<> StartupServiceImpl::_loadSettings() {
+QCoro::Task<> StartupServiceImpl::loadSettings() {
   try {
     co_await m_database->getSettings();
     co_return;
@@ -135,11 +135,11 @@ QCoro::Task<> StartupServiceImpl::_loadSettings() {
     m_log.severe(QStringLiteral("Stored settings could not be read; starting with the default settings"),
                  LogError::from(e));
   }
-  _keepAside(kSettingsKey);
+  keepAside(kSettingsKey);
   if (m_database) co_await m_database->getSettings();
 }
 
-void StartupServiceImpl::_keepAside(const QString& key) {
+void StartupServiceImpl::keepAside(const QString& key) {
   if (!m_store || !m_store->read(key)) return;
   const QString kept = m_store->keepAside(key);
   m_log.warning(QStringLiteral("The unreadable stored value \"%1\" was kept as \"%2\"").arg(key, kept));

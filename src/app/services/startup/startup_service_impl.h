@@ -25,10 +25,10 @@ class StartupServiceImpl : public StartupService {
   QCoro::Task<> deletePartialFiles(QString folder) override;
 
  private:
-  QCoro::Task<bool> _restore();
-  QCoro::Task<AlbumList> _readHistory();
-  QCoro::Task<> _loadSettings();
-  void _keepAside(const QString& key);
+  QCoro::Task<bool> restore();
+  QCoro::Task<AlbumList> readHistory();
+  QCoro::Task<> loadSettings();
+  void keepAside(const QString& key);
 
   QPointer<DatabaseService> m_database;
   QPointer<DownloadService> m_download;

@@ -44,13 +44,13 @@ QCoro::Task<QString> TagManagerServiceImpl::getExecutablePath() {
   // One install at a time: a second caller finds the tagger in place.
   KeyedLock::Guard guard = co_await m_locks->lock(kInstallKey);
   if (!self) co_return kError;
-  co_return co_await _install();
+  co_return co_await installTaggerCopy();
 }
 
 // The copy is checked against the application's tagger on every call, off the
 // GUI thread (a slow disk must not stall the window): after an update the new
 // tagger replaces the old one.
-QCoro::Task<QString> TagManagerServiceImpl::_install() {
+QCoro::Task<QString> TagManagerServiceImpl::installTaggerCopy() {
   Logger& log = m_log;
   try {
     const QString support = supportFolder();
@@ -71,11 +71,11 @@ QCoro::Task<bool> TagManagerServiceImpl::writeTags(QString audioFilePath, std::o
   const QString folder = QFileInfo(audioFilePath).absolutePath();
   KeyedLock::Guard guard = co_await m_locks->lock(folder);
   if (!self) co_return false;
-  co_return co_await _writeTags(std::move(audioFilePath), std::move(coverPath), std::move(values));
+  co_return co_await runTagger(std::move(audioFilePath), std::move(coverPath), std::move(values));
 }
 
-QCoro::Task<bool> TagManagerServiceImpl::_writeTags(QString audioFilePath, std::optional<QString> coverPath,
-                                                    TagValues values) {
+QCoro::Task<bool> TagManagerServiceImpl::runTagger(QString audioFilePath, std::optional<QString> coverPath,
+                                                   TagValues values) {
   QPointer<TagManagerServiceImpl> self(this);
   Logger& log = m_log;
   QString configPath;

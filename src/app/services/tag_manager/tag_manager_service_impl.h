@@ -16,8 +16,8 @@ class TagManagerServiceImpl : public TagManagerService {
   QCoro::Task<QString> getExecutablePath() override;
 
  private:
-  QCoro::Task<bool> _writeTags(QString audioFilePath, std::optional<QString> coverPath, TagValues values);
-  QCoro::Task<QString> _install();
+  QCoro::Task<bool> runTagger(QString audioFilePath, std::optional<QString> coverPath, TagValues values);
+  QCoro::Task<QString> installTaggerCopy();
 
   Logger& m_log;
   // Taggings of one folder share "folder.jpg" and may share a configuration
