@@ -125,12 +125,12 @@ class TestSettingsControllers : public QObject {
     QFETCH(QString, stored);
     QFETCH(int, index);
     QFETCH(bool, dark);
-    profile->settings().setThememode(stored);
+    profile->settings().setThemeMode(stored);
     auto opened = started<SettingsApplicationPartController>();
     QCOMPARE(opened->selectedTheme(), index);
 
     // Choosing the card from another one.
-    profile->settings().setThememode(QStringLiteral("ThemeMode.bogus"));
+    profile->settings().setThemeMode(QStringLiteral("ThemeMode.bogus"));
     auto controller = started<SettingsApplicationPartController>();
     QCOMPARE(controller->selectedTheme(), 0);
     theme().setSystemAppearance([] { return false; });
@@ -138,7 +138,7 @@ class TestSettingsControllers : public QObject {
     runTask(controller->updateThemeMode(index));
     QCOMPARE(controller->selectedTheme(), index);
     QCOMPARE(theme().isDark(), dark);
-    QCOMPARE(profile->settings().thememode(), stored);
+    QCOMPARE(profile->settings().themeMode(), stored);
     QTRY_COMPARE(profile->stored().thememode, std::optional<QString>(stored));
 
     runTask(controller->updateThemeMode(3));  // no such card

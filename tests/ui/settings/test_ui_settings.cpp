@@ -58,7 +58,7 @@ class TestUiSettings : public QObject {
   void init() {
     failOnWarnings();
     profile = std::make_unique<SettingsProfile>();
-    profile->settings().setThememode(QStringLiteral("ThemeMode.light"));
+    profile->settings().setThemeMode(QStringLiteral("ThemeMode.light"));
     theme().setSystemAppearance([] { return false; });
     theme().setTheme(ThemeMode::light);
   }
@@ -298,7 +298,7 @@ class TestUiSettings : public QObject {
     AppLocalizations::instance().setLocale(language, country);
     profile->settings().setLanguage(language);
     profile->settings().setCountry(country);
-    profile->settings().setThememode(dark ? QStringLiteral("ThemeMode.dark") : QStringLiteral("ThemeMode.light"));
+    profile->settings().setThemeMode(dark ? QStringLiteral("ThemeMode.dark") : QStringLiteral("ThemeMode.light"));
     profile->settings().setStorageLocation(
         QStringLiteral("/home/anna/Music/Zembra purchases/Hi-Res collection 2024/Classical and Jazz"));
     profile->package->info.version = QStringLiteral("1.2.0");

@@ -123,10 +123,12 @@ class TestSettingsRecord : public QObject {
   // take over.
   void absentMeans_data() {
     QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("property");
     QTest::addColumn<QVariant>("absent");
     QTest::addColumn<QVariant>("stored");  // a present value other than the absent one
     const auto row = [](const char* key, const QVariant& absent, const QVariant& stored) {
-      QTest::newRow(key) << QString::fromLatin1(key) << absent << stored;
+      const QString name = QString::fromLatin1(key);
+      QTest::newRow(key) << name << (name == "thememode" ? QStringLiteral("themeMode") : name) << absent << stored;
     };
     row("settingsVersion", qint64(0), qint64(1));
     row("openWithOS", false, true);
@@ -155,20 +157,21 @@ class TestSettingsRecord : public QObject {
   }
   void absentMeans() {
     QFETCH(QString, key);
+    QFETCH(QString, property);
     QFETCH(QVariant, absent);
     QFETCH(QVariant, stored);
-    const auto property = [&key](const QString& json) {
+    const auto read = [&property](const QString& json) {
       AppSettings settings;
       settings.load(Settings::fromJson(json));
-      return settings.property(key.toLatin1().constData());
+      return settings.property(property.toLatin1().constData());
     };
-    QCOMPARE(property(QStringLiteral("{}")), absent);
-    QCOMPARE(property(QStringLiteral(R"({"%1":null})").arg(key)), absent);
+    QCOMPARE(read(QStringLiteral("{}")), absent);
+    QCOMPARE(read(QStringLiteral(R"({"%1":null})").arg(key)), absent);
     Json one = Json::object();
     one[key.toStdString()] = stored.typeId() == QMetaType::QString ? Json(stored.toString().toStdString())
                              : stored.typeId() == QMetaType::Bool  ? Json(stored.toBool())
                                                                    : Json(stored.toLongLong());
-    QCOMPARE(property(QString::fromStdString(one.dump())), stored);
+    QCOMPARE(read(QString::fromStdString(one.dump())), stored);
   }
 
   void readingKinds_data() {

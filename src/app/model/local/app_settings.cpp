@@ -29,8 +29,8 @@ void AppSettings::update(const std::function<void(Settings&)>& edit) {
 }
 
 void AppSettings::announceChanges(const Settings& before) {
-#define ZD_SETTING_ANNOUNCE(Type, name, Name, key, firstLaunch, whenAbsent) \
-  if (before.name != m_record.name) Q_EMIT name##Changed();
+#define ZD_SETTING_ANNOUNCE(Type, name, property, Name, key, firstLaunch, whenAbsent) \
+  if (before.name != m_record.name) Q_EMIT property##Changed();
   ZD_SETTINGS(ZD_SETTING_ANNOUNCE)
 #undef ZD_SETTING_ANNOUNCE
 }

@@ -22,8 +22,8 @@ class AppSettings : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Owned by the database service")
-#define ZD_SETTING_PROPERTY(Type, name, Name, key, firstLaunch, whenAbsent) \
-  Q_PROPERTY(Type name READ name WRITE set##Name NOTIFY name##Changed)
+#define ZD_SETTING_PROPERTY(Type, name, property, Name, key, firstLaunch, whenAbsent) \
+  Q_PROPERTY(Type property READ property WRITE set##Name NOTIFY property##Changed)
   ZD_SETTINGS(ZD_SETTING_PROPERTY)
 #undef ZD_SETTING_PROPERTY
   // False until the stored settings (or the first-launch defaults) were loaded.
@@ -42,16 +42,16 @@ class AppSettings : public QObject {
   // a value it already has does nothing.
   void update(const std::function<void(Settings&)>& edit);
 
-#define ZD_SETTING_ACCESSORS(Type, name, Name, key, firstLaunch, whenAbsent) \
-  Type name() const { return m_record.effective##Name(); }                   \
-  void set##Name(const Type& value) {                                        \
-    update([&value](Settings& s) { s.name = value; });                       \
+#define ZD_SETTING_ACCESSORS(Type, name, property, Name, key, firstLaunch, whenAbsent) \
+  Type property() const { return m_record.effective##Name(); }                         \
+  void set##Name(const Type& value) {                                                  \
+    update([&value](Settings& s) { s.name = value; });                                 \
   }
   ZD_SETTINGS(ZD_SETTING_ACCESSORS)
 #undef ZD_SETTING_ACCESSORS
 
  Q_SIGNALS:
-#define ZD_SETTING_SIGNAL(Type, name, Name, key, firstLaunch, whenAbsent) void name##Changed();
+#define ZD_SETTING_SIGNAL(Type, name, property, Name, key, firstLaunch, whenAbsent) void property##Changed();
   ZD_SETTINGS(ZD_SETTING_SIGNAL)
 #undef ZD_SETTING_SIGNAL
   void loadedChanged();

@@ -23,14 +23,15 @@ std::optional<QString> localeCountryCode(const QLocale& locale) {
 
 Settings Settings::defaults(const QString& downloadsFolder, const QLocale& systemLocale) {
   Settings s;
-#define ZD_SETTING_DEFAULT(Type, name, Name, key, firstLaunch, whenAbsent) s.name = std::optional<Type>(firstLaunch);
+#define ZD_SETTING_DEFAULT(Type, name, property, Name, key, firstLaunch, whenAbsent) \
+  s.name = std::optional<Type>(firstLaunch);
   ZD_SETTINGS(ZD_SETTING_DEFAULT)
 #undef ZD_SETTING_DEFAULT
   return s;
 }
 
 ThemeMode Settings::getThemeMode() const {
-  const QString text = effectiveThememode();
+  const QString text = effectiveThemeMode();
   for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark})
     if (text == themeModeText(mode)) return mode;
   throw DecodeError(QStringLiteral("\"%1\" is not a theme mode").arg(text));
@@ -57,8 +58,8 @@ Json Settings::toMap() const {
   // The settings added after "lastToken" are written only when present, so
   // that a stored record of the first release writes back the same text.
   bool added = false;
-#define ZD_SETTING_WRITE(Type, name, Name, key, firstLaunch, whenAbsent) \
-  if (!added || name) putJson(j, key, jsonOf(name));                     \
+#define ZD_SETTING_WRITE(Type, name, property, Name, key, firstLaunch, whenAbsent) \
+  if (!added || name) putJson(j, key, jsonOf(name));                               \
   if (std::string_view(key) == std::string_view("lastToken")) added = true;
   ZD_SETTINGS(ZD_SETTING_WRITE)
 #undef ZD_SETTING_WRITE
@@ -72,7 +73,7 @@ QString Settings::toJson() const { return dumpJsonText(toMap()); }
 Settings Settings::fromMap(const Json& map) {
   const JsonObjectReader r(map, "Settings");
   Settings s;
-#define ZD_SETTING_READ(Type, name, Name, key, firstLaunch, whenAbsent) s.name = readSetting(r, key, s.name);
+#define ZD_SETTING_READ(Type, name, property, Name, key, firstLaunch, whenAbsent) s.name = readSetting(r, key, s.name);
   ZD_SETTINGS(ZD_SETTING_READ)
 #undef ZD_SETTING_READ
   return s;

@@ -19,8 +19,10 @@ QString localeLanguageCode(const QLocale& locale);
 std::optional<QString> localeCountryCode(const QLocale& locale);
 
 // Every setting, once, in the order of the stored keys:
-//   X(type, name, Name, "stored key", first-launch value, absent means)
-// The type is one of qint64, bool and QString. The first-launch value is
+//   X(type, field, property, Name, "stored key", first-launch value, absent means)
+// The field is the record's (Settings), the property the observable
+// settings' (AppSettings, also in QML), Name the part of the accessors'
+// names (setThemeMode, effectiveThemeMode). The type is one of qint64, bool and QString. The first-launch value is
 // what a first launch stores (std::nullopt: left absent); it may use the two
 // facts of the system that the defaults come from, downloadsFolder and
 // systemLocale. "Absent means" is the value that every reader sees while the
@@ -32,30 +34,30 @@ std::optional<QString> localeCountryCode(const QLocale& locale);
 // and written back; nothing reads them.
 // clang-format off
 #define ZD_SETTINGS(X) \
-  X(qint64,  settingsVersion,       SettingsVersion,       "settingsVersion",       std::nullopt,                      0) \
-  X(bool,    openWithOS,            OpenWithOS,            "openWithOS",            false,                             false) \
-  X(QString, thememode,             Thememode,             "thememode",             themeModeText(ThemeMode::system),  themeModeText(ThemeMode::light)) \
-  X(QString, language,              Language,              "language",              localeLanguageCode(systemLocale),  QString()) \
-  X(QString, country,               Country,               "country",               localeCountryCode(systemLocale).value_or(QStringLiteral("US")), QString()) \
-  X(QString, defaultAudioFormat,    DefaultAudioFormat,    "defaultAudioFormat",    QStringLiteral("FLAC"),            QStringLiteral("FLAC")) \
-  X(QString, storageLocation,       StorageLocation,       "storageLocation",       downloadsFolder,                   QString()) \
-  X(QString, directoryStructure,    DirectoryStructure,    "directoryStructure",    kDefaultDirectoryStructure,        kDefaultDirectoryStructure) \
-  X(QString, fileStructure,         FileStructure,         "fileStructure",         kDefaultFileStructure,             kDefaultFileStructure) \
-  X(qint64,  simultaneousDownload,  SimultaneousDownload,  "simultaneousDownload",  2,                                 2) \
-  X(QString, bandwidthLimit,        BandwidthLimit,        "bandwidthLimit",        std::nullopt,                      QString()) \
-  X(bool,    useProxy,              UseProxy,              "useProxy",              false,                             false) \
-  X(QString, proxyAddress,          ProxyAddress,          "proxyAddress",          QString(),                         QString()) \
-  X(QString, proxyPort,             ProxyPort,             "proxyPort",             QString(),                         QString()) \
-  X(QString, proxyType,             ProxyType,             "proxyType",             QStringLiteral("http"),            QStringLiteral("http")) \
-  X(QString, proxyUsername,         ProxyUsername,         "proxyUsername",         QString(),                         QString()) \
-  X(QString, proxyPassword,         ProxyPassword,         "proxyPassword",         QString(),                         QString()) \
-  X(bool,    coverDownload,         CoverDownload,         "coverDownload",         true,                              true) \
-  X(bool,    goodiesDownload,       GoodiesDownload,       "goodiesDownload",       true,                              true) \
-  X(bool,    isFirstLaunch,         IsFirstLaunch,         "isFirstLaunch",         true,                              true) \
-  X(QString, lastToken,             LastToken,             "lastToken",             std::nullopt,                      QString()) \
-  X(bool,    desktopNotifications,  DesktopNotifications,  "desktopNotifications",  true,                              true) \
-  X(bool,    sleepWhileDownloading, SleepWhileDownloading, "sleepWhileDownloading", false,                             false) \
-  X(QString, albumDoneCommand,      AlbumDoneCommand,      "albumDoneCommand",      QString(),                         QString())
+  X(qint64,  settingsVersion,       settingsVersion,       SettingsVersion,       "settingsVersion",       std::nullopt,                     0) \
+  X(bool,    openWithOS,            openWithOS,            OpenWithOS,            "openWithOS",            false,                            false) \
+  X(QString, thememode,             themeMode,             ThemeMode,             "thememode",             themeModeText(ThemeMode::system), themeModeText(ThemeMode::light)) \
+  X(QString, language,              language,              Language,              "language",              localeLanguageCode(systemLocale), QString()) \
+  X(QString, country,               country,               Country,               "country",               localeCountryCode(systemLocale).value_or(QStringLiteral("US")), QString()) \
+  X(QString, defaultAudioFormat,    defaultAudioFormat,    DefaultAudioFormat,    "defaultAudioFormat",    QStringLiteral("FLAC"),           QStringLiteral("FLAC")) \
+  X(QString, storageLocation,       storageLocation,       StorageLocation,       "storageLocation",       downloadsFolder,                  QString()) \
+  X(QString, directoryStructure,    directoryStructure,    DirectoryStructure,    "directoryStructure",    kDefaultDirectoryStructure,       kDefaultDirectoryStructure) \
+  X(QString, fileStructure,         fileStructure,         FileStructure,         "fileStructure",         kDefaultFileStructure,            kDefaultFileStructure) \
+  X(qint64,  simultaneousDownload,  simultaneousDownload,  SimultaneousDownload,  "simultaneousDownload",  2,                                2) \
+  X(QString, bandwidthLimit,        bandwidthLimit,        BandwidthLimit,        "bandwidthLimit",        std::nullopt,                     QString()) \
+  X(bool,    useProxy,              useProxy,              UseProxy,              "useProxy",              false,                            false) \
+  X(QString, proxyAddress,          proxyAddress,          ProxyAddress,          "proxyAddress",          QString(),                        QString()) \
+  X(QString, proxyPort,             proxyPort,             ProxyPort,             "proxyPort",             QString(),                        QString()) \
+  X(QString, proxyType,             proxyType,             ProxyType,             "proxyType",             QStringLiteral("http"),           QStringLiteral("http")) \
+  X(QString, proxyUsername,         proxyUsername,         ProxyUsername,         "proxyUsername",         QString(),                        QString()) \
+  X(QString, proxyPassword,         proxyPassword,         ProxyPassword,         "proxyPassword",         QString(),                        QString()) \
+  X(bool,    coverDownload,         coverDownload,         CoverDownload,         "coverDownload",         true,                             true) \
+  X(bool,    goodiesDownload,       goodiesDownload,       GoodiesDownload,       "goodiesDownload",       true,                             true) \
+  X(bool,    isFirstLaunch,         isFirstLaunch,         IsFirstLaunch,         "isFirstLaunch",         true,                             true) \
+  X(QString, lastToken,             lastToken,             LastToken,             "lastToken",             std::nullopt,                     QString()) \
+  X(bool,    desktopNotifications,  desktopNotifications,  DesktopNotifications,  "desktopNotifications",  true,                             true) \
+  X(bool,    sleepWhileDownloading, sleepWhileDownloading, SleepWhileDownloading, "sleepWhileDownloading", false,                            false) \
+  X(QString, albumDoneCommand,      albumDoneCommand,      AlbumDoneCommand,      "albumDoneCommand",      QString(),                        QString())
 // clang-format on
 
 // The settings after "lastToken" came after the first release and are
@@ -69,14 +71,14 @@ class Settings {
   static const QString kDefaultDirectoryStructure;
   static const QString kDefaultFileStructure;
 
-#define ZD_SETTING_FIELD(Type, name, Name, key, firstLaunch, whenAbsent) std::optional<Type> name;
+#define ZD_SETTING_FIELD(Type, name, property, Name, key, firstLaunch, whenAbsent) std::optional<Type> name;
   ZD_SETTINGS(ZD_SETTING_FIELD)
 #undef ZD_SETTING_FIELD
 
   // For each setting: what its absence means (absent...()) and the value in
   // effect, the stored one or else what its absence means (effective...()).
-#define ZD_SETTING_EFFECTIVE(Type, name, Name, key, firstLaunch, whenAbsent) \
-  static Type absent##Name() { return whenAbsent; }                          \
+#define ZD_SETTING_EFFECTIVE(Type, name, property, Name, key, firstLaunch, whenAbsent) \
+  static Type absent##Name() { return whenAbsent; }                                    \
   Type effective##Name() const { return name ? *name : absent##Name(); }
   ZD_SETTINGS(ZD_SETTING_EFFECTIVE)
 #undef ZD_SETTING_EFFECTIVE
@@ -86,7 +88,7 @@ class Settings {
   // The record of a first launch.
   static Settings defaults(const QString& downloadsFolder, const QLocale& systemLocale);
 
-  // The mode of effectiveThememode() (light while absent). Throws
+  // The mode of effectiveThemeMode() (light while absent). Throws
   // DecodeError for an unknown text.
   ThemeMode getThemeMode() const;
   // Stores the mode's text form; the caller applies it and saves.

@@ -19,7 +19,7 @@ SettingsApplicationPartController::SettingsApplicationPartController(DatabaseSer
   // The card names follow the interface language, whoever switched it.
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this,
           &SettingsApplicationPartController::initLanguages);
-  connect(&settings(), &AppSettings::thememodeChanged, this, &SettingsApplicationPartController::selectedThemeChanged);
+  connect(&settings(), &AppSettings::themeModeChanged, this, &SettingsApplicationPartController::selectedThemeChanged);
 }
 
 QCoro::Task<> SettingsApplicationPartController::initialize() {
@@ -65,7 +65,7 @@ int SettingsApplicationPartController::themeIndexFor(const QString& thememode) {
   return 0;
 }
 
-int SettingsApplicationPartController::selectedTheme() const { return themeIndexFor(settings().thememode()); }
+int SettingsApplicationPartController::selectedTheme() const { return themeIndexFor(settings().themeMode()); }
 
 QCoro::Task<bool> SettingsApplicationPartController::getIslaunchpref() {
   co_await loadedSettings();
@@ -85,7 +85,7 @@ QCoro::Task<> SettingsApplicationPartController::updateLanguage(SettingItem item
 QCoro::Task<> SettingsApplicationPartController::updateThemeMode(int index) {
   if (index < 0 || index > 2) co_return;
   theme().setTheme(ThemeManagerBase::fromQmlMode(ThemeManagerBase::Mode(index)));
-  settings().setThememode(themeModeText(theme().currentTheme()));
+  settings().setThemeMode(themeModeText(theme().currentTheme()));
 }
 
 QCoro::Task<> SettingsApplicationPartController::launchAtStatupChanged(bool value) {
