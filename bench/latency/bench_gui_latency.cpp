@@ -20,7 +20,9 @@
 #include "platform/plugin_registry.h"
 #include "queue_purchase.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/list_editing_service.h"
 #include "services/services_bindings.h"
 #include "spin.h"
 #include "views/downloads/downloads_controller.h"
@@ -113,9 +115,11 @@ Run downloadOnce(const QString& token, const QString& destination) {
   Registry registry;
   ServicesBindings::dependencies(registry);
   if (!bench::queuePurchase(registry, token, destination)) return run;
-  auto& download = registry.find<DownloadService>();
+  auto& lists = registry.find<DownloadListsService>();
+  auto& queue = registry.find<DownloadQueueService>();
 
-  DownloadsController controller(registry.find<DownloadService>(), registry.find<DatabaseService>());
+  DownloadsController controller(registry.find<DownloadListsService>(), registry.find<DownloadQueueService>(),
+                                 registry.find<ListEditingService>(), registry.find<DatabaseService>());
   QQuickView view;
   view.setGeometry(40, 20, 1280, 860);
   prepareQmlEngine(*view.engine());
@@ -130,19 +134,19 @@ Run downloadOnce(const QString& token, const QString& destination) {
   QElapsedTimer wall;
   wall.start();
   watch.start();
-  QCoro::waitFor(download.downloadProducts());
+  QCoro::waitFor(queue.downloadProducts());
   const auto finished = [&] {
-    for (const AlbumModelPtr& album : download.downloadList())
+    for (const AlbumModelPtr& album : lists.downloadList())
       if (album->currentState != ProductState::finished && album->currentState != ProductState::error) return false;
-    return !download.hasActiveWork();
+    return !queue.hasActiveWork();
   };
   bench::spin(finished, 900000);
   run.figures = figuresOf(watch.stop());
   run.wallSeconds = double(wall.elapsed()) / 1e3;
-  for (const AlbumModelPtr& album : download.downloadList())
+  for (const AlbumModelPtr& album : lists.downloadList())
     for (const auto& track : album->tracks) run.bytes += track->bytesReceived;
   run.ok = finished() && run.bytes > 0;
-  for (const AlbumModelPtr& album : download.downloadList())
+  for (const AlbumModelPtr& album : lists.downloadList())
     if (album->currentState != ProductState::finished) run.ok = false;
   return run;
 }

@@ -18,7 +18,9 @@
 #include "platform/plugin_registry.h"
 #include "queue_purchase.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/list_editing_service.h"
 #include "services/services_bindings.h"
 #include "spin.h"
 #include "views/downloads/downloads_controller.h"
@@ -68,13 +70,15 @@ Run downloadOnce(const QString& token, bool withWindow) {
   Registry registry;
   ServicesBindings::dependencies(registry);
   if (!bench::queuePurchase(registry, token, music)) return run;
-  auto& download = registry.find<DownloadService>();
+  auto& lists = registry.find<DownloadListsService>();
+  auto& queue = registry.find<DownloadQueueService>();
 
   std::unique_ptr<DownloadsController> controller;
   std::unique_ptr<QQuickView> view;
   if (withWindow) {
-    controller =
-        std::make_unique<DownloadsController>(registry.find<DownloadService>(), registry.find<DatabaseService>());
+    controller = std::make_unique<DownloadsController>(
+        registry.find<DownloadListsService>(), registry.find<DownloadQueueService>(),
+        registry.find<ListEditingService>(), registry.find<DatabaseService>());
     view = std::make_unique<QQuickView>();
     view->setGeometry(40, 20, 1280, 860);
     prepareQmlEngine(*view->engine());
@@ -89,19 +93,19 @@ Run downloadOnce(const QString& token, bool withWindow) {
   QElapsedTimer wall;
   wall.start();
   const double cpu0 = threadCpuSeconds();
-  QCoro::waitFor(download.downloadProducts());
+  QCoro::waitFor(queue.downloadProducts());
   const auto finished = [&] {
-    for (const AlbumModelPtr& album : download.downloadList())
+    for (const AlbumModelPtr& album : lists.downloadList())
       if (album->currentState != ProductState::finished && album->currentState != ProductState::error) return false;
-    return !download.hasActiveWork();
+    return !queue.hasActiveWork();
   };
   bench::spin(finished, 600000);
   run.cpuSeconds = threadCpuSeconds() - cpu0;
   run.wallSeconds = double(wall.elapsed()) / 1e3;
-  for (const AlbumModelPtr& album : download.downloadList())
+  for (const AlbumModelPtr& album : lists.downloadList())
     for (const auto& track : album->tracks) run.bytes += track->bytesReceived;
   run.ok = finished() && run.bytes > 0;
-  for (const AlbumModelPtr& album : download.downloadList())
+  for (const AlbumModelPtr& album : lists.downloadList())
     if (album->currentState != ProductState::finished) run.ok = false;
   view.reset();
   controller.reset();

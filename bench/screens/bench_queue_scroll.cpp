@@ -20,8 +20,9 @@
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_setup.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
-#include "services/download/download_service_impl.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/list_editing_service.h"
 #include "services/download/purchase_intake.h"
 #include "services/services_bindings.h"
 #include "store_fixtures.h"
@@ -138,7 +139,8 @@ int main(int argc, char** argv) {
 
   Registry registry;
   ServicesBindings::dependencies(registry);
-  auto& download = registry.find<DownloadService>();
+  auto& lists = registry.find<DownloadListsService>();
+  registry.find<DownloadQueueService>();  // its limit first: the download option sets its own
   AlbumList albums =
       intake::buildAlbums({Token::fromJson(test::fixtures::tokenJson(
                               QStringLiteral("bench"), 1000, 12, QStringLiteral("https://cdn.zembra.example/signed")))},
@@ -161,7 +163,7 @@ int main(int argc, char** argv) {
   qint64 downloadedBytes = 0;
   QElapsedTimer downloadClock;
   if (parser.isSet(downloadOption)) {
-    auto& manager = dynamic_cast<DownloadServiceImpl&>(download).downloadManager();
+    auto& manager = registry.find<DownloadManager>();
     const int parallel = std::max(1, parser.value(parallelOption).toInt());
     manager.setMaxConcurrentDownloads(parallel);
     const QString folder = profile.filePath(QStringLiteral("downloads"));
@@ -184,7 +186,8 @@ int main(int argc, char** argv) {
   }
 
   // Made before the window, so that it goes after it.
-  DownloadsController controller(registry.find<DownloadService>(), registry.find<DatabaseService>());
+  DownloadsController controller(registry.find<DownloadListsService>(), registry.find<DownloadQueueService>(),
+                                 registry.find<ListEditingService>(), registry.find<DatabaseService>());
   QQuickView view;
   view.setGeometry(40, 20, 1280, 860);
   prepareQmlEngine(*view.engine());
@@ -218,14 +221,14 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     // The queue, all lines closed, then every tenth album opened.
     for (const auto& album : albums) album->isExpanded = false;
-    download.setDownloadList(albums);
-    download.refreshListCount();
+    lists.setDownloadList(albums);
+    lists.refreshListCount();
     auto* list = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("queueList"));
     if (!list) return 1;
     const Figures collapsed = figuresOf(scroll(view, list, step));
     for (int i = 0; i < albums.size(); i += 10) albums[i]->isExpanded = true;
-    download.setDownloadList(AlbumList(albums));
-    download.refreshListCount();
+    lists.setDownloadList(AlbumList(albums));
+    lists.refreshListCount();
     const Figures opened = figuresOf(scroll(view, list, step));
 
     view.hide();

@@ -8,7 +8,9 @@
 #include "core/registry.h"
 #include "model/local/settings.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/purchase_intake_service.h"
 #include "services/download/queue_admission.h"
 
 #include <QCoroTask>
@@ -25,12 +27,14 @@ inline bool queuePurchase(Registry& registry, const QString& token, const QStrin
     settings.isFirstLaunch = false;
     settings.simultaneousDownload = 5;
   });
-  auto& download = registry.find<DownloadService>();
-  QCoro::waitFor(download.updateConcurrentDl(5));
+  auto& lists = registry.find<DownloadListsService>();
+  auto& queue = registry.find<DownloadQueueService>();
+  auto& intake = registry.find<PurchaseIntakeService>();
+  QCoro::waitFor(queue.updateConcurrentDl(5));
 
-  QCoro::waitFor(download.updateOrderProducts(token));
-  if (download.awaitingList().isEmpty()) return false;
-  for (const AlbumModelPtr& album : download.awaitingList()) {
+  QCoro::waitFor(intake.updateOrderProducts(token));
+  if (lists.awaitingList().isEmpty()) return false;
+  for (const AlbumModelPtr& album : lists.awaitingList()) {
     album->selectedFormat = album->format = QStringLiteral("FLAC");
     for (const auto& track : album->tracks) track->selectedFormat = QStringLiteral("FLAC");
   }

@@ -6,7 +6,10 @@
 #include "routes/app_pages.h"
 #include "services/database/database_service.h"
 #include "services/desktop/desktop_presence.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/purchase_intake_service.h"
+#include "services/download/track_pipeline_service.h"
 #include "services/services_bindings.h"
 
 namespace zd {
@@ -25,8 +28,10 @@ MyAppState::MyAppState(Registry& registry, QObject* parent, bool withDesktop)
   // The download service is made during start-up, once the settings are
   // read; the presence follows it from the first screen that has it.
   connect(m_navigator, &Navigator::entryAdded, this, [this]() {
-    if (!m_registry.isCreated<DownloadService>()) return;
-    m_desktop->attach(&m_registry.find<DownloadService>(), &m_registry.find<DatabaseService>().appSettings());
+    if (!m_registry.isCreated<DownloadQueueService>()) return;
+    m_desktop->attach({&m_registry.find<DownloadListsService>(), &m_registry.find<DownloadQueueService>(),
+                       &m_registry.find<TrackPipelineService>(), &m_registry.find<PurchaseIntakeService>()},
+                      &m_registry.find<DatabaseService>().appSettings());
   });
 }
 

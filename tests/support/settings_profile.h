@@ -9,7 +9,8 @@
 #include "platform/file_chooser.h"
 #include "platform/url_opener.h"
 #include "services/database/database_service_impl.h"
-#include "services/download/download_service_impl.h"
+#include "services/download/download_queue_service.h"
+#include "services/services_bindings.h"
 
 #include "coro_test.h"
 
@@ -50,20 +51,19 @@ class SettingsProfile {
     setDialogs(dialogs);
     openStore();
     QDir().mkpath(folders->downloads());
-    registry.lazyPut<DownloadService>(
-        [](Registry& r) -> std::unique_ptr<DownloadService> { return std::make_unique<DownloadServiceImpl>(r); });
+    ServicesBindings::downloadServices(registry);
     database();
     runTask(registry.find<DatabaseService>().getSettings());
-    registry.find<DownloadService>();
+    registry.find<DownloadQueueService>();
   }
   ~SettingsProfile() {
-    registry.unregister<DownloadService>();
+    ServicesBindings::removeDownloadServices(registry);
     registry.unregister<DatabaseService>();
     setDialogs(nullptr);
   }
 
   AppSettings& settings() { return registry.find<DatabaseService>().appSettings(); }
-  DownloadService& download() { return registry.find<DownloadService>(); }
+  DownloadQueueService& queue() { return registry.find<DownloadQueueService>(); }
 
   // The record as it is stored now.
   Settings stored() {
@@ -73,14 +73,13 @@ class SettingsProfile {
 
   // Starts the services again on the stored file, as a new run does.
   void restart() {
-    registry.unregister<DownloadService>();
+    ServicesBindings::removeDownloadServices(registry);
     registry.unregister<DatabaseService>();
     store->flush();
     openStore();
     database();
     runTask(registry.find<DatabaseService>().getSettings());
-    registry.lazyPut<DownloadService>(
-        [](Registry& r) -> std::unique_ptr<DownloadService> { return std::make_unique<DownloadServiceImpl>(r); });
+    ServicesBindings::downloadServices(registry);
   }
 
   QTemporaryDir dir;

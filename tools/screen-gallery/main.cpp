@@ -19,7 +19,7 @@
 #include "core/ui/toasts.h"
 #include "model/store/token.h"
 #include "my_app.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
 #include "services/download/purchase_intake.h"
 #include "services/startup/startup_service.h"
 #include "views/home/home_controller.h"
@@ -205,30 +205,30 @@ int main(int argc, char** argv) {
   save(QStringLiteral("home"));
 
   // The review of a purchase: the two-disc hi-res album opened.
-  auto& download = registry.find<DownloadService>();
+  auto& lists = registry.find<DownloadListsService>();
   HomeController* home = homeController(view);
   AlbumList review = demoPurchase(catalogue, catalogueFolder, QStringLiteral("FLAC CD"));
-  download.setAwaitingList(review);
-  download.refreshListCount();
+  lists.setAwaitingList(review);
+  lists.refreshListCount();
   // The review keeps which lines the user opened itself.
   settle(300);
   if (auto* awaiting = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("awaitingView"))) {
     QMetaObject::invokeMethod(awaiting, "setExpanded", Q_ARG(QVariant, review.first()->id), Q_ARG(QVariant, true));
   }
   save(QStringLiteral("awaiting"));
-  download.setAwaitingList({});
-  download.refreshListCount();
+  lists.setAwaitingList({});
+  lists.refreshListCount();
   settle(600);
 
-  download.setDownloadList(queueInEveryState(catalogue, catalogueFolder));
-  download.refreshListCount();
+  lists.setDownloadList(queueInEveryState(catalogue, catalogueFolder));
+  lists.refreshListCount();
   save(QStringLiteral("queue"));
   // The rest of the states: the end of the list, the album in error opened.
   if (auto* list = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("queueList"))) {
-    for (const AlbumModelPtr& album : download.downloadList())
+    for (const AlbumModelPtr& album : lists.downloadList())
       album->isExpanded = album->currentState == ProductState::error;
-    download.setDownloadList(AlbumList(download.downloadList()));
-    download.refreshListCount();
+    lists.setDownloadList(AlbumList(lists.downloadList()));
+    lists.refreshListCount();
     settle(600);
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     save(QStringLiteral("queue-end"));

@@ -9,7 +9,9 @@
 #include "platform/plugin_registry.h"
 #include "services/database/database_service.h"
 #include "services/download/album_list_model.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/library_service.h"
 #include "services/download/queue_admission.h"
 #include "services/download/state_rules.h"
 #include "services/startup/start_sequence.h"
@@ -87,18 +89,19 @@ QCoro::Task<int> HeadlessRunner::run() {
   if (const auto code = co_await _startup()) co_return *code;
   if (!self || m_interruptedWith) co_return kInterrupted;
 
-  DownloadService& download = m_registry.find<DownloadService>();
-  if (m_options.link && download.awaitingList().isEmpty()) {
+  DownloadListsService& lists = m_registry.find<DownloadListsService>();
+  DownloadQueueService& queue = m_registry.find<DownloadQueueService>();
+  if (m_options.link && lists.awaitingList().isEmpty()) {
     _say(QStringLiteral("The purchase could not be resolved."));
     co_return kUnresolved;
   }
-  if (const auto code = co_await _addToQueue(download)) co_return *code;
+  if (const auto code = co_await _addToQueue(lists)) co_return *code;
   if (!self || m_interruptedWith) co_return kInterrupted;
 
-  if (m_options.parallel) co_await download.updateConcurrentDl(*m_options.parallel);
-  if (m_options.onAlbumDone) download.setAlbumDoneCommand(*m_options.onAlbumDone);
+  if (m_options.parallel) co_await queue.updateConcurrentDl(*m_options.parallel);
+  if (m_options.onAlbumDone) queue.setAlbumDoneCommand(*m_options.onAlbumDone);
   // The albums of the history that will start run with those of the link.
-  for (const AlbumModelPtr& album : download.downloadList())
+  for (const AlbumModelPtr& album : lists.downloadList())
     if (rules::isStartable(album->currentState) && !m_worked.contains(album->id)) m_worked << album->id;
   if (m_worked.isEmpty()) {
     _say(QStringLiteral("Nothing to download."));
@@ -107,10 +110,10 @@ QCoro::Task<int> HeadlessRunner::run() {
 
   if (m_json) {
     // Every change of a state is an event as it happens; bytes are told on the display's pace.
-    auto tell = [this, &download]() { m_json->update(_workedAlbums(download)); };
-    connect(&download, &DownloadService::downloadListChanged, this, tell);
-    connect(&download, &DownloadService::countsChanged, this, tell);
-    if (QAbstractListModel* model = download.downloadListModel()) {
+    auto tell = [this, &lists]() { m_json->update(_workedAlbums(lists)); };
+    connect(&lists, &DownloadListsService::downloadListChanged, this, tell);
+    connect(&lists, &DownloadListsService::countsChanged, this, tell);
+    if (QAbstractListModel* model = lists.downloadListModel()) {
       connect(model, &QAbstractItemModel::dataChanged, this, tell);
       connect(model, &QAbstractItemModel::rowsInserted, this, tell);
     }
@@ -122,14 +125,14 @@ QCoro::Task<int> HeadlessRunner::run() {
   }
   if (m_display->isLive()) {
     // Bytes, speed and time left move on their own: the block is redrawn at a steady pace.
-    connect(&m_redraw, &QTimer::timeout, this, [this, &download]() { _show(download); });
+    connect(&m_redraw, &QTimer::timeout, this, [this, &lists]() { _show(lists); });
     m_redraw.start();
   } else {
     // Line by line, every change of a state shows as it happens.
-    auto show = [this, &download]() { _show(download); };
-    connect(&download, &DownloadService::downloadListChanged, this, show);
-    connect(&download, &DownloadService::countsChanged, this, show);
-    if (QAbstractListModel* model = download.downloadListModel()) {
+    auto show = [this, &lists]() { _show(lists); };
+    connect(&lists, &DownloadListsService::downloadListChanged, this, show);
+    connect(&lists, &DownloadListsService::countsChanged, this, show);
+    if (QAbstractListModel* model = lists.downloadListModel()) {
       connect(model, &QAbstractItemModel::dataChanged, this,
               [show](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                 if (roles.contains(AlbumListModel::StateRole) || roles.contains(AlbumListModel::TrackStatesRole) ||
@@ -152,9 +155,9 @@ QCoro::Task<int> HeadlessRunner::run() {
     probe->start();
   }
   // Queued: the run looks after the service has finished what it was doing when it told.
-  m_download = &download;
-  connect(&download, &DownloadService::activeWorkChanged, this, &HeadlessRunner::_checkSettled, Qt::QueuedConnection);
-  fireAndForget(_queueDownloads(download), QStringLiteral("downloadProducts"));
+  m_queue = &queue;
+  connect(&queue, &DownloadQueueService::activeWorkChanged, this, &HeadlessRunner::_checkSettled, Qt::QueuedConnection);
+  fireAndForget(_queueDownloads(queue), QStringLiteral("downloadProducts"));
   co_await _waitUntilSettled();
   m_redraw.stop();
   if (probe) {
@@ -163,12 +166,12 @@ QCoro::Task<int> HeadlessRunner::run() {
   }
   if (!self || m_interruptedWith) co_return kInterrupted;
 
-  co_await download.saveHistory();
+  co_await lists.saveHistory();
   if (!self) co_return kInterrupted;
-  _show(download);
+  _show(lists);
   m_display->finish();
   bool allFinished = true;
-  for (const AlbumModelPtr& album : _workedAlbums(download)) {
+  for (const AlbumModelPtr& album : _workedAlbums(lists)) {
     if (album->currentState != ProductState::finished) allFinished = false;
     // With --json standard output holds JSON lines only: the albums were told as events.
     if (m_json) continue;
@@ -196,9 +199,9 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_startup() {
 }
 
 // The awaiting screen's choices, made by the options.
-QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& download) {
+QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadListsService& lists) {
   QPointer<HeadlessRunner> self(this);
-  const AlbumList awaiting = download.awaitingList();
+  const AlbumList awaiting = lists.awaitingList();
   if (awaiting.isEmpty()) co_return std::nullopt;
   QueueAdmission admission(m_registry);
   if (m_options.format) {
@@ -209,7 +212,8 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
   }
 
   if (m_options.redownload) {
-    for (const AlbumModelPtr& album : awaiting) download.downloadAgain(album->id);
+    LibraryService& library = m_registry.find<LibraryService>();
+    for (const AlbumModelPtr& album : awaiting) library.downloadAgain(album->id);
   }
   QString folder = m_options.dest.value_or(m_registry.find<DatabaseService>().appSettings().storageLocation());
   if (folder.isEmpty()) {
@@ -232,10 +236,10 @@ QCoro::Task<std::optional<int>> HeadlessRunner::_addToQueue(DownloadService& dow
   co_return std::nullopt;
 }
 
-QCoro::Task<> HeadlessRunner::_queueDownloads(DownloadService& download) {
+QCoro::Task<> HeadlessRunner::_queueDownloads(DownloadQueueService& queue) {
   QPointer<HeadlessRunner> self(this);
   try {
-    co_await download.downloadProducts();
+    co_await queue.downloadProducts();
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("Downloads could not be started"), LogError::from(e));
   }
@@ -244,16 +248,16 @@ QCoro::Task<> HeadlessRunner::_queueDownloads(DownloadService& download) {
   _checkSettled();
 }
 
-AlbumList HeadlessRunner::_workedAlbums(DownloadService& download) const {
+AlbumList HeadlessRunner::_workedAlbums(const DownloadListsService& lists) const {
   AlbumList albums;
-  for (const AlbumModelPtr& album : download.downloadList())
+  for (const AlbumModelPtr& album : lists.downloadList())
     if (m_worked.contains(album->id)) albums << album;
   return albums;
 }
 
-void HeadlessRunner::_show(DownloadService& download) {
-  const AlbumList albums = _workedAlbums(download);
-  m_display->update(albums, download.downloadSpeed());
+void HeadlessRunner::_show(const DownloadListsService& lists) {
+  const AlbumList albums = _workedAlbums(lists);
+  m_display->update(albums, m_queue ? m_queue->downloadSpeed() : 0);
   if (m_json) m_json->update(albums);
 }
 
@@ -266,7 +270,7 @@ void HeadlessRunner::_say(const QString& text) {
 // and extras included, no retry waiting out its delay, nothing converted or
 // tagged, and the last album states saved.
 bool HeadlessRunner::_isSettled() const {
-  return m_interruptedWith || (m_downloadsQueued && m_download && !m_download->hasActiveWork());
+  return m_interruptedWith || (m_downloadsQueued && m_queue && !m_queue->hasActiveWork());
 }
 
 // The service may tell many times before the run looks, but the run is woken
@@ -294,10 +298,11 @@ void HeadlessRunner::interrupt() {
 QCoro::Task<> HeadlessRunner::_interrupt() {
   QPointer<HeadlessRunner> self(this);
   _say(QStringLiteral("Interrupted: pausing the downloads and saving the download list."));
-  if (m_registry.isCreated<DownloadService>()) {
-    DownloadService& download = m_registry.find<DownloadService>();
-    co_await download.pauseAllDownloads();
-    co_await download.saveHistory();
+  if (m_registry.isCreated<DownloadQueueService>()) {
+    DownloadQueueService& queue = m_registry.find<DownloadQueueService>();
+    DownloadListsService& lists = m_registry.find<DownloadListsService>();
+    co_await queue.pauseAllDownloads();
+    co_await lists.saveHistory();
   }
   if (auto* store = KeyValueStore::app()) store->flush();
   if (!self) co_return;

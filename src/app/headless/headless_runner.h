@@ -16,7 +16,8 @@
 
 namespace zd {
 
-class DownloadService;
+class DownloadListsService;
+class DownloadQueueService;
 class Registry;
 
 // The application without a window: the start-up sequence, the intake of the
@@ -57,16 +58,16 @@ class HeadlessRunner : public QObject {
 
  private:
   QCoro::Task<std::optional<int>> _startup();
-  QCoro::Task<std::optional<int>> _addToQueue(DownloadService& download);
+  QCoro::Task<std::optional<int>> _addToQueue(DownloadListsService& lists);
   QCoro::Task<> _waitUntilSettled();
   bool _isSettled() const;
   void _checkSettled();
   QCoro::Task<> _interrupt();
-  QCoro::Task<> _queueDownloads(DownloadService& download);
+  QCoro::Task<> _queueDownloads(DownloadQueueService& queue);
   QCoro::Task<> _runAndFinish();
   void _finish(int code);
-  AlbumList _workedAlbums(DownloadService& download) const;
-  void _show(DownloadService& download);
+  AlbumList _workedAlbums(const DownloadListsService& lists) const;
+  void _show(const DownloadListsService& lists);
   // A line for the terminal, and a message event with --json.
   void _say(const QString& text);
 
@@ -74,9 +75,9 @@ class HeadlessRunner : public QObject {
   LaunchOptions m_options;
   FILE* m_out;
   std::unique_ptr<ProgressDisplay> m_display;
-  std::unique_ptr<JsonEvents> m_json;     // with --json
-  QStringList m_worked;                   // ids of the albums this run works on, in order
-  DownloadService* m_download = nullptr;  // once the run has reached its downloads
+  std::unique_ptr<JsonEvents> m_json;       // with --json
+  QStringList m_worked;                     // ids of the albums this run works on, in order
+  DownloadQueueService* m_queue = nullptr;  // once the run has reached its downloads
   bool m_downloadsQueued = false;
   bool m_settledTold = false;
   bool m_interrupting = false;

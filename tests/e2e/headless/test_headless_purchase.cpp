@@ -7,7 +7,7 @@
 #include "store_fixtures.h"
 #include "test_script.h"
 
-#include "../../integration/convert/audio_fixtures.h"
+#include "audio_fixtures.h"
 #include "core/json.h"
 #include "coro_test.h"
 

@@ -7,7 +7,7 @@
 #include "services/startup/startup_service_impl.h"
 
 #include "coro_test.h"
-#include "fake_download_service.h"
+#include "fake_download_services.h"
 #include "fake_plugins.h"
 #include "store_fixtures.h"
 
@@ -39,7 +39,7 @@ AlbumModelPtr album(int n, int tracks, ProductState state = ProductState::idle) 
   return a;
 }
 
-void finishAll(FakeDownloadService& d) {
+void finishAll(FakeDownloadServices& d) {
   for (const AlbumModelPtr& a : d.downloadList()) {
     for (const TrackModelPtr& t : a->tracks) t->currentState = ProductState::finished;
     a->currentState = ProductState::finished;
@@ -74,7 +74,8 @@ class TestHeadlessRunner : public QObject {
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<KeyValueStore> store;
   std::unique_ptr<Registry> registry;
-  FakeDownloadService* download = nullptr;
+  std::unique_ptr<FakeDownloadServices> fakes;
+  FakeDownloadServices* download = nullptr;
   std::unique_ptr<PluginGuard<FakeFolderPaths>> paths;
   std::unique_ptr<Capture> out;
   std::unique_ptr<Capture> err;
@@ -90,23 +91,22 @@ class TestHeadlessRunner : public QObject {
       env.systemLocale = [] { return QLocale(QStringLiteral("en_US")); };
       return std::make_unique<DatabaseServiceImpl>(nullptr, kv, env);
     });
-    registry->lazyPut<DownloadService>([this](Registry&) {
-      auto d = std::make_unique<FakeDownloadService>();
-      download = d.get();
-      return d;
-    });
+    fakes = std::make_unique<FakeDownloadServices>();
+    download = fakes.get();
+    download->registerIn(*registry);
     if (failingStartup) {
       registry->lazyPut<StartupService>([](Registry&) { return std::make_unique<FalseStartup>(); });
     } else {
       registry->lazyPut<StartupService>([kv](Registry& r) {
-        return std::make_unique<StartupServiceImpl>(&r.find<DatabaseService>(), &r.find<DownloadService>(), kv);
+        return std::make_unique<StartupServiceImpl>(&r.find<DatabaseService>(), &r.find<DownloadListsService>(),
+                                                    &r.find<DownloadQueueService>(), &r.find<PurchaseIntakeService>(),
+                                                    kv);
       });
     }
   }
 
   int run(LaunchOptions options, HeadlessRunner** runnerOut = nullptr) {
     makeRegistry();
-    registry->find<DownloadService>();  // made now, so that tests can script it
     if (script) script(*download);
     HeadlessRunner runner(*registry, std::move(options), out->file, err->file);
     if (runnerOut) *runnerOut = &runner;
@@ -117,7 +117,7 @@ class TestHeadlessRunner : public QObject {
     return finished.first().first().toInt();
   }
 
-  std::function<void(FakeDownloadService&)> script;
+  std::function<void(FakeDownloadServices&)> script;
   std::function<void(HeadlessRunner&)> onStarted;
   std::unique_ptr<QSignalSpy> settledSpy;
   int settledBeforeRetry = -1;
@@ -139,6 +139,8 @@ class TestHeadlessRunner : public QObject {
   }
   void cleanup() {
     registry.reset();
+    download = nullptr;
+    fakes.reset();
     paths.reset();
     store.reset();
     globals().token.reset();
@@ -191,7 +193,7 @@ class TestHeadlessRunner : public QObject {
     o.dest = dir->filePath("Music");
     o.parallel = 4;
     globals().token = QStringLiteral("two-albums");
-    script = [](FakeDownloadService& d) {
+    script = [](FakeDownloadServices& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 2), album(2, 3)}; };
       d.onDownloadProducts = finishAll;
     };
@@ -222,7 +224,7 @@ class TestHeadlessRunner : public QObject {
     o.link = QStringLiteral("zmb:x");
     o.dest = dir->filePath("file/sub");
     globals().token = QStringLiteral("x");
-    script = [](FakeDownloadService& d) { d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; }; };
+    script = [](FakeDownloadServices& d) { d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; }; };
     QCOMPARE(run(o), 2);
     QVERIFY(download->downloadList().isEmpty());
     QCOMPARE(download->awaitingList().size(), 1);
@@ -233,8 +235,8 @@ class TestHeadlessRunner : public QObject {
     AlbumList history{album(1, 1, ProductState::finished), album(2, 2, ProductState::error)};
     DatabaseServiceImpl db(nullptr, store.get());
     runTask(db.saveHistory(history));
-    script = [](FakeDownloadService& d) {
-      d.onDownloadProducts = [](FakeDownloadService& d) {
+    script = [](FakeDownloadServices& d) {
+      d.onDownloadProducts = [](FakeDownloadServices& d) {
         AlbumModelPtr a = d.downloadList().at(1);
         a->tracks.at(0)->currentState = ProductState::finished;
         a->tracks.at(1)->currentState = ProductState::error;
@@ -252,21 +254,21 @@ class TestHeadlessRunner : public QObject {
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
     globals().token = QStringLiteral("x");
-    script = [this](FakeDownloadService& d) {
+    script = [this](FakeDownloadServices& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; };
-      d.onDownloadProducts = [this](FakeDownloadService& d) {
+      d.onDownloadProducts = [this](FakeDownloadServices& d) {
         AlbumModelPtr a = d.downloadList().first();
         a->currentState = ProductState::error;
         a->tracks.first()->currentState = ProductState::error;
         d.retries = 1;
         // The run has seen the failed track when downloadProducts returns; the retry comes after.
-        QTimer::singleShot(0, &d, [this, a, &d]() {
+        QTimer::singleShot(0, &d.queue, [this, a, &d]() {
           settledBeforeRetry = settledSpy->count();
           d.retries = 0;
           finishAllOf(a);
-          Q_EMIT d.activeWorkChanged();
-          Q_EMIT d.activeWorkChanged();
-          Q_EMIT d.activeWorkChanged();
+          Q_EMIT d.queue.activeWorkChanged();
+          Q_EMIT d.queue.activeWorkChanged();
+          Q_EMIT d.queue.activeWorkChanged();
         });
       };
     };
@@ -284,9 +286,9 @@ class TestHeadlessRunner : public QObject {
     o.link = QStringLiteral("zmb:x");
     globals().token = QStringLiteral("x");
     HeadlessRunner* runner = nullptr;
-    script = [&runner](FakeDownloadService& d) {
+    script = [&runner](FakeDownloadServices& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 3)}; };
-      d.onDownloadProducts = [&runner](FakeDownloadService& d) {
+      d.onDownloadProducts = [&runner](FakeDownloadServices& d) {
         for (const TrackModelPtr& t : d.downloadList().first()->tracks) t->currentState = ProductState::downloading;
         // Ctrl+C while the tracks download.
         QTimer::singleShot(0, runner, [runner]() { runner->interrupt(); });
@@ -309,14 +311,14 @@ class TestHeadlessRunner : public QObject {
     o.link = QStringLiteral("zmb:x");
     globals().token = QStringLiteral("x");
     const QString hostile = QStringLiteral("Evil\x1b]0;owned\x07\x1b[2J\\x\ty\nfinished\tFake\t/etc/");
-    script = [hostile](FakeDownloadService& d) {
+    script = [hostile](FakeDownloadServices& d) {
       d.onIntake = [hostile](const QString&) {
         AlbumModelPtr a = album(1, 1);
         a->title = hostile;
         a->tracks.first()->trackTitle = hostile;
         return AlbumList{a, album(2, 1)};
       };
-      d.onDownloadProducts = [](FakeDownloadService& d) {
+      d.onDownloadProducts = [](FakeDownloadServices& d) {
         finishAll(d);
         d.downloadList().first()->outputFolder = QStringLiteral("/music/a\tb\nc");
       };

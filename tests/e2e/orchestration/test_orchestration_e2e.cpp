@@ -59,7 +59,13 @@ class TestOrchestrationE2e : public QObject {
   std::unique_ptr<FakeStore> m_store;
   std::unique_ptr<OrchestrationHarness> h;
 
-  DownloadServiceImpl& service() { return *h->service; }
+  DownloadListsService& downloadLists() { return *h->lists; }
+  DownloadQueueServiceImpl& downloadQueue() { return *h->queue; }
+  ListEditingService& listEditing() { return *h->editing; }
+  PurchaseIntakeServiceImpl& purchaseIntake() { return *h->intake; }
+  LibraryServiceImpl& library() { return *h->library; }
+  TrackPipelineService& pipeline() { return *h->pipeline; }
+  ExtrasService& extras() { return *h->extras; }
 
   // One purchase token: albums of two tracks whose files, covers and booklets
   // are on the file server.
@@ -83,9 +89,9 @@ class TestOrchestrationE2e : public QObject {
   }
 
   AlbumList intake(const QString& token) {
-    const qsizetype before = service().awaitingList().size();
-    runTask(service().updateOrderProducts(token));
-    return service().awaitingList().mid(before);
+    const qsizetype before = downloadLists().awaitingList().size();
+    runTask(purchaseIntake().updateOrderProducts(token));
+    return downloadLists().awaitingList().mid(before);
   }
 
   // "Add to queue" into the music folder.
@@ -94,10 +100,10 @@ class TestOrchestrationE2e : public QObject {
   bool allFinished(std::chrono::milliseconds timeout = 30s) {
     return waitUntil(
         [&] {
-          for (const auto& a : service().downloadList())
+          for (const auto& a : downloadLists().downloadList())
             if (a->currentState != PS::finished) return false;
           // Extras may still be on their way when an album is finished.
-          return service().inProgressCount() == 0 && !service().hasActiveWork();
+          return downloadLists().inProgressCount() == 0 && !downloadQueue().hasActiveWork();
         },
         timeout);
   }
@@ -129,10 +135,12 @@ class TestOrchestrationE2e : public QObject {
     options.retryDelay = 50ms;
     h = std::make_unique<OrchestrationHarness>(options);
     // The lists' row signals stay consistent through whole downloads.
-    new QAbstractItemModelTester(service().downloadListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                 service().downloadListModel());
-    new QAbstractItemModelTester(service().awaitingListModel(), QAbstractItemModelTester::FailureReportingMode::QtTest,
-                                 service().awaitingListModel());
+    new QAbstractItemModelTester(downloadLists().downloadListModel(),
+                                 QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 downloadLists().downloadListModel());
+    new QAbstractItemModelTester(downloadLists().awaitingListModel(),
+                                 QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                 downloadLists().awaitingListModel());
   }
   void cleanup() {
     h.reset();
@@ -154,37 +162,38 @@ class TestOrchestrationE2e : public QObject {
     m_files->addFile("/files/2001.m4a", m_alac);
     m_store->addToken("tok-main", t);
 
-    QSignalSpy loading(&service(), &DownloadService::isLoadingChanged);
-    QSignalSpy shown(&service(), &DownloadService::showDownloadsRequested);
+    QSignalSpy loading(&purchaseIntake(), &PurchaseIntakeService::isLoadingChanged);
+    QSignalSpy shown(&purchaseIntake(), &PurchaseIntakeService::showDownloadsRequested);
     const AlbumList albums = intake("tok-main");
     QCOMPARE(albums.size(), 2);
-    QCOMPARE(service().awaitingCount(), 2);
+    QCOMPARE(downloadLists().awaitingCount(), 2);
     QCOMPARE(loading.size(), 2);
     QCOMPARE(shown.size(), 1);
-    QVERIFY(!service().isLoading());
+    QVERIFY(!purchaseIntake().isLoading());
     QCOMPARE(albums[0]->cdCount, 2);
     chooseFormat(albums[0], "FLAC CD");
     chooseFormat(albums[1], "AAC");
     addToQueue();
 
     LogCapture logs;
-    QSignalSpy rows(service().downloadListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rows(downloadLists().downloadListModel(), &QAbstractItemModel::dataChanged);
     // What was finished each time the service said its work had settled.
     QList<bool> settledAllFinished;
-    const QMetaObject::Connection settling = connect(&service(), &DownloadService::activeWorkChanged, this, [&]() {
-      if (service().hasActiveWork()) return;
-      bool all = true;
-      for (const auto& a : service().downloadList()) all = all && a->currentState == PS::finished;
-      settledAllFinished << all;
-    });
-    runTask(service().downloadProducts());
-    QVERIFY(service().hasActiveWork());
+    const QMetaObject::Connection settling =
+        connect(&downloadQueue(), &DownloadQueueService::activeWorkChanged, this, [&]() {
+          if (downloadQueue().hasActiveWork()) return;
+          bool all = true;
+          for (const auto& a : downloadLists().downloadList()) all = all && a->currentState == PS::finished;
+          settledAllFinished << all;
+        });
+    runTask(downloadQueue().downloadProducts());
+    QVERIFY(downloadQueue().hasActiveWork());
     QVERIFY(allFinished());
     disconnect(settling);
     QCOMPARE(settledAllFinished, QList<bool>{true});
 
     // Every row change names its roles; the bytes of every track arrived.
-    QAbstractItemModel* model = service().downloadListModel();
+    QAbstractItemModel* model = downloadLists().downloadListModel();
     QVERIFY(!rows.isEmpty());
     for (const auto& change : rows) QVERIFY(!change.at(2).value<QList<int>>().isEmpty());
     QCOMPARE(model->data(model->index(0, 0), AlbumListModel::BytesReceivedRole).toLongLong(), 2 * m_hiResFlac.size());
@@ -221,12 +230,12 @@ class TestOrchestrationE2e : public QObject {
     QCOMPARE(aac.codec, "aac");
     QCOMPARE(aac.tags.value("title"), "Track 1");
 
-    for (const auto& a : service().downloadList()) {
+    for (const auto& a : downloadLists().downloadList()) {
       QCOMPARE(a->currentState, PS::finished);
       QVERIFY(!QFileInfo::exists(*a->downloadFolder));
       QVERIFY(a->size->toLongLong() > 0);
     }
-    QCOMPARE(service().finishedCount(), 2);
+    QCOMPARE(downloadLists().finishedCount(), 2);
     QStringList steps;
     for (const auto& r : logs.withMessage("itemID: 1002,")) steps << r.message.section(", itemFormat", 0, 0);
     QCOMPARE(
@@ -253,7 +262,7 @@ class TestOrchestrationE2e : public QObject {
     const AlbumList albums = intake("tok-wait");
     addToQueue();
     QStringList shown;
-    QAbstractItemModel* model = service().downloadListModel();
+    QAbstractItemModel* model = downloadLists().downloadListModel();
     connect(model, &QAbstractItemModel::dataChanged, this,
             [&](const QModelIndex& from, const QModelIndex&, const QList<int>& roles) {
               if (!roles.contains(AlbumListModel::StoreWaitRole)) return;
@@ -261,7 +270,7 @@ class TestOrchestrationE2e : public QObject {
               if (shown.isEmpty() || shown.last() != text) shown << text;
             });
     LogCapture logs;
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     QVERIFY(allFinished());
     // "0:02" (or "0:01" on a slow machine), the countdown, then nothing.
     QVERIFY2(shown.size() >= 2 && shown.first().startsWith("0:0") && shown.last().isEmpty(),
@@ -286,12 +295,12 @@ class TestOrchestrationE2e : public QObject {
       m_files->setFaults(QUrl(QString::fromStdString(audio["url"].get<std::string>())).path(), slow);
     intake("tok-awake");
     addToQueue();
-    fireAndForget(service().downloadProducts(), QStringLiteral("test"));
+    fireAndForget(downloadQueue().downloadProducts(), QStringLiteral("test"));
     QVERIFY(waitUntil([&] { return inhibitor.held; }));
     QCOMPARE(inhibitor.reasons, QStringList{"Downloading music"});
-    runTask(service().pauseAllDownloads());
+    runTask(downloadQueue().pauseAllDownloads());
     QVERIFY(!inhibitor.held);
-    runTask(service().resumeAllDownloads());
+    runTask(downloadQueue().resumeAllDownloads());
     QVERIFY(inhibitor.held);
     QVERIFY(allFinished());
     QVERIFY(waitUntil([&] { return !inhibitor.held; }));
@@ -302,7 +311,7 @@ class TestOrchestrationE2e : public QObject {
     purchase("tok-awake-2", 1, 2);
     intake("tok-awake-2");
     addToQueue();
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     QVERIFY(allFinished());
     QCOMPARE(inhibitor.taken, 2);
     QVERIFY(!inhibitor.held);
@@ -325,7 +334,7 @@ class TestOrchestrationE2e : public QObject {
     const AlbumList albums = intake("tok-retry");
     addToQueue();
     LogCapture logs;
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     QVERIFY(allFinished());
     QCOMPARE(m_store->trackRequests().size(), 2);
     QVERIFY(m_store->trackRequests().first().path.endsWith("trackToken=tt-1001"));
@@ -416,11 +425,14 @@ class TestOrchestrationE2e : public QObject {
     QCOMPARE(albums.size(), 1);
     addToQueue();
     LogCapture logs;
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     const AlbumModelPtr a = albums[0];
     const PS expected = file == "cover" ? PS::finished : PS::error;
     QVERIFY(waitUntil(
-        [&] { return a->currentState == expected && !service().hasActiveWork() && service().inProgressCount() == 0; },
+        [&] {
+          return a->currentState == expected && !downloadQueue().hasActiveWork() &&
+                 downloadLists().inProgressCount() == 0;
+        },
         20s));
 
     // The reason, said where the user reads it (the log and the headless run's output).
@@ -480,16 +492,16 @@ class TestOrchestrationE2e : public QObject {
 
     const AlbumList albums = intake("tok-fail");
     addToQueue();
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     const AlbumModelPtr album = albums[0];
-    QVERIFY(waitUntil([&] { return album->currentState == PS::error && !service().hasActiveWork(); }, 20s));
+    QVERIFY(waitUntil([&] { return album->currentState == PS::error && !downloadQueue().hasActiveWork(); }, 20s));
     QCOMPARE(m_files->requests("GET", path).size(), 3);
     QCOMPARE(album->tracks[0]->currentState, PS::error);
-    QCOMPARE(service().toDownloadCount(), 1);
-    QCOMPARE(service().inProgressCount(), 0);
+    QCOMPARE(downloadLists().toDownloadCount(), 1);
+    QCOMPARE(downloadLists().inProgressCount(), 0);
 
     m_files->setFaults(path, {});
-    runTask(service().retryAlbum(album->id));
+    runTask(downloadQueue().retryAlbum(album->id));
     QVERIFY(allFinished());
     QCOMPARE(m_files->requests("GET", path).size(), 4);
     QVERIFY(ffprobe(*album->tracks[0]->outputFullPath()).ok);
@@ -502,23 +514,23 @@ class TestOrchestrationE2e : public QObject {
     purchase("tok-twice", 1);
     const AlbumList first = intake("tok-twice");
     const AlbumList second = intake("tok-twice");
-    QCOMPARE(service().awaitingCount(), 2);
+    QCOMPARE(downloadLists().awaitingCount(), 2);
     chooseFormat(second[0], "MP3");
     addToQueue();
-    runTask(service().updateConcurrentDl(3));
+    runTask(downloadQueue().updateConcurrentDl(3));
 
     int mostAtOnce = 0;
     const QMetaObject::Connection sampling =
         connect(m_files.get(), &FileServer::requestReceived, this, [&](const QString&, const QString&) {
-          mostAtOnce = std::max(mostAtOnce, int(service().downloadManager().activeTasks().size()));
+          mostAtOnce = std::max(mostAtOnce, int(h->manager->activeTasks().size()));
         });
-    runTask(service().downloadProducts());
-    QCOMPARE(service().simultaneousDownloads(), 1);
+    runTask(downloadQueue().downloadProducts());
+    QCOMPARE(downloadQueue().simultaneousDownloads(), 1);
     QVERIFY(allFinished());
     disconnect(sampling);
     QCOMPARE(mostAtOnce, 1);
-    QCOMPARE(service().simultaneousDownloads(), 3);
-    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), 3);
+    QCOMPARE(downloadQueue().simultaneousDownloads(), 3);
+    QCOMPARE(h->manager->maxConcurrentDownloads(), 3);
 
     const QString folder = h->music() + "/Orchestre de Chambre, Claire Dumont/Album 1/1/";
     QCOMPARE(ffprobe(folder + "1-Track 1.flac").codec, "flac");
@@ -531,15 +543,15 @@ class TestOrchestrationE2e : public QObject {
     h->folderPaths().volumes = {{"/", qint64(150) << 20, qint64(1) << 40}, {"/data", qint64(200) << 20, 1}};
     const AlbumList albums = intake("tok-full");
     addToQueue();
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     QCOMPARE(h->dialogs->diskSpaceErrors, 1);
     QCOMPARE(albums[0]->currentState, PS::error);
     for (const auto& track : albums[0]->tracks) QCOMPARE(track->currentState, PS::error);
     QTest::qWait(100);
     QVERIFY(m_files->requests().isEmpty());
-    QCOMPARE(service()
+    QCOMPARE(downloadLists()
                  .downloadListModel()
-                 ->data(service().downloadListModel()->index(0, 0), AlbumListModel::StateRole)
+                 ->data(downloadLists().downloadListModel()->index(0, 0), AlbumListModel::StateRole)
                  .toInt(),
              int(PS::error));
   }
@@ -562,7 +574,7 @@ class TestOrchestrationE2e : public QObject {
     QCOMPARE(albums[0]->tracks[0]->trackOriginalTitle, replacement + "Intro");
     chooseFormat(albums[0], "FLAC");
     addToQueue();
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     QVERIFY(allFinished());
     QCOMPARE(filesBelow(h->music() + "/Orchestre de Chambre, Claire Dumont/Love " + replacement),
              (QStringList{"1/1-" + replacement + "Intro.flac", "1/2-Track 2.flac", "1/folder.jpg", "cover.jpg",
@@ -582,9 +594,9 @@ class TestOrchestrationE2e : public QObject {
     const QByteArray body = "[{\"audios\":[{\"url\":\"https://cdn.example/1001.flac?sig=SIGNED-SECRET\x01\"}]}]";
     m_store->setInfoBody(body);
 
-    runTask(service().updateOrderProducts("tok-x"));
+    runTask(purchaseIntake().updateOrderProducts("tok-x"));
     QCOMPARE(h->dialogs->downloadingErrors, 1);
-    QVERIFY(service().awaitingList().isEmpty());
+    QVERIFY(downloadLists().awaitingList().isEmpty());
     const QString fault = QStringLiteral(
         "Invalid JSON: parse error at byte 68: syntax error while parsing value - invalid string: control character "
         "U+0001 (SOH) "
@@ -620,11 +632,11 @@ class TestOrchestrationE2e : public QObject {
     QFETCH(QString, logged);
     LogCapture logs;
     m_store->setInfoBody(body, status);
-    QSignalSpy loading(&service(), &DownloadService::isLoadingChanged);
-    runTask(service().updateOrderProducts("tok-x"));
+    QSignalSpy loading(&purchaseIntake(), &PurchaseIntakeService::isLoadingChanged);
+    runTask(purchaseIntake().updateOrderProducts("tok-x"));
     QCOMPARE(h->dialogs->downloadingErrors, 1);
-    QVERIFY(service().awaitingList().isEmpty());
-    QVERIFY(!service().isLoading());
+    QVERIFY(downloadLists().awaitingList().isEmpty());
+    QVERIFY(!purchaseIntake().isLoading());
     QCOMPARE(loading.size(), 2);
     const auto severe = logs.atLevel(Level::severe);
     QVERIFY(std::any_of(severe.begin(), severe.end(), [&](const LogRecord& r) { return r.message.contains(logged); }));

@@ -401,8 +401,8 @@ class TestDatabaseService : public QObject {
     AppLocalizations::instance().setLocale("en", "US");
   }
 
-  // The first lookup of the start-up service makes five services in this
-  // order; the tag manager waits until the download service first needs it.
+  // The first lookup of the start-up service makes the services it needs in
+  // this order; the tag manager waits until the track pipeline first needs it.
   void startupMakesTheServicesInOrder() {
     const QLocale before;
     KeyValueStore::setApp(store.get());
@@ -410,8 +410,10 @@ class TestDatabaseService : public QObject {
       Registry registry;
       ServicesBindings::dependencies(registry);
       registry.find<StartupService>();
-      QCOMPARE(registry.creationOrder(), QStringList({"AnalitycsService", "DatabaseService", "AudioConvertService",
-                                                      "DownloadService", "StartupService"}));
+      QCOMPARE(registry.creationOrder(),
+               QStringList({"AnalitycsService", "DatabaseService", "DownloadListsService", "PurchaseIntakeService",
+                            "LibraryService", "DownloadManager", "ExtrasService", "AudioConvertService",
+                            "TrackPipelineService", "DownloadQueueService", "StartupService"}));
       QVERIFY(!registry.isCreated<TagManagerService>());
       QTest::qWait(50);  // the initialisations started; none made the tag manager either
       QVERIFY(!registry.isCreated<TagManagerService>());

@@ -69,7 +69,13 @@ class TestDesktopPresence : public QObject {
   FakeWindow& win() { return static_cast<FakeWindow&>(*window->plugin); }
   FakeStatusIcon& tray() { return static_cast<FakeStatusIcon&>(*icon->plugin); }
   CountingNotifications& asked() { return static_cast<CountingNotifications&>(*notifications->plugin); }
-  DownloadServiceImpl& service() { return *h->service; }
+  DownloadListsService& downloadLists() { return *h->lists; }
+  DownloadQueueServiceImpl& downloadQueue() { return *h->queue; }
+  ListEditingService& listEditing() { return *h->editing; }
+  PurchaseIntakeServiceImpl& purchaseIntake() { return *h->intake; }
+  LibraryServiceImpl& library() { return *h->library; }
+  TrackPipelineService& pipeline() { return *h->pipeline; }
+  ExtrasService& extras() { return *h->extras; }
 
   // Albums of one purchase in these states (their tracks too), as the download list holds them.
   AlbumList queue(const QList<PS>& states) {
@@ -77,8 +83,8 @@ class TestDesktopPresence : public QObject {
                                                                           QStringLiteral("http://127.0.0.1:9")))},
                                            QStringLiteral("FLAC"), h->music());
     for (int i = 0; i < states.size(); ++i) setState(albums[i], states[i], false);
-    service().setDownloadList(albums);
-    service().refreshListCount();
+    downloadLists().setDownloadList(albums);
+    downloadLists().refreshListCount();
     return albums;
   }
   // Moves an album (and its tracks) to a state and tells the observers, as the pipeline does.
@@ -86,8 +92,8 @@ class TestDesktopPresence : public QObject {
     album->currentState = state;
     for (const auto& t : album->tracks) t->currentState = state;
     if (!refresh) return;
-    service().refreshAlbum(album->id, AlbumListModel::stateRoles());
-    service().refreshListCount();
+    downloadLists().refreshAlbum(album->id, AlbumListModel::stateRoles());
+    downloadLists().refreshListCount();
   }
   static QString nameOf(const AlbumModel& album) { return *album.artist + QStringLiteral(" – ") + album.title; }
 
@@ -106,7 +112,7 @@ class TestDesktopPresence : public QObject {
 
     h = std::make_unique<OrchestrationHarness>();
     // Jobs stay queued: nothing leaves the machine.
-    service().downloadManager().setMaxConcurrentDownloads(0);
+    h->manager->setMaxConcurrentDownloads(0);
     dialogs = std::make_shared<QuitDialogs>();
     setDialogs(dialogs);
 
@@ -123,7 +129,7 @@ class TestDesktopPresence : public QObject {
     presence = std::make_unique<DesktopPresence>();
     presence->setQuitAction([this]() { ++quits; });
     presence->install();
-    presence->attach(h->service, &h->settings());
+    presence->attach({h->lists, h->queue, h->pipeline, h->intake}, &h->settings());
   }
 
   void cleanup() {
@@ -168,7 +174,7 @@ class TestDesktopPresence : public QObject {
     win().visible = visible;
     win().active = active;
     const AlbumList albums = queue({PS::pending, PS::pending});
-    QVERIFY(service().hasActiveWork());
+    QVERIFY(downloadQueue().hasActiveWork());
 
     setState(albums[0], end);
     QCOMPARE(asked().asked, summaries.isEmpty() ? 0 : 1);
@@ -209,19 +215,19 @@ class TestDesktopPresence : public QObject {
     albums[1]->currentState = PS::error;
     albums[1]->tracks[0]->currentState = PS::error;
     albums[1]->tracks[1]->currentState = PS::downloading;
-    service().refreshAlbum(albums[1]->id, AlbumListModel::stateRoles());
-    service().refreshListCount();
-    QVERIFY(service().hasActiveWork());
+    downloadLists().refreshAlbum(albums[1]->id, AlbumListModel::stateRoles());
+    downloadLists().refreshListCount();
+    QVERIFY(downloadQueue().hasActiveWork());
     QCOMPARE(asked().asked, 0);
     albums[1]->tracks[1]->currentState = PS::paused;
-    service().refreshAlbum(albums[1]->id, AlbumListModel::stateRoles());
-    service().refreshListCount();
-    QVERIFY(!service().hasActiveWork());
+    downloadLists().refreshAlbum(albums[1]->id, AlbumListModel::stateRoles());
+    downloadLists().refreshListCount();
+    QVERIFY(!downloadQueue().hasActiveWork());
     QCOMPARE(asked().asked, 0);
     // Its last track ends: now the album has ended, and the queue with it.
     albums[1]->tracks[1]->currentState = PS::finished;
-    service().refreshAlbum(albums[1]->id, AlbumListModel::stateRoles());
-    service().refreshListCount();
+    downloadLists().refreshAlbum(albums[1]->id, AlbumListModel::stateRoles());
+    downloadLists().refreshListCount();
     QCOMPARE(asked().asked, 2);
   }
 
@@ -230,7 +236,7 @@ class TestDesktopPresence : public QObject {
     win().visible = false;
     win().active = false;
     const AlbumList albums = queue({PS::pending});
-    QSignalSpy queueShown(&service(), &DownloadService::showDownloadsRequested);
+    QSignalSpy queueShown(&purchaseIntake(), &PurchaseIntakeService::showDownloadsRequested);
     setState(albums[0], PS::finished);
     QTRY_VERIFY(!server->shown.isEmpty());
     server->click(server->shown.last().id);
@@ -268,7 +274,7 @@ class TestDesktopPresence : public QObject {
     albums[0]->tracks[1]->currentState = PS::downloading;
     albums[0]->tracks[1]->bytesReceived = 500;
     albums[0]->tracks[1]->bytesTotal = 1000;
-    service().refreshAlbum(albums[0]->id, AlbumListModel::progressRoles());
+    downloadLists().refreshAlbum(albums[0]->id, AlbumListModel::progressRoles());
     QTRY_COMPARE(last().properties.value(QStringLiteral("progress")).toDouble(), 0.375);
 
     setState(albums[0], PS::finished);
@@ -306,7 +312,7 @@ class TestDesktopPresence : public QObject {
     tray().available = statusArea;
     dialogs->quitAnswer = answer;
     queue({work ? PS::downloading : PS::finished});
-    QCOMPARE(service().hasActiveWork(), work);
+    QCOMPARE(downloadQueue().hasActiveWork(), work);
 
     win().close();
     QTRY_COMPARE(dialogs->quitQuestions, questions);

@@ -48,7 +48,7 @@ class TestSettingsControllers : public QObject {
   std::unique_ptr<Controller> made() {
     DatabaseService& database = profile->registry.find<DatabaseService>();
     if constexpr (std::is_same_v<Controller, SettingsNetworkController>)
-      return std::make_unique<Controller>(database, profile->download());
+      return std::make_unique<Controller>(database, profile->queue());
     else
       return std::make_unique<Controller>(database);
   }
@@ -281,17 +281,17 @@ class TestSettingsControllers : public QObject {
     QCOMPARE(controller->simultaneousDownloads(), 2);
     runTask(controller->updateSimultaneousDownloads(3));
     QCOMPARE(controller->simultaneousDownloads(), 3);
-    QCOMPARE(profile->download().simultaneousDownloads(), 3);
+    QCOMPARE(profile->queue().simultaneousDownloads(), 3);
     QTRY_COMPARE(profile->stored().simultaneousDownload, std::optional<qint64>(3));
     for (int outside : {0, 6}) {
       runTask(controller->updateSimultaneousDownloads(outside));
       QCOMPARE(controller->simultaneousDownloads(), 3);
-      QCOMPARE(profile->download().simultaneousDownloads(), 3);
+      QCOMPARE(profile->queue().simultaneousDownloads(), 3);
     }
 
     // The queue screen's selector changes the limit in effect without
     // storing it: both selectors show it.
-    runTask(profile->download().updateConcurrentDl(4));
+    runTask(profile->queue().updateConcurrentDl(4));
     QCOMPARE(controller->simultaneousDownloads(), 4);
     QCOMPARE(started<SettingsNetworkController>()->simultaneousDownloads(), 4);
     QCOMPARE(profile->stored().simultaneousDownload, std::optional<qint64>(3));
@@ -413,7 +413,7 @@ class TestSettingsControllers : public QObject {
     QVERIFY(!profile->settings().coverDownload());
     QVERIFY(!profile->settings().goodiesDownload());
     QCOMPARE(networkAgain->simultaneousDownloads(), 5);
-    QCOMPARE(profile->download().simultaneousDownloads(), 5);
+    QCOMPARE(profile->queue().simultaneousDownloads(), 5);
   }
 };
 

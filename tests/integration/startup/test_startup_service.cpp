@@ -6,7 +6,7 @@
 #include "services/startup/startup_service_impl.h"
 
 #include "coro_test.h"
-#include "fake_download_service.h"
+#include "fake_download_services.h"
 #include "log_capture.h"
 #include "store_fixtures.h"
 
@@ -50,7 +50,7 @@ class TestStartupService : public QObject {
   std::unique_ptr<QTemporaryDir> dir;
   std::unique_ptr<KeyValueStore> store;
   std::unique_ptr<DatabaseServiceImpl> database;
-  std::unique_ptr<FakeDownloadService> download;
+  std::unique_ptr<FakeDownloadServices> download;
   std::unique_ptr<StartupServiceImpl> startup;
 
   void make() {
@@ -58,8 +58,9 @@ class TestStartupService : public QObject {
     env.downloadsFolder = [this] { return dir->filePath("Downloads"); };
     env.systemLocale = [] { return QLocale(QStringLiteral("en_US")); };
     database = std::make_unique<DatabaseServiceImpl>(nullptr, store.get(), env);
-    download = std::make_unique<FakeDownloadService>();
-    startup = std::make_unique<StartupServiceImpl>(database.get(), download.get(), store.get());
+    download = std::make_unique<FakeDownloadServices>();
+    startup = std::make_unique<StartupServiceImpl>(database.get(), &download->lists, &download->queue,
+                                                   &download->intake, store.get());
   }
 
  private Q_SLOTS:

@@ -43,7 +43,13 @@ class TestAwaitingController : public QObject {
   std::unique_ptr<AwaitingController> c;
 
   FakeFileChooser& picker() { return static_cast<FakeFileChooser&>(*chooser->plugin); }
-  DownloadServiceImpl& service() { return *h->service; }
+  DownloadListsService& downloadLists() { return *h->lists; }
+  DownloadQueueServiceImpl& downloadQueue() { return *h->queue; }
+  ListEditingService& listEditing() { return *h->editing; }
+  PurchaseIntakeServiceImpl& purchaseIntake() { return *h->intake; }
+  LibraryServiceImpl& library() { return *h->library; }
+  TrackPipelineService& pipeline() { return *h->pipeline; }
+  ExtrasService& extras() { return *h->extras; }
 
   // Albums as the intake makes them; change edits the store's answer first.
   AlbumList albums(int count, int tracks = 2, qint64 first = 1, const std::function<void(Json&)>& change = {}) {
@@ -53,11 +59,11 @@ class TestAwaitingController : public QObject {
   }
   // As the intake leaves them: listed and counted.
   void putWaiting(const AlbumList& list) {
-    service().setAwaitingList(list);
-    service().refreshListCount();
+    downloadLists().setAwaitingList(list);
+    downloadLists().refreshListCount();
   }
   void makeController() {
-    c = std::make_unique<AwaitingController>(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>(),
+    c = std::make_unique<AwaitingController>(*h->lists, *h->editing, *h->library, *h->queue, *h->database,
                                              &h->registry.find<AnalitycsService>());
     runTask(c->init());
   }
@@ -97,11 +103,11 @@ class TestAwaitingController : public QObject {
     QVERIFY(!c->canAddToQueue());
     QSignalSpy canAdd(c.get(), &AwaitingController::canAddToQueueChanged);
 
-    runTask(c->updateAlbumFormat(service().awaitingList()[1]->id, QStringLiteral("MP3")));
+    runTask(c->updateAlbumFormat(downloadLists().awaitingList()[1]->id, QStringLiteral("MP3")));
     QVERIFY(!c->isFirstLaunch());
     QVERIFY(c->canAddToQueue());
     QCOMPARE(canAdd.size(), 1);
-    for (const auto& album : service().awaitingList()) {
+    for (const auto& album : downloadLists().awaitingList()) {
       QCOMPARE(album->format, QStringLiteral("MP3"));
       for (const auto& t : album->tracks) QCOMPARE(t->selectedFormat, QStringLiteral("MP3"));
     }
@@ -109,9 +115,9 @@ class TestAwaitingController : public QObject {
     QCOMPARE(h->settings().isFirstLaunch(), false);
 
     // From now on a choice is the album's alone.
-    runTask(c->updateAlbumFormat(service().awaitingList()[0]->id, QStringLiteral("FLAC CD")));
-    QCOMPARE(service().awaitingList()[0]->format, QStringLiteral("FLAC CD"));
-    QCOMPARE(service().awaitingList()[2]->format, QStringLiteral("MP3"));
+    runTask(c->updateAlbumFormat(downloadLists().awaitingList()[0]->id, QStringLiteral("FLAC CD")));
+    QCOMPARE(downloadLists().awaitingList()[0]->format, QStringLiteral("FLAC CD"));
+    QCOMPARE(downloadLists().awaitingList()[2]->format, QStringLiteral("MP3"));
     QCOMPARE(h->settings().defaultAudioFormat(), QStringLiteral("MP3"));
   }
 
@@ -148,11 +154,11 @@ class TestAwaitingController : public QObject {
     putWaiting(waiting);
     const AlbumModelPtr one = waiting[0];
     const AlbumModelPtr two = waiting[1];
-    QCOMPARE(service().awaitingCount(), 2);
+    QCOMPARE(downloadLists().awaitingCount(), 2);
 
     c->removeGoodie(one->id, 0);
     QVERIFY(one->goodies.isEmpty());
-    QCOMPARE(ids(service().awaitingList()), ids(waiting));  // an album without extras stays
+    QCOMPARE(ids(downloadLists().awaitingList()), ids(waiting));  // an album without extras stays
 
     c->removeTrack(one->id, one->tracks[0]->trackId);
     QCOMPARE(one->tracks.size(), 1);
@@ -161,26 +167,26 @@ class TestAwaitingController : public QObject {
 
     c->removeCd(two->id, 2);
     QCOMPARE(trackIds(two).size(), 2);
-    QCOMPARE(ids(service().awaitingList()), ids(waiting));
+    QCOMPARE(ids(downloadLists().awaitingList()), ids(waiting));
 
     c->removeTrack(one->id, one->tracks[0]->trackId);  // its last track
-    QTRY_COMPARE(ids(service().awaitingList()), QStringList{two->id});
+    QTRY_COMPARE(ids(downloadLists().awaitingList()), QStringList{two->id});
     c->removeCd(two->id, 1);  // its remaining CD
-    QTRY_COMPARE(service().awaitingCount(), 0);
-    QVERIFY(service().downloadList().isEmpty());
+    QTRY_COMPARE(downloadLists().awaitingCount(), 0);
+    QVERIFY(downloadLists().downloadList().isEmpty());
   }
 
   void removeProductAndClose() {
     putWaiting(albums(2));
-    const AlbumList waiting = service().awaitingList();
+    const AlbumList waiting = downloadLists().awaitingList();
     c->removeProduct(waiting[0]->id);
-    QTRY_COMPARE(ids(service().awaitingList()), QStringList{waiting[1]->id});
+    QTRY_COMPARE(ids(downloadLists().awaitingList()), QStringList{waiting[1]->id});
     // Closing discards the rest without touching the queue or the history.
-    service().setDownloadList(albums(1, 1, 9));
+    downloadLists().setDownloadList(albums(1, 1, 9));
     c->clearAwaitingQueue();
-    QCOMPARE(service().awaitingCount(), 0);
-    QVERIFY(service().awaitingList().isEmpty());
-    QCOMPARE(service().downloadList().size(), 1);
+    QCOMPARE(downloadLists().awaitingCount(), 0);
+    QVERIFY(downloadLists().awaitingList().isEmpty());
+    QCOMPARE(downloadLists().downloadList().size(), 1);
   }
 
   void selectDownloadFolder_data() {
@@ -240,8 +246,8 @@ class TestAwaitingController : public QObject {
     makeController();
     runTask(c->addToQueue());
     QCOMPARE(h->dialogs->folderNotWritableErrors, 1);
-    QCOMPARE(service().awaitingCount(), 2);
-    QVERIFY(service().downloadList().isEmpty());
+    QCOMPARE(downloadLists().awaitingCount(), 2);
+    QVERIFY(downloadLists().downloadList().isEmpty());
     QVERIFY(c->canAddToQueue());
   }
 
@@ -254,20 +260,20 @@ class TestAwaitingController : public QObject {
   // tells how many; they start at once only when downloads run.
   void addToQueue() {
     QFETCH(bool, running);
-    h->service->downloadManager().setMaxConcurrentDownloads(0);
+    h->manager->setMaxConcurrentDownloads(0);
     if (running) {
-      service().setDownloadList(albums(1, 1, 9));
-      runTask(service().downloadProducts());
-      QCOMPARE(service().inProgressCount(), 1);
+      downloadLists().setDownloadList(albums(1, 1, 9));
+      runTask(downloadQueue().downloadProducts());
+      QCOMPARE(downloadLists().inProgressCount(), 1);
     }
-    const int before = service().downloadList().size();
+    const int before = downloadLists().downloadList().size();
     AlbumList waiting = albums(3, 2);
     putWaiting(waiting);
     QSignalSpy toast(&toasts(), &Toasts::changed);
     runTask(c->addToQueue());
 
-    QCOMPARE(service().awaitingCount(), 0);
-    QCOMPARE(service().downloadList().size(), before + 3);
+    QCOMPARE(downloadLists().awaitingCount(), 0);
+    QCOMPARE(downloadLists().downloadList().size(), before + 3);
     for (const auto& a : waiting) {
       QCOMPARE(a->baseFolder, h->music());
       QCOMPARE(a->currentState, running ? ProductState::pending : ProductState::idle);
@@ -329,9 +335,9 @@ class TestAwaitingController : public QObject {
     QCOMPARE(waiting[0]->tracks[0]->currentState, ProductState::idle);
     QCOMPARE(c->awaitingCount(), 3);
 
-    h->service->downloadManager().setMaxConcurrentDownloads(0);
+    h->manager->setMaxConcurrentDownloads(0);
     runTask(c->addToQueue());
-    QCOMPARE(ids(service().downloadList()), ids(waiting));
+    QCOMPARE(ids(downloadLists().downloadList()), ids(waiting));
     QCOMPARE(waiting[0]->tracks[0]->currentState, ProductState::idle);
     QCOMPARE(waiting[1]->tracks[1]->currentState, ProductState::finished);
     QCOMPARE(waiting[1]->tracks[1]->outputFolder, music.filePath("kept"));
@@ -353,10 +359,10 @@ class TestAwaitingController : public QObject {
     record.put({waiting[0]->zembraId, waiting[0]->tracks[0]->trackId, "FLAC", "kept/a.flac", 5, digest->sha256});
     h->database->saveDownloadRecord(record);
     putWaiting(waiting);
-    h->service->downloadManager().setMaxConcurrentDownloads(0);
+    h->manager->setMaxConcurrentDownloads(0);
     runTask(c->addToQueue());
-    QCOMPARE(ids(service().downloadList()), QStringList{waiting[1]->id});
-    QVERIFY(service().awaitingList().isEmpty());
+    QCOMPARE(ids(downloadLists().downloadList()), QStringList{waiting[1]->id});
+    QVERIFY(downloadLists().awaitingList().isEmpty());
     QCOMPARE(toasts().message(), QStringLiteral("1 products added"));
     toasts().hide();
   }

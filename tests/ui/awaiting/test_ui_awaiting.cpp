@@ -88,7 +88,7 @@ class TestUiAwaiting : public QObject {
 
   // The id the intake gave the album at this place of the awaiting list.
   QString albumId(int i) {
-    return f->download().awaitingList().value(i) ? f->download().awaitingList()[i]->id : QString();
+    return f->services->lists->awaitingList().value(i) ? f->services->lists->awaitingList()[i]->id : QString();
   }
 
   // The lines have come in: clicks land where the items are.
@@ -109,7 +109,7 @@ class TestUiAwaiting : public QObject {
     token["purchase"][1]["bit_depth"] = 16;
     token["purchase"][1]["sampling_rate"] = 44100;
     f->store->addToken(QStringLiteral("tok"), token);
-    fireAndForget(f->download().updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
+    fireAndForget(f->services->intake->updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
   }
 
  private Q_SLOTS:
@@ -134,7 +134,7 @@ class TestUiAwaiting : public QObject {
     f->services->settings().setIsFirstLaunch(true);
     purchase();
     QVERIFY(ui().waitForItem(QStringLiteral("awaitingView")));
-    QTRY_COMPARE(f->download().awaitingCount(), 2);
+    QTRY_COMPARE(f->services->lists->awaitingCount(), 2);
     const QString a1 = albumId(0), a2 = albumId(1);
     QTRY_VERIFY(ui().item(QStringLiteral("awaitingAlbum_") + a2));
     QQuickItem* add = ui().item(QStringLiteral("addToQueueButton"));
@@ -168,9 +168,9 @@ class TestUiAwaiting : public QObject {
     QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
     QVERIFY(ui().waitForItem(QStringLiteral("toast")));
     QCOMPARE(text(ui().item(QStringLiteral("toastMessage"))), QStringLiteral("2 ") + qtTrId("toast_albums_added"));
-    QCOMPARE(f->download().downloadList().size(), 2);
-    QCOMPARE(f->download().downloadList()[0]->format, QStringLiteral("FLAC CD"));
-    QCOMPARE(f->download().downloadList()[1]->baseFolder, f->services->music());
+    QCOMPARE(f->services->lists->downloadList().size(), 2);
+    QCOMPARE(f->services->lists->downloadList()[0]->format, QStringLiteral("FLAC CD"));
+    QCOMPARE(f->services->lists->downloadList()[1]->baseFolder, f->services->music());
     QTRY_VERIFY(!ui().item(QStringLiteral("toast")));
   }
 
@@ -178,7 +178,7 @@ class TestUiAwaiting : public QObject {
   // content of an album removes it; the count shows what will be downloaded.
   void removeContent() {
     purchase();
-    QTRY_COMPARE(f->download().awaitingCount(), 2);
+    QTRY_COMPARE(f->services->lists->awaitingCount(), 2);
     const QString a1 = albumId(0), a2 = albumId(1);
     QVERIFY(linesInPlace({a1, a2}));
     QCOMPARE(text(inAlbum(a1, "albumTrackCount")), QStringLiteral("3"));
@@ -216,11 +216,11 @@ class TestUiAwaiting : public QObject {
     }
     removeRow(QStringLiteral("trackRow_2003"));
     QTRY_VERIFY(!ui().item(QStringLiteral("awaitingAlbum_") + a2));
-    QCOMPARE(f->download().awaitingCount(), 1);
+    QCOMPARE(f->services->lists->awaitingCount(), 1);
 
     QVERIFY(clickIn(a1, "removeAlbum"));
     QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
-    QVERIFY(f->download().downloadList().isEmpty());
+    QVERIFY(f->services->lists->downloadList().isEmpty());
   }
 
   // Closing discards what waits; BROWSE opens the picker from the keyboard.
@@ -241,8 +241,8 @@ class TestUiAwaiting : public QObject {
 
     QVERIFY(ui().click(QStringLiteral("awaitingClose")));
     QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
-    QCOMPARE(f->download().awaitingCount(), 0);
-    QVERIFY(f->download().downloadList().isEmpty());
+    QCOMPARE(f->services->lists->awaitingCount(), 0);
+    QVERIFY(f->services->lists->downloadList().isEmpty());
     QVERIFY(ui().item(QStringLiteral("downloadsView")));
   }
 
@@ -253,7 +253,7 @@ class TestUiAwaiting : public QObject {
     static_cast<FakeFileChooser&>(*chooser->plugin).answer = f->services->dir.path() + QStringLiteral("/Picked");
     f->services->settings().setIsFirstLaunch(true);
     purchase();
-    QTRY_COMPARE(f->download().awaitingCount(), 2);
+    QTRY_COMPARE(f->services->lists->awaitingCount(), 2);
     const QString a1 = albumId(0), a2 = albumId(1);
     QVERIFY(linesInPlace({a1, a2}));
     const QString press = QAccessibleActionInterface::pressAction();
@@ -282,10 +282,10 @@ class TestUiAwaiting : public QObject {
     // Keys are handled as they come: had Escape dropped the review, it would be gone now.
     ui().press(Qt::Key_Escape);
     QVERIFY(ui().item(QStringLiteral("awaitingLayer")));
-    QCOMPARE(f->download().awaitingCount(), 2);
+    QCOMPARE(f->services->lists->awaitingCount(), 2);
     QVERIFY(ui().accessibleAction(QStringLiteral("addToQueueButton"), press));
     QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
-    QCOMPARE(f->download().downloadList().size(), 2);
+    QCOMPARE(f->services->lists->downloadList().size(), 2);
   }
 
   // Titles, names and folders come from the store and the disk: they are
@@ -321,9 +321,9 @@ class TestUiAwaiting : public QObject {
     const QString folder = f->services->dir.path() + QLatin1Char('/') + hostile;
     QVERIFY(QDir().mkpath(folder));
     static_cast<FakeFileChooser&>(*chooser->plugin).answer = folder;
-    fireAndForget(f->download().updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
+    fireAndForget(f->services->intake->updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
 
-    QTRY_COMPARE(f->download().awaitingCount(), 1);
+    QTRY_COMPARE(f->services->lists->awaitingCount(), 1);
     const QString id = albumId(0);
     QVERIFY(linesInPlace({id}));
     QVERIFY(clickIn(id, "albumChevron"));

@@ -23,13 +23,19 @@ class TestDownloadsController : public QObject {
   std::unique_ptr<OrchestrationHarness> h;
   std::unique_ptr<DownloadsController> c;
 
-  DownloadServiceImpl& service() { return *h->service; }
+  DownloadListsService& downloadLists() { return *h->lists; }
+  DownloadQueueServiceImpl& downloadQueue() { return *h->queue; }
+  ListEditingService& listEditing() { return *h->editing; }
+  PurchaseIntakeServiceImpl& purchaseIntake() { return *h->intake; }
+  LibraryServiceImpl& library() { return *h->library; }
+  TrackPipelineService& pipeline() { return *h->pipeline; }
+  ExtrasService& extras() { return *h->extras; }
 
   // Albums in the given states, as the download list holds them.
   void queue(const QList<PS>& states) {
     if (states.isEmpty()) {
-      service().setDownloadList({});
-      service().refreshListCount();
+      downloadLists().setDownloadList({});
+      downloadLists().refreshListCount();
       return;
     }
     AlbumList albums = intake::buildAlbums({Token::fromJson(fx::tokenJson(QStringLiteral("p"), int(states.size()), 1,
@@ -39,16 +45,16 @@ class TestDownloadsController : public QObject {
       albums[i]->currentState = states[i];
       for (const auto& t : albums[i]->tracks) t->currentState = states[i];
     }
-    service().setDownloadList(albums);
-    service().refreshListCount();
+    downloadLists().setDownloadList(albums);
+    downloadLists().refreshListCount();
   }
 
  private Q_SLOTS:
   void init() {
     h = std::make_unique<OrchestrationHarness>();
     // Jobs stay queued: nothing leaves the machine.
-    service().downloadManager().setMaxConcurrentDownloads(0);
-    c = std::make_unique<DownloadsController>(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>());
+    h->manager->setMaxConcurrentDownloads(0);
+    c = std::make_unique<DownloadsController>(*h->lists, *h->queue, *h->editing, *h->database);
     c->busyGuard = std::chrono::milliseconds(300);
   }
   void cleanup() {
@@ -77,7 +83,7 @@ class TestDownloadsController : public QObject {
     QFETCH(bool, removeFinished);
     QFETCH(bool, clearQueue);
     queue(states);
-    if (paused) runTask(service().pauseAllDownloads());
+    if (paused) runTask(downloadQueue().pauseAllDownloads());
     QCOMPARE(c->downloadButton(), button);
     QCOMPARE(c->canRemoveFinished(), removeFinished);
     QCOMPARE(c->canClearQueue(), clearQueue);
@@ -86,7 +92,7 @@ class TestDownloadsController : public QObject {
 
   // Start, then presses within the guard do nothing; after it, pause and resume.
   void mainButtonAndGuard() {
-    QCOMPARE(DownloadsController(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>()).busyGuard,
+    QCOMPARE(DownloadsController(*h->lists, *h->queue, *h->editing, *h->database).busyGuard,
              std::chrono::milliseconds(1000));
     queue({PS::idle, PS::idle});
     c->pressMainButton();
@@ -94,14 +100,14 @@ class TestDownloadsController : public QObject {
     QTRY_COMPARE(c->downloadButton(), Button::Pause);
     c->pressMainButton();  // within the guard
     QTest::qWait(50);
-    QVERIFY(!service().isPaused());
+    QVERIFY(!downloadQueue().isPaused());
     QTRY_VERIFY(!c->isBusy());
     c->pressMainButton();
-    QTRY_VERIFY(service().isPaused());
+    QTRY_VERIFY(downloadQueue().isPaused());
     QCOMPARE(c->downloadButton(), Button::Resume);
     QTRY_VERIFY(!c->isBusy());
     c->pressMainButton();
-    QTRY_VERIFY(!service().isPaused());
+    QTRY_VERIFY(!downloadQueue().isPaused());
     QCOMPARE(c->downloadButton(), Button::Pause);
   }
 
@@ -110,7 +116,7 @@ class TestDownloadsController : public QObject {
     queue({PS::finished});
     c->pressMainButton();
     QTRY_VERIFY(!c->isBusy());
-    QCOMPARE(service().downloadList()[0]->currentState, PS::finished);
+    QCOMPARE(downloadLists().downloadList()[0]->currentState, PS::finished);
     QCOMPARE(c->downloadButton(), Button::Start);
   }
 
@@ -129,16 +135,16 @@ class TestDownloadsController : public QObject {
     QFETCH(int, limit);
     runTask(c->_getUserPref());
     QCOMPARE(c->selectedSimultaneous(), 2);
-    const int managerBefore = service().downloadManager().maxConcurrentDownloads();
+    const int managerBefore = h->manager->maxConcurrentDownloads();
     runTask(c->updateSimultaneousDownloads(choice));
-    QCOMPARE(service().simultaneousDownloads(), limit);
+    QCOMPARE(downloadQueue().simultaneousDownloads(), limit);
     // A refused count leaves the running limit alone.
-    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), choice == limit ? limit : managerBefore);
+    QCOMPARE(h->manager->maxConcurrentDownloads(), choice == limit ? limit : managerBefore);
     QCOMPARE(c->simultaneousDownloads(), limit);
     QCOMPARE(c->selectedSimultaneous(), limit);
     QCOMPARE(h->settings().simultaneousDownload(), 2);
     // A new page shows the running count.
-    DownloadsController again(h->registry.find<DownloadService>(), h->registry.find<DatabaseService>());
+    DownloadsController again(*h->lists, *h->queue, *h->editing, *h->database);
     runTask(again._getUserPref());
     QCOMPARE(again.selectedSimultaneous(), limit);
   }
@@ -147,17 +153,17 @@ class TestDownloadsController : public QObject {
     PluginGuard<platform::UrlOpener> opener(std::make_shared<FakeUrlOpener>());
     auto& recording = static_cast<FakeUrlOpener&>(*opener.plugin);
     queue({PS::finished, PS::finished});
-    service().downloadList()[0]->outputFolder = h->music() + QStringLiteral("/Artist/Album/");
-    service().downloadList()[1]->outputFolder.reset();
+    downloadLists().downloadList()[0]->outputFolder = h->music() + QStringLiteral("/Artist/Album/");
+    downloadLists().downloadList()[1]->outputFolder.reset();
     LogCapture logs;
-    runTask(c->openFolder(service().downloadList()[0]->id));
+    runTask(c->openFolder(downloadLists().downloadList()[0]->id));
     QCOMPARE(recording.opened, QList<QUrl>{QUrl::fromLocalFile(h->music() + QStringLiteral("/Artist/Album/"))});
     QVERIFY(logs.atLevel(Level::severe).isEmpty());
 
     // Failures are logged, nothing else.
-    runTask(c->openFolder(service().downloadList()[1]->id));
+    runTask(c->openFolder(downloadLists().downloadList()[1]->id));
     recording.result = false;
-    runTask(c->openFolder(service().downloadList()[0]->id));
+    runTask(c->openFolder(downloadLists().downloadList()[0]->id));
     runTask(c->openFolder(QStringLiteral("gone")));
     QCOMPARE(logs.atLevel(Level::severe).size(), 3);
     QCOMPARE(recording.opened.size(), 2);
@@ -174,7 +180,7 @@ class TestDownloadsController : public QObject {
     queue({PS::idle, PS::finished});
     runTask(c->confirmClearQueue());
     QCOMPARE(h->dialogs->clearQueueDialogs, 1);
-    QTRY_COMPARE(service().downloadList().isEmpty(), answer);
+    QTRY_COMPARE(downloadLists().downloadList().isEmpty(), answer);
     // Nothing to clear: no question.
     if (answer) {
       runTask(c->confirmClearQueue());
@@ -185,10 +191,10 @@ class TestDownloadsController : public QObject {
   // "Empty downloaded content" takes the ended albums, errors included.
   void removeFinished() {
     queue({PS::finished, PS::error, PS::idle, PS::canceled});
-    const QString kept = service().downloadList()[2]->id;
+    const QString kept = downloadLists().downloadList()[2]->id;
     c->pressRemoveFinished();
-    QTRY_COMPARE(service().downloadList().size(), 1);
-    QCOMPARE(service().downloadList()[0]->id, kept);
+    QTRY_COMPARE(downloadLists().downloadList().size(), 1);
+    QCOMPARE(downloadLists().downloadList()[0]->id, kept);
     QVERIFY(!c->canRemoveFinished());
   }
 
@@ -215,11 +221,11 @@ class TestDownloadsController : public QObject {
 
   void expandedStateStaysWithTheAlbum() {
     queue({PS::idle});
-    const QString id = service().downloadList()[0]->id;
+    const QString id = downloadLists().downloadList()[0]->id;
     c->setExpanded(id, true);
-    QVERIFY(service().downloadList()[0]->isExpanded);
+    QVERIFY(downloadLists().downloadList()[0]->isExpanded);
     c->setExpanded(id, false);
-    QVERIFY(!service().downloadList()[0]->isExpanded);
+    QVERIFY(!downloadLists().downloadList()[0]->isExpanded);
   }
 };
 

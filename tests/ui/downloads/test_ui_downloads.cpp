@@ -47,7 +47,13 @@ class TestUiDownloads : public QObject {
   std::unique_ptr<HomeController> home;
 
   UiHarness& ui() { return *f->ui; }
-  DownloadServiceImpl& service() { return f->download(); }
+  DownloadListsService& downloadLists() { return *f->services->lists; }
+  DownloadQueueServiceImpl& downloadQueue() { return *f->services->queue; }
+  ListEditingService& listEditing() { return *f->services->editing; }
+  PurchaseIntakeServiceImpl& purchaseIntake() { return *f->services->intake; }
+  LibraryServiceImpl& library() { return *f->services->library; }
+  TrackPipelineService& pipeline() { return *f->services->pipeline; }
+  ExtrasService& extras() { return *f->services->extras; }
   FakeUrlOpener& urls() { return static_cast<FakeUrlOpener&>(*opener->plugin); }
   // The controller of the queue page shown now.
   DownloadsController& queue() { return f->registry().find<DownloadsController>(); }
@@ -89,24 +95,24 @@ class TestUiDownloads : public QObject {
         files->addFile(path, "%PDF-1.4\n% booklet\n" + QByteArray(4000, 'b'));
       }
     f->store->addToken(name, token);
-    fireAndForget(service().updateOrderProducts(name), QStringLiteral("test"));
+    fireAndForget(purchaseIntake().updateOrderProducts(name), QStringLiteral("test"));
     return QString::fromStdString(token["audios"][0]["url"].get<std::string>());
   }
   // Reviews what waits and adds it to the queue with the default format.
   bool addToQueue(int albums) {
     if (!ui().waitForItem(QStringLiteral("awaitingView"))) return false;
-    if (!ui().waitUntil([&] { return service().awaitingCount() == albums; })) return false;
+    if (!ui().waitUntil([&] { return downloadLists().awaitingCount() == albums; })) return false;
     QQuickItem* add = ui().waitForItem(QStringLiteral("addToQueueButton"));
     if (!press(add)) return false;
     return ui().waitUntil(
-        [&] { return !ui().item(QStringLiteral("awaitingLayer")) && service().downloadList().size() == albums; });
+        [&] { return !ui().item(QStringLiteral("awaitingLayer")) && downloadLists().downloadList().size() == albums; });
   }
   bool allFinished(std::chrono::milliseconds timeout = 60s) {
     return ui().waitUntil(
         [&] {
-          for (const auto& a : service().downloadList())
+          for (const auto& a : downloadLists().downloadList())
             if (a->currentState != PS::finished) return false;
-          return !service().hasActiveWork();
+          return !downloadQueue().hasActiveWork();
         },
         timeout);
   }
@@ -160,7 +166,7 @@ class TestUiDownloads : public QObject {
 
     purchase(QStringLiteral("tok"), 2, /*slow=*/true);
     QVERIFY(addToQueue(2));
-    const QString a1 = service().downloadList()[0]->id;
+    const QString a1 = downloadLists().downloadList()[0]->id;
     QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + a1));
     QVERIFY(!ui().item(QStringLiteral("emptyQueue")));
     QCOMPARE(stateShown(a1), QString());  // idle shows no label
@@ -170,16 +176,16 @@ class TestUiDownloads : public QObject {
     // Within the guard a press does nothing (a pause would take effect at once).
     QVERIFY(queue().isBusy());
     QVERIFY(ui().click(QStringLiteral("mainButton")));
-    QVERIFY(!service().isPaused());
+    QVERIFY(!downloadQueue().isPaused());
     QTRY_VERIFY(!queue().isBusy());
-    QVERIFY(!service().isPaused());
+    QVERIFY(!downloadQueue().isPaused());
     QTRY_COMPARE(mainButtonText(), qtTrId("btn_pause_download"));
     QTRY_COMPARE(stateShown(a1), qtTrId("state_in_progress").toUpper());
     QVERIFY(ui().waitForItem(QStringLiteral("albumProgress")));
     QVERIFY(ui().waitUntil([&] { return !text(ui().item(QStringLiteral("overallProgress"))).isEmpty(); }));
 
     QVERIFY(ui().click(QStringLiteral("mainButton")));
-    QTRY_VERIFY(service().isPaused());
+    QTRY_VERIFY(downloadQueue().isPaused());
     QTRY_COMPARE(mainButtonText(), qtTrId("btn_resume_download"));
     QTRY_VERIFY(!ui().item(QStringLiteral("overallProgress")));
 
@@ -188,7 +194,7 @@ class TestUiDownloads : public QObject {
     QQuickItem* mainButton = ui().item(QStringLiteral("mainButton"));
     mainButton->forceActiveFocus(Qt::TabFocusReason);
     ui().press(Qt::Key_Space);
-    QTRY_VERIFY(!service().isPaused());
+    QTRY_VERIFY(!downloadQueue().isPaused());
     QVERIFY(allFinished());
     QTRY_COMPARE(mainButtonText(), qtTrId("btn_start_download"));
     QTRY_COMPARE(stateShown(a1), qtTrId("state_ready").toUpper());
@@ -203,13 +209,13 @@ class TestUiDownloads : public QObject {
     QTRY_COMPARE(urls().opened.size(), 1);
     const QUrl opened = urls().opened.first();
     QVERIFY(opened.isLocalFile());
-    QCOMPARE(opened, QUrl::fromLocalFile(*service().downloadList()[0]->outputFolder));
+    QCOMPARE(opened, QUrl::fromLocalFile(*downloadLists().downloadList()[0]->outputFolder));
     QVERIFY(QFileInfo(opened.toLocalFile()).isDir());
 
     // The ended albums go; the queue is empty again.
     QVERIFY(ui().click(QStringLiteral("removeFinishedButton")));
     QTRY_VERIFY(ui().item(QStringLiteral("emptyQueue")));
-    QVERIFY(service().downloadList().isEmpty());
+    QVERIFY(downloadLists().downloadList().isEmpty());
   }
 
   // A track the server refuses ends its album in error with the retry
@@ -218,12 +224,12 @@ class TestUiDownloads : public QObject {
     const QString firstTrack = purchase(QStringLiteral("tok"), 1);
     files->setFaults(QUrl(firstTrack).path(), FileFaults{.status = 404});
     QVERIFY(addToQueue(1));
-    const QString a1 = service().downloadList()[0]->id;
+    const QString a1 = downloadLists().downloadList()[0]->id;
     QVERIFY(ui().click(QStringLiteral("mainButton")));
     QTRY_COMPARE_WITH_TIMEOUT(stateShown(a1), qtTrId("state_error").toUpper(), 30000);
     // The album reads error from the first refusal on; the automatic retries
     // run out before the user steps in.
-    QTRY_VERIFY_WITH_TIMEOUT(!service().hasActiveWork(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!downloadQueue().hasActiveWork(), 30000);
     QCOMPARE(stateShown(a1), qtTrId("state_error").toUpper());
     QVERIFY(!inAlbum(a1, QStringLiteral("openFolderButton")));
     QQuickItem* retry = inAlbum(a1, QStringLiteral("retryButton"));
@@ -233,7 +239,7 @@ class TestUiDownloads : public QObject {
 
     // The failed track shows its state in the opened line.
     QVERIFY(press(inAlbum(a1, QStringLiteral("albumChevron"))));
-    QTRY_VERIFY(service().downloadList()[0]->isExpanded);
+    QTRY_VERIFY(downloadLists().downloadList()[0]->isExpanded);
     const QString trackId = QString::number(1001);
     QTRY_COMPARE(text(findVisible(inAlbum(a1, QStringLiteral("queueTrack_") + trackId), QStringLiteral("stateText"))),
                  qtTrId("state_error").toUpper());
@@ -255,7 +261,7 @@ class TestUiDownloads : public QObject {
     busy.retryAfter = "3";
     files->setFaults(QUrl(firstTrack).path(), busy);
     QVERIFY(addToQueue(1));
-    const QString a1 = service().downloadList()[0]->id;
+    const QString a1 = downloadLists().downloadList()[0]->id;
     QVERIFY(ui().click(QStringLiteral("mainButton")));
     const QString waiting = qtTrId("state_waiting_store").toUpper().arg(QString());
     QTRY_VERIFY_WITH_TIMEOUT(stateShown(a1).startsWith(waiting), 10000);
@@ -271,15 +277,15 @@ class TestUiDownloads : public QObject {
   }
   void clearQueue() {
     QFETCH(bool, answer);
-    service().setDownloadList(f->albums(2));
-    service().refreshListCount();
-    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + service().downloadList()[1]->id));
+    downloadLists().setDownloadList(f->albums(2));
+    downloadLists().refreshListCount();
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + downloadLists().downloadList()[1]->id));
     f->services->dialogs->clearQueueAnswer = answer;
     QVERIFY(ui().click(QStringLiteral("clearQueueButton")));
     QTRY_COMPARE(f->services->dialogs->clearQueueDialogs, 1);
     // The answer is acted on as the dialog closes, so no wait is needed to
     // see that a no left the list whole.
-    QCOMPARE(service().downloadList().size(), answer ? 0 : 2);
+    QCOMPARE(downloadLists().downloadList().size(), answer ? 0 : 2);
     if (answer) {
       QTRY_VERIFY(ui().item(QStringLiteral("emptyQueue")));
       QTRY_VERIFY(!ui().item(QStringLiteral("clearQueueButton"))->isEnabled());
@@ -291,17 +297,17 @@ class TestUiDownloads : public QObject {
   // What assistive tools do: every control of the queue does through its
   // accessibility action what a click does, and reports the state it has.
   void accessibleActionsActLikeClicks() {
-    service().setDownloadList(f->albums(2));
-    service().refreshListCount();
-    const QString a1 = service().downloadList()[0]->id;
-    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + service().downloadList()[1]->id));
+    downloadLists().setDownloadList(f->albums(2));
+    downloadLists().refreshListCount();
+    const QString a1 = downloadLists().downloadList()[0]->id;
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + downloadLists().downloadList()[1]->id));
     const QString press = QAccessibleActionInterface::pressAction();
     const QString toggle = QAccessibleActionInterface::toggleAction();
     const auto choice = [&](int n) { return ui().item(QStringLiteral("simultaneous_%1").arg(n)); };
     const auto onlyChecked = [&](int n) {
       for (int i = 1; i <= 5; ++i)
         if (UiHarness::accessibleChecked(choice(i)) != (i == n)) return false;
-      return service().simultaneousDownloads() == n;
+      return downloadQueue().simultaneousDownloads() == n;
     };
     struct Case {
       const char* what;
@@ -311,14 +317,14 @@ class TestUiDownloads : public QObject {
     };
     const QList<Case> cases{
         {"chevron opens", [&] { return inAlbum(a1, QStringLiteral("albumChevron")); }, press,
-         [&] { return service().downloadList()[0]->isExpanded; }},
+         [&] { return downloadLists().downloadList()[0]->isExpanded; }},
         {"chevron closes", [&] { return inAlbum(a1, QStringLiteral("albumChevron")); }, press,
-         [&] { return !service().downloadList()[0]->isExpanded; }},
+         [&] { return !downloadLists().downloadList()[0]->isExpanded; }},
         // The first sort is by title upwards, as the list is; the second turns it.
         {"sort", [&] { return ui().item(QStringLiteral("sortButton")); }, press,
-         [&] { return service().downloadList()[0]->title == QStringLiteral("Album 1"); }},
+         [&] { return downloadLists().downloadList()[0]->title == QStringLiteral("Album 1"); }},
         {"sort back", [&] { return ui().item(QStringLiteral("sortButton")); }, press,
-         [&] { return service().downloadList()[0]->title == QStringLiteral("Album 2"); }},
+         [&] { return downloadLists().downloadList()[0]->title == QStringLiteral("Album 2"); }},
         {"choice 3 pressed", [&] { return choice(3); }, press, [&] { return onlyChecked(3); }},
         {"choice 4 toggled", [&] { return choice(4); }, toggle, [&] { return onlyChecked(4); }},
         {"choice 4 toggled again stays", [&] { return choice(4); }, toggle, [&] { return onlyChecked(4); }},
@@ -334,10 +340,10 @@ class TestUiDownloads : public QObject {
   // Tab reaches the sort button, every album's chevron, the selector and the
   // enabled buttons, each named; Space chooses a count and Enter opens a line.
   void keyboardReachesEveryControl() {
-    service().setDownloadList(f->albums(2));
-    service().refreshListCount();
-    const QString a1 = service().downloadList()[0]->id;
-    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + service().downloadList()[1]->id));
+    downloadLists().setDownloadList(f->albums(2));
+    downloadLists().refreshListCount();
+    const QString a1 = downloadLists().downloadList()[0]->id;
+    QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + downloadLists().downloadList()[1]->id));
     QAccessible::setActive(true);
     const QStringList expected{"sortButton",     "albumChevron",     "simultaneous_1",
                                "simultaneous_2", "simultaneous_3",   "simultaneous_4",
@@ -352,7 +358,7 @@ class TestUiDownloads : public QObject {
       QVERIFY2(name != QLatin1String("removeFinishedButton"), "a disabled button takes the focus");
       if (name == QLatin1String("albumChevron") && ++chevrons == 1) {
         ui().press(Qt::Key_Return);
-        QTRY_VERIFY(service().downloadList()[0]->isExpanded);
+        QTRY_VERIFY(downloadLists().downloadList()[0]->isExpanded);
       }
       if (!expected.contains(name) || reached.contains(name)) continue;
       reached << name;
@@ -360,7 +366,7 @@ class TestUiDownloads : public QObject {
       QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(name));
       if (name == QLatin1String("simultaneous_3")) {
         ui().press(Qt::Key_Space);
-        QTRY_COMPARE(service().simultaneousDownloads(), 3);
+        QTRY_COMPARE(downloadQueue().simultaneousDownloads(), 3);
       }
     }
     QCOMPARE(chevrons, 2);
@@ -374,13 +380,13 @@ class TestUiDownloads : public QObject {
   // The selector changes the running limit; the opened state of a line
   // stays with its album while the list changes.
   void selectorAndExpandedLines() {
-    service().setDownloadList(f->albums(3));
-    service().refreshListCount();
-    const QString a2 = service().downloadList()[1]->id;
+    downloadLists().setDownloadList(f->albums(3));
+    downloadLists().refreshListCount();
+    const QString a2 = downloadLists().downloadList()[1]->id;
     QVERIFY(ui().waitForItem(QStringLiteral("queueAlbum_") + a2));
     QVERIFY(ui().click(QStringLiteral("simultaneous_4")));
-    QTRY_COMPARE(service().simultaneousDownloads(), 4);
-    QCOMPARE(service().downloadManager().maxConcurrentDownloads(), 4);
+    QTRY_COMPARE(downloadQueue().simultaneousDownloads(), 4);
+    QCOMPARE(f->services->manager->maxConcurrentDownloads(), 4);
     QCOMPARE(f->services->settings().simultaneousDownload(), 2);
     QAccessible::setActive(true);
     QAccessibleInterface* four = QAccessible::queryAccessibleInterface(ui().item(QStringLiteral("simultaneous_4")));
@@ -388,11 +394,11 @@ class TestUiDownloads : public QObject {
 
     QVERIFY(press(inAlbum(a2, QStringLiteral("albumChevron"))));
     QTRY_VERIFY(inAlbum(a2, QStringLiteral("queueTrack_2001")));
-    QVERIFY(service().downloadList()[1]->isExpanded);
+    QVERIFY(downloadLists().downloadList()[1]->isExpanded);
     // Sorting rebuilds the order; the line keeps its content open.
     QVERIFY(ui().click(QStringLiteral("sortButton")));
     QVERIFY(ui().click(QStringLiteral("sortButton")));
-    QTRY_COMPARE(service().downloadList()[0]->title, QStringLiteral("Album 3"));
+    QTRY_COMPARE(downloadLists().downloadList()[0]->title, QStringLiteral("Album 3"));
     QTRY_VERIFY(inAlbum(a2, QStringLiteral("queueTrack_2001")));
   }
 
@@ -402,8 +408,8 @@ class TestUiDownloads : public QObject {
   void longQueueMakesOnlyShownLines() {
     AlbumList albums = f->albums(300, 1);
     albums[1]->isExpanded = true;
-    service().setDownloadList(albums);
-    service().refreshListCount();
+    downloadLists().setDownloadList(albums);
+    downloadLists().refreshListCount();
     // The queue page is made anew each time it is chosen.
     home->menuChanged(1);
     QVERIFY(ui().waitUntil([&] { return !ui().item(QStringLiteral("downloadsView")); }));

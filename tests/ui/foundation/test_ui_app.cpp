@@ -8,7 +8,7 @@
 #include "core/network/http.h"
 #include "core/registry.h"
 #include "my_app.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
 #include "services/startup/startup_service.h"
 #include "services/update/update_check.h"
 #include "views/home/home_controller.h"
@@ -111,7 +111,7 @@ class TestUiApp : public QObject {
     int waitingWhenHome = -1;
     connect(state->navigator(), &Navigator::currentRouteChanged, this, [&]() {
       if (state->navigator()->currentRoute() != QLatin1String("/home")) return;
-      waitingWhenHome = registry->find<DownloadService>().awaitingCount();
+      waitingWhenHome = registry->find<DownloadListsService>().awaitingCount();
       check = QCoreApplication::instance()->findChild<UpdateCheck*>(QString(), Qt::FindDirectChildrenOnly);
     });
     show();

@@ -47,7 +47,8 @@ struct ScreenFixture {
     options.storeApiBase = store->apiBase();
     services = std::make_unique<OrchestrationHarness>(options);
     // Every list a screen binds to is checked as it changes.
-    for (QAbstractItemModel* model : {services->service->downloadListModel(), services->service->awaitingListModel()})
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(services->lists->downloadListModel()),
+                                      static_cast<QAbstractItemModel*>(services->lists->awaitingListModel())})
       testers.push_back(
           std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
     ui = std::make_unique<UiHarness>();
@@ -60,7 +61,6 @@ struct ScreenFixture {
   }
 
   Registry& registry() { return services->registry; }
-  DownloadServiceImpl& download() { return *services->service; }
 
   // A purchase of `albums` albums of `tracks` tracks, audio under the
   // store's /files, covers from the store.

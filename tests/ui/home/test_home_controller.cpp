@@ -27,8 +27,8 @@ class TestHomeController : public QObject {
   }
   // As the intake leaves them: listed and counted.
   void waiting(const AlbumList& list) {
-    h->service->setAwaitingList(list);
-    h->service->refreshListCount();
+    h->lists->setAwaitingList(list);
+    h->lists->refreshListCount();
   }
 
  private Q_SLOTS:
@@ -99,7 +99,7 @@ class TestHomeController : public QObject {
   // The intake's request shows the queue, from the settings too.
   void intakeShowsTheQueue() {
     home->menuChanged(1);
-    Q_EMIT h->service->showDownloadsRequested();
+    Q_EMIT h->intake->showDownloadsRequested();
     QCOMPARE(home->selectedMenu(), 0);
     QCOMPARE(home->pages()->stack(), QStringList{QStringLiteral("/downloads")});
   }

@@ -106,7 +106,7 @@ class TestUiHome : public QObject {
         busyShown = ui().item(QStringLiteral("homeLoading")) && !ui().item(QStringLiteral("homeShell")) &&
                     !ui().item(QStringLiteral("awaitingLayer"));
     });
-    fireAndForget(f->download().updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
+    fireAndForget(f->services->intake->updateOrderProducts(QStringLiteral("tok")), QStringLiteral("test"));
     QVERIFY(ui().waitForItem(QStringLiteral("awaitingView")));
     QVERIFY(busyShown);
     QVERIFY(!ui().item(QStringLiteral("homeLoading")));
@@ -117,8 +117,8 @@ class TestUiHome : public QObject {
     // Under the layer the shell takes no clicks.
     QVERIFY(!ui().click(QStringLiteral("menuSettings")));
 
-    f->download().setAwaitingList({});
-    f->download().refreshListCount();
+    f->services->lists->setAwaitingList({});
+    f->services->lists->refreshListCount();
     QTRY_VERIFY(!ui().item(QStringLiteral("awaitingLayer")));
     QTRY_VERIFY(!ui().item(QStringLiteral("titleBadge")));
     QVERIFY(ui().item(QStringLiteral("downloadsView")));

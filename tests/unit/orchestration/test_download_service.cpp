@@ -52,31 +52,37 @@ class TestDownloadService : public QObject {
   std::unique_ptr<OrchestrationHarness> h;
   QList<std::shared_ptr<DownloadTask>> tasks;
 
-  DownloadServiceImpl& service() { return *h->service; }
-  DownloadManager& manager() { return h->service->downloadManager(); }
+  DownloadListsService& downloadLists() { return *h->lists; }
+  DownloadQueueServiceImpl& downloadQueue() { return *h->queue; }
+  ListEditingService& listEditing() { return *h->editing; }
+  PurchaseIntakeServiceImpl& purchaseIntake() { return *h->intake; }
+  LibraryServiceImpl& library() { return *h->library; }
+  TrackPipelineService& pipeline() { return *h->pipeline; }
+  ExtrasService& extras() { return *h->extras; }
+  DownloadManager& manager() { return *h->manager; }
 
   // Starts following the queued job as if the manager had started it.
   std::shared_ptr<DownloadTask> follow(const DownloadJob& job) {
     auto task = DownloadTask::create(job);
     tasks.append(task);
-    service().downloadStateChanged(task);
+    pipeline().downloadStateChanged(task);
     return task;
   }
   std::optional<DownloadJob> lastTrackJob() const {
-    const auto& queue = h->service->downloadManager().jobQueue();
+    const auto& queue = h->manager->jobQueue();
     for (auto it = queue.rbegin(); it != queue.rend(); ++it)
       if (it->type == DownloadType::track) return *it;
     return std::nullopt;
   }
   qsizetype trackJobCount() const {
-    const auto& q = h->service->downloadManager().jobQueue();
+    const auto& q = h->manager->jobQueue();
     return std::count_if(q.begin(), q.end(), [](const DownloadJob& j) { return j.type == DownloadType::track; });
   }
 
   AlbumModelPtr queueAlbum(int tracks = 2) {
     auto album = makeAlbum(h->music(), tracks);
-    service().appendToDownloadList({album});
-    runTask(service().downloadProducts());
+    downloadLists().appendToDownloadList({album});
+    runTask(downloadQueue().downloadProducts());
     return album;
   }
 
@@ -91,7 +97,7 @@ class TestDownloadService : public QObject {
   }
 
   void startingAnAlbumQueuesCoversTracksAndGoodies() {
-    QSignalSpy counts(&service(), &DownloadService::countsChanged);
+    QSignalSpy counts(&downloadLists(), &DownloadListsService::countsChanged);
     auto album = queueAlbum();
     const auto& jobs = manager().jobQueue();
     QCOMPARE(jobKinds(jobs), (QStringList{"cover", "largeCover", "track", "track", "goodie"}));
@@ -110,12 +116,12 @@ class TestDownloadService : public QObject {
     QVERIFY(album->downloadDate && album->tracks[1]->downloadDate);
     QCOMPARE(h->fakeAnalytics->downloads,
              (QList<QStringList>{{"ALBUM", "FLAC", "24Bit - 96kHz"}, {"ALBUM", "FLAC", "24Bit - 96kHz"}}));
-    QCOMPARE(service().inProgressCount(), 1);
-    QCOMPARE(service().toDownloadCount(), 1);
+    QCOMPARE(downloadLists().inProgressCount(), 1);
+    QCOMPARE(downloadLists().toDownloadCount(), 1);
     QVERIFY(counts.size() >= 1);
 
     // A second start queues nothing of an album already pending.
-    runTask(service().downloadProducts());
+    runTask(downloadQueue().downloadProducts());
     QCOMPARE(jobs.size(), 5);
   }
 
@@ -125,8 +131,8 @@ class TestDownloadService : public QObject {
       t["metadata"]["albums"][0]["goodies"] = Json::array();
     });
     h->settings().setGoodiesDownload(false);
-    service().appendToDownloadList({album});
-    runTask(service().downloadProducts());
+    downloadLists().appendToDownloadList({album});
+    runTask(downloadQueue().downloadProducts());
     QCOMPARE(jobKinds(manager().jobQueue()), QStringList{"track"});
     QCOMPARE(h->fakeAnalytics->downloads.first().first(), "TRACK");
     QVERIFY(!QFileInfo::exists(*album->goodiesFolder()));
@@ -136,8 +142,8 @@ class TestDownloadService : public QObject {
     LogCapture logs;
     auto album = makeAlbum(h->music(), 2);
     album->tracks[0]->downloadUrl.reset();
-    service().appendToDownloadList({album});
-    runTask(service().downloadProducts());
+    downloadLists().appendToDownloadList({album});
+    runTask(downloadQueue().downloadProducts());
     QCOMPARE(trackJobCount(), 1);
     QCOMPARE(logs.withMessage("Download url not set").size(), 1);
     QCOMPARE(logs.withMessage("Download url not set").first().level, Level::severe);
@@ -154,8 +160,8 @@ class TestDownloadService : public QObject {
       g["url"] = "//static.zembra.example/other/path.pdf";
       t["metadata"]["albums"][0]["goodies"].push_back(g);
     });
-    service().appendToDownloadList({album});
-    runTask(service().downloadProducts());
+    downloadLists().appendToDownloadList({album});
+    runTask(downloadQueue().downloadProducts());
     QStringList paths;
     for (const auto& j : manager().jobQueue()) paths << QFileInfo(j.savePath).fileName();
     QCOMPARE(paths, (QStringList{"folder.jpg", "cover.jpg", "1-Track 1.flac", "2-Track 2.flac", "1-Track 1 (2).flac",
@@ -194,11 +200,11 @@ class TestDownloadService : public QObject {
     QCOMPARE(h->fakeAnalytics->stepsOf("1001"),
              (QStringList{"Downloading/Retry", "Downloading/Retry", "Downloading/Failed"}));
     QCOMPARE(track->retryCount, 4);
-    QCOMPARE(service().retriesWaiting(), 0);
+    QCOMPARE(pipeline().retriesWaiting(), 0);
 
     // The user's retry starts it again; its next failure is final at once.
     const qsizetype before = trackJobCount();
-    runTask(service().retryAlbum(album->id));
+    runTask(downloadQueue().retryAlbum(album->id));
     QCOMPARE(trackJobCount(), before + 1);
     QCOMPARE(track->currentState, PS::pending);
     follow(*lastTrackJob())->setState(DownloadState::failed);
@@ -211,15 +217,15 @@ class TestDownloadService : public QObject {
   // A retry waiting its delay does not queue the track a second time when the
   // user restarted the album meanwhile.
   void retryAlbumDuringTheWait() {
-    h->service->setRetryDelay(std::chrono::milliseconds(300));
+    h->pipeline->setRetryDelay(std::chrono::milliseconds(300));
     auto album = queueAlbum(1);
     album->tracks.first()->token.reset();
     follow(*lastTrackJob())->setState(DownloadState::failed);
-    QVERIFY(waitUntil([&] { return service().retriesWaiting() == 1; }));
+    QVERIFY(waitUntil([&] { return pipeline().retriesWaiting() == 1; }));
     const qsizetype before = trackJobCount();
-    runTask(service().retryAlbum(album->id));
+    runTask(downloadQueue().retryAlbum(album->id));
     QCOMPARE(trackJobCount(), before + 1);
-    QVERIFY(waitUntil([&] { return service().retriesWaiting() == 0; }));
+    QVERIFY(waitUntil([&] { return pipeline().retriesWaiting() == 0; }));
     QTest::qWait(50);
     QCOMPARE(trackJobCount(), before + 1);
   }
@@ -231,10 +237,10 @@ class TestDownloadService : public QObject {
     auto album = queueAlbum(1);
     const TrackModelPtr track = album->tracks.first();
     follow(*lastTrackJob())->setState(DownloadState::failed);
-    QVERIFY(waitUntil([&] { return service().retriesWaiting() == 1; }));
+    QVERIFY(waitUntil([&] { return pipeline().retriesWaiting() == 1; }));
     const qsizetype before = trackJobCount();
-    QCoro::Task<bool> first = service().downloadFile(album, track);
-    QCoro::Task<bool> second = service().downloadFile(album, track);
+    QCoro::Task<bool> first = pipeline().downloadFile(album, track);
+    QCoro::Task<bool> second = pipeline().downloadFile(album, track);
     const bool firstQueued = runTask(std::move(first));
     const bool secondQueued = runTask(std::move(second));
     QCOMPARE(int(firstQueued) + int(secondQueued), 1);
@@ -260,8 +266,8 @@ class TestDownloadService : public QObject {
     LogCapture logs;
     auto album = makeAlbum(h->music(), 1);
     album->tracks.first()->selectedFormat = format;
-    service().appendToDownloadList({album});
-    runTask(service().downloadProducts());
+    downloadLists().appendToDownloadList({album});
+    runTask(downloadQueue().downloadProducts());
     // An output left by an interrupted run.
     const QString earlier = *album->tracks.first()->outputFullPath();
     QVERIFY(createFile(earlier));
@@ -326,8 +332,8 @@ class TestDownloadService : public QObject {
     QCOMPARE(call.values.discTotal, "1");
     QCOMPARE(call.values.trackTotal, "12");
     QCOMPARE(call.values.isrc, "FRZ011001001");
-    QCOMPARE(service().finishedCount(), 1);
-    QCOMPARE(service().inProgressCount(), 0);
+    QCOMPARE(downloadLists().finishedCount(), 1);
+    QCOMPARE(downloadLists().inProgressCount(), 0);
     // The history holds the finished album.
     const AlbumList history = runTask(h->database->getHistory());
     QCOMPARE(history.size(), 1);
@@ -415,25 +421,25 @@ class TestDownloadService : public QObject {
       const QString root = i == 0 ? QStringLiteral("/") : QStringLiteral("/v%1").arg(i);
       h->folderPaths().volumes.append({root, freeMiB[i] << 20, freeMiB[i] << 21});
     }
-    QCOMPARE(runTask(service().isDriveFull(folder)), full);
+    QCOMPARE(runTask(library().isDriveFull(folder)), full);
   }
 
   // An existing folder that cannot be written is not writable; a missing one
   // is made (its parents are not).
   void isDirectoryWritable() {
     QTemporaryDir dir;
-    QVERIFY(runTask(DownloadService::isDirectoryWritable(dir.path())));
+    QVERIFY(runTask(LibraryService::isDirectoryWritable(dir.path())));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     const QString fresh = dir.filePath(QStringLiteral("fresh"));
-    QVERIFY(runTask(DownloadService::isDirectoryWritable(fresh)));
+    QVERIFY(runTask(LibraryService::isDirectoryWritable(fresh)));
     QVERIFY(QFileInfo(fresh).isDir());
-    QVERIFY(!runTask(DownloadService::isDirectoryWritable(dir.filePath(QStringLiteral("a/b")))));
+    QVERIFY(!runTask(LibraryService::isDirectoryWritable(dir.filePath(QStringLiteral("a/b")))));
     QVERIFY(
-        !runTask(DownloadService::isDirectoryWritable(QStringLiteral("/proc"))));  // exists, refuses files even to root
+        !runTask(LibraryService::isDirectoryWritable(QStringLiteral("/proc"))));  // exists, refuses files even to root
     const QString locked = dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(locked));
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (::geteuid() != 0) QVERIFY(!runTask(DownloadService::isDirectoryWritable(locked)));  // root writes anywhere
+    if (::geteuid() != 0) QVERIFY(!runTask(LibraryService::isDirectoryWritable(locked)));  // root writes anywhere
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   }
 
@@ -445,53 +451,53 @@ class TestDownloadService : public QObject {
     QCOMPARE(album->currentState, PS::error);
     QCOMPARE(album->tracks[0]->currentState, PS::error);
     QCOMPARE(album->tracks[1]->currentState, PS::error);
-    QCOMPARE(service().toDownloadCount(), 1);
+    QCOMPARE(downloadLists().toDownloadCount(), 1);
   }
 
   // The same store album twice lowers the limit to 1 until nothing is in progress.
   void albumQueuedTwiceLowersTheLimit() {
-    runTask(service().updateConcurrentDl(3));
+    runTask(downloadQueue().updateConcurrentDl(3));
     auto first = makeAlbum(h->music(), 1);
     auto second = makeAlbum(h->music(), 1);
     second->selectedFormat = second->format = "MP3";
-    service().appendToDownloadList({first, second});
-    QSignalSpy limit(&service(), &DownloadService::simultaneousDownloadsChanged);
-    runTask(service().downloadProducts());
-    QCOMPARE(service().simultaneousDownloads(), 1);
+    downloadLists().appendToDownloadList({first, second});
+    QSignalSpy limit(&downloadQueue(), &DownloadQueueService::simultaneousDownloadsChanged);
+    runTask(downloadQueue().downloadProducts());
+    QCOMPARE(downloadQueue().simultaneousDownloads(), 1);
     QCOMPARE(manager().maxConcurrentDownloads(), 1);
-    QVERIFY(service().concurrencyLowered());
-    QCOMPARE(service().savedConcurrentDownloads(), 3);
+    QVERIFY(downloadQueue().concurrencyLowered());
+    QCOMPARE(downloadQueue().savedConcurrentDownloads(), 3);
 
     // A second pair while lowered keeps the saved limit.
     auto third = makeAlbum(h->music(), 1, 2), fourth = makeAlbum(h->music(), 1, 2);
-    service().appendToDownloadList({third, fourth});
-    runTask(service().downloadProducts());
-    QCOMPARE(service().savedConcurrentDownloads(), 3);
+    downloadLists().appendToDownloadList({third, fourth});
+    runTask(downloadQueue().downloadProducts());
+    QCOMPARE(downloadQueue().savedConcurrentDownloads(), 3);
 
-    for (const auto& a : service().downloadList()) a->currentState = PS::finished;
-    service().refreshListCount();
-    QCOMPARE(service().simultaneousDownloads(), 3);
+    for (const auto& a : downloadLists().downloadList()) a->currentState = PS::finished;
+    downloadLists().refreshListCount();
+    QCOMPARE(downloadQueue().simultaneousDownloads(), 3);
     QCOMPARE(manager().maxConcurrentDownloads(), 3);
-    QVERIFY(!service().concurrencyLowered());
+    QVERIFY(!downloadQueue().concurrencyLowered());
   }
 
   // A limit the user chooses while the limit is lowered applies at once and
   // stays once the lowering ends (it used to fall back to the older one).
   void limitChosenWhileLoweredStays() {
-    runTask(service().updateConcurrentDl(3));
+    runTask(downloadQueue().updateConcurrentDl(3));
     auto first = makeAlbum(h->music(), 1);
     auto second = makeAlbum(h->music(), 1);
     second->selectedFormat = second->format = "MP3";
-    service().appendToDownloadList({first, second});
-    runTask(service().downloadProducts());
-    QVERIFY(service().concurrencyLowered());
+    downloadLists().appendToDownloadList({first, second});
+    runTask(downloadQueue().downloadProducts());
+    QVERIFY(downloadQueue().concurrencyLowered());
 
-    runTask(service().updateConcurrentDl(5));
+    runTask(downloadQueue().updateConcurrentDl(5));
     QCOMPARE(manager().maxConcurrentDownloads(), 5);
-    for (const auto& a : service().downloadList()) a->currentState = PS::finished;
-    service().refreshListCount();
-    QVERIFY(!service().concurrencyLowered());
-    QCOMPARE(service().simultaneousDownloads(), 5);
+    for (const auto& a : downloadLists().downloadList()) a->currentState = PS::finished;
+    downloadLists().refreshListCount();
+    QVERIFY(!downloadQueue().concurrencyLowered());
+    QCOMPARE(downloadQueue().simultaneousDownloads(), 5);
     QCOMPARE(manager().maxConcurrentDownloads(), 5);
   }
 
@@ -502,42 +508,42 @@ class TestDownloadService : public QObject {
     c->title = "a";
     a->currentState = PS::finished;
     b->currentState = PS::error;
-    service().appendToDownloadList({a, b, c});
+    downloadLists().appendToDownloadList({a, b, c});
     auto titles = [&] {
       QStringList t;
-      for (const auto& x : service().downloadList()) t << x->title;
+      for (const auto& x : downloadLists().downloadList()) t << x->title;
       return t;
     };
-    service().sortByTitle();
+    listEditing().sortByTitle();
     QCOMPARE(titles(), (QStringList{"C", "a", "b"}));
-    service().sortByTitle();
+    listEditing().sortByTitle();
     QCOMPARE(titles(), (QStringList{"b", "a", "C"}));
-    service().sortByTitle();
+    listEditing().sortByTitle();
     QCOMPARE(titles(), (QStringList{"C", "a", "b"}));
 
-    runTask(service().clearFinished());
+    runTask(listEditing().clearFinished());
     QCOMPARE(titles(), QStringList{"a"});
 
     auto waiting = makeAlbum(h->music(), 1, 4);
-    service().setAwaitingList({waiting});
-    service().refreshListCount();
-    QCOMPARE(service().awaitingCount(), 1);
-    runTask(service().removeAlbum(waiting));
-    QCOMPARE(service().awaitingCount(), 0);
+    downloadLists().setAwaitingList({waiting});
+    downloadLists().refreshListCount();
+    QCOMPARE(downloadLists().awaitingCount(), 1);
+    runTask(listEditing().removeAlbum(waiting));
+    QCOMPARE(downloadLists().awaitingCount(), 0);
     QCOMPARE(waiting->currentState, PS::finished);
 
-    service().setAwaitingList({makeAlbum(h->music(), 1, 5)});
-    QSignalSpy paused(&service(), &DownloadService::isPausedChanged);
-    runTask(service().pauseAllDownloads());
-    QVERIFY(service().isPaused() && manager().allPaused());
-    runTask(service().downloadProducts());
-    QVERIFY(!service().isPaused());
+    downloadLists().setAwaitingList({makeAlbum(h->music(), 1, 5)});
+    QSignalSpy paused(&downloadQueue(), &DownloadQueueService::isPausedChanged);
+    runTask(downloadQueue().pauseAllDownloads());
+    QVERIFY(downloadQueue().isPaused() && manager().allPaused());
+    runTask(downloadQueue().downloadProducts());
+    QVERIFY(!downloadQueue().isPaused());
     QVERIFY(manager().allPaused());  // the manager's own pause stays until resumed
-    runTask(service().resumeAllDownloads());
+    runTask(downloadQueue().resumeAllDownloads());
     QCOMPARE(paused.size(), 2);
 
-    runTask(service().clearQueued());
-    QVERIFY(service().downloadList().isEmpty() && service().awaitingList().isEmpty());
+    runTask(downloadQueue().clearQueued());
+    QVERIFY(downloadLists().downloadList().isEmpty() && downloadLists().awaitingList().isEmpty());
     QCOMPARE(h->fakeConvert->clears, 1);
     QVERIFY(runTask(h->database->getHistory()).isEmpty());
   }
@@ -578,14 +584,14 @@ class TestDownloadService : public QObject {
     QFETCH(bool, running);
     h->settings().setIsFirstLaunch(true);
     if (running) queueAlbum();
-    const qsizetype before = service().downloadList().size();
+    const qsizetype before = downloadLists().downloadList().size();
     const AlbumList waiting{makeAlbum(h->music(), 2, 2), makeAlbum(h->music(), 1, 3), makeAlbum(h->music(), 2, 4)};
-    service().setAwaitingList(waiting);
-    service().refreshListCount();
+    downloadLists().setAwaitingList(waiting);
+    downloadLists().refreshListCount();
     QueueAdmission admission(h->registry);
     QVERIFY(admission.isFirstLaunch());
 
-    QSignalSpy rows(service().awaitingListModel(), &QAbstractItemModel::dataChanged);
+    QSignalSpy rows(downloadLists().awaitingListModel(), &QAbstractItemModel::dataChanged);
     runTask(admission.updateAlbumFormat(waiting[1], "MP3"));
     QVERIFY(!admission.isFirstLaunch());
     QCOMPARE(h->settings().defaultAudioFormat(), "MP3");
@@ -606,15 +612,15 @@ class TestDownloadService : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     QVERIFY(!runTask(admission.addToQueue(h->dir.filePath("file/sub"))));
     QCOMPARE(h->dialogs->folderNotWritableErrors, 1);
-    QCOMPARE(service().awaitingList(), waiting);
+    QCOMPARE(downloadLists().awaitingList(), waiting);
 
     const QString folder = h->dir.filePath("Chosen");
     int announced = 0;
     QCOMPARE(runTask(admission.addToQueue(folder, [&](int n) { announced = n; })).value_or(-1), 3);
     QCOMPARE(announced, 3);
-    QVERIFY(service().awaitingList().isEmpty());
-    QCOMPARE(service().awaitingCount(), 0);
-    QCOMPARE(service().downloadList().mid(before), waiting);
+    QVERIFY(downloadLists().awaitingList().isEmpty());
+    QCOMPARE(downloadLists().awaitingCount(), 0);
+    QCOMPARE(downloadLists().downloadList().mid(before), waiting);
     for (const AlbumModelPtr& album : waiting) QCOMPARE(album->baseFolder, folder);
     QCOMPARE(h->fakeAnalytics->stepsOf("3001"), QStringList{"Add2Queue/Ready"});
     QCOMPARE(runTask(h->database->getHistory()).size(), before + 3);
@@ -628,8 +634,8 @@ class TestDownloadService : public QObject {
     for (int i = 0; i < 5; ++i) album->tracks[i]->currentState = before[i];
     auto done = makeAlbum(h->music(), 1, 2);
     done->currentState = PS::error;
-    service().appendToDownloadList({album, done});
-    runTask(service().resetState());
+    downloadLists().appendToDownloadList({album, done});
+    runTask(downloadQueue().resetState());
     QCOMPARE(album->currentState, PS::idle);
     QList<PS> after;
     for (const auto& t : album->tracks) after << t->currentState;

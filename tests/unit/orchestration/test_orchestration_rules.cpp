@@ -5,8 +5,8 @@
 
 #include "services/download/album_list_model.h"
 #include "services/download/album_rows.h"
-#include "services/download/download_service.h"
 #include "services/download/file_names.h"
+#include "services/download/library_service.h"
 #include "services/download/purchase_intake.h"
 #include "services/download/state_rules.h"
 #include "services/download/transfer_progress.h"
@@ -288,7 +288,7 @@ class TestOrchestrationRules : public QObject {
   void filesize() {
     QFETCH(QString, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DownloadService::filesize(bytes), text);
+    QCOMPARE(LibraryService::filesize(bytes), text);
   }
 
   void mimeTypes_data() {

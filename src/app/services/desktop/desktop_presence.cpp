@@ -10,8 +10,11 @@
 #include "platform/taskbar_progress.h"
 #include "platform/window_manager.h"
 #include "services/download/album_list_model.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/purchase_intake_service.h"
 #include "services/download/state_rules.h"
+#include "services/download/track_pipeline_service.h"
 
 #include <QCoreApplication>
 
@@ -99,17 +102,20 @@ void DesktopPresence::install() {
   }
 }
 
-void DesktopPresence::attach(DownloadService* download, AppSettings* settings) {
+void DesktopPresence::attach(Downloads downloads, AppSettings* settings) {
   m_settings = settings;
-  if (download == m_download) return;
+  if (downloads.queue == m_queue && downloads.lists == m_lists) return;
   for (const auto& c : m_connections) disconnect(c);
   m_connections.clear();
-  m_download = download;
+  m_lists = downloads.lists;
+  m_queue = downloads.queue;
+  m_pipeline = downloads.pipeline;
+  m_intake = downloads.intake;
   m_open.clear();
   m_round.clear();
   m_endedInRound = m_errorsInRound = 0;
-  if (!download) return;
-  QAbstractItemModel* model = download->downloadListModel();
+  if (!m_lists || !m_queue) return;
+  QAbstractItemModel* model = m_lists->downloadListModel();
   const auto changed = [this]() { onListChanged(); };
   m_connections << connect(model, &QAbstractItemModel::dataChanged, this,
                            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
@@ -118,12 +124,12 @@ void DesktopPresence::attach(DownloadService* download, AppSettings* settings) {
   m_connections << connect(model, &QAbstractItemModel::rowsInserted, this, changed);
   m_connections << connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
   m_connections << connect(model, &QAbstractItemModel::modelReset, this, changed);
-  m_connections << connect(download, &DownloadService::activeWorkChanged, this, changed);
-  m_connections << connect(download, &DownloadService::retriesWaitingChanged, this, changed);
+  m_connections << connect(m_queue, &DownloadQueueService::activeWorkChanged, this, changed);
+  if (m_pipeline) m_connections << connect(m_pipeline, &TrackPipelineService::retriesWaitingChanged, this, changed);
   onListChanged();
 }
 
-bool DesktopPresence::hasWork() const { return m_download && m_download->hasActiveWork(); }
+bool DesktopPresence::hasWork() const { return m_queue && m_queue->hasActiveWork(); }
 
 bool DesktopPresence::notificationsOn() const { return !m_settings || m_settings->desktopNotifications(); }
 
@@ -219,7 +225,7 @@ void DesktopPresence::showWindow() {
 // --- following the queue ----------------------------------------------------
 
 void DesktopPresence::onListChanged() {
-  if (!m_download) return;
+  if (!m_lists || !m_queue) return;
   checkAlbums();
   checkAllDone();
   // Once per change, for the taskbar and the status icon's tooltip alike.
@@ -233,7 +239,7 @@ bool DesktopPresence::hasSettled(const AlbumModel& album) const {
   if (album.currentState != ProductState::error) return false;
   // An album reads error as soon as one track failed, while others may still
   // be at work or a failed one waits for its automatic retry.
-  const bool retriesWaiting = m_download && m_download->retriesWaiting() > 0;
+  const bool retriesWaiting = m_pipeline && m_pipeline->retriesWaiting() > 0;
   for (const auto& track : album.tracks) {
     if (!rules::hasEnded(track->currentState)) return false;
     if (retriesWaiting && track->currentState == ProductState::error && !rules::isFinalFailure(track->retryCount))
@@ -244,7 +250,7 @@ bool DesktopPresence::hasSettled(const AlbumModel& album) const {
 
 void DesktopPresence::checkAlbums() {
   QSet<QString> present;
-  for (const AlbumModelPtr& album : m_download->downloadList()) {
+  for (const AlbumModelPtr& album : m_lists->downloadList()) {
     present.insert(album->id);
     if (!rules::hasEnded(album->currentState)) {
       m_open.insert(album->id);
@@ -277,8 +283,8 @@ void DesktopPresence::albumEnded(const AlbumModel& album) {
 }
 
 void DesktopPresence::checkAllDone() {
-  if (m_round.isEmpty() || m_download->hasActiveWork()) return;
-  for (const AlbumModelPtr& album : m_download->downloadList()) {
+  if (m_round.isEmpty() || m_queue->hasActiveWork()) return;
+  for (const AlbumModelPtr& album : m_lists->downloadList()) {
     if (m_round.contains(album->id) && !(rules::hasEnded(album->currentState) && hasSettled(*album))) return;
   }
   // Every album of this round ended (or left the queue).
@@ -315,7 +321,7 @@ DesktopPresence::QueueProgress DesktopPresence::queueProgress(const AlbumList& a
 }
 
 DesktopPresence::QueueProgress DesktopPresence::currentProgress() const {
-  return m_download ? queueProgress(m_download->downloadList(), m_round) : QueueProgress{};
+  return m_lists ? queueProgress(m_lists->downloadList(), m_round) : QueueProgress{};
 }
 
 void DesktopPresence::updateProgress(const QueueProgress& now) {
@@ -361,7 +367,7 @@ void DesktopPresence::notify(const QString& title, const QString& body, const QS
   n.onActivated = [self]() {
     if (!self) return;
     self->showWindow();
-    if (self->m_download) Q_EMIT self->m_download->showDownloadsRequested();
+    if (self->m_intake) Q_EMIT self->m_intake->showDownloadsRequested();
   };
   notifications->notify(std::move(n));
 }

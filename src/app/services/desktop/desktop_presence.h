@@ -15,7 +15,10 @@
 namespace zd {
 
 class AppSettings;
-class DownloadService;
+class DownloadListsService;
+class DownloadQueueService;
+class PurchaseIntakeService;
+class TrackPipelineService;
 
 // How the running application shows itself outside its window: what closing
 // the window and quitting do while downloads run, the status icon while the
@@ -33,7 +36,13 @@ class DesktopPresence : public QObject {
   void install();
   // Follows the download service from now on (again only for another one).
   // settings: whose switch turns notifications off; null counts as on.
-  void attach(DownloadService* download, AppSettings* settings);
+  struct Downloads {
+    DownloadListsService* lists = nullptr;
+    DownloadQueueService* queue = nullptr;
+    TrackPipelineService* pipeline = nullptr;  // its retries waiting
+    PurchaseIntakeService* intake = nullptr;   // asked to show the queue
+  };
+  void attach(Downloads downloads, AppSettings* settings);
 
   // The window's close: with nothing under way the application quits; with
   // work, it goes on in the background behind the status icon, or, where the
@@ -80,7 +89,10 @@ class DesktopPresence : public QObject {
   void updateStatusTexts(const QueueProgress& now);
   void notify(const QString& title, const QString& body, const QString& tag);
 
-  QPointer<DownloadService> m_download;
+  QPointer<DownloadListsService> m_lists;
+  QPointer<DownloadQueueService> m_queue;
+  QPointer<TrackPipelineService> m_pipeline;
+  QPointer<PurchaseIntakeService> m_intake;
   QPointer<AppSettings> m_settings;
   std::function<void()> m_quit;
   bool m_inBackground = false;

@@ -6,16 +6,24 @@
 #include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
 #include "services/download/album_list_model.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/library_service.h"
 
 namespace zd {
 
-QueueAdmission::QueueAdmission(DownloadService* download, DatabaseService* database, AnalitycsService* analytics,
-                               QObject* parent)
-    : QObject(parent), m_download(download), m_database(database), m_analytics(analytics) {}
+QueueAdmission::QueueAdmission(DownloadListsService* lists, DownloadQueueService* queue, LibraryService* library,
+                               DatabaseService* database, AnalitycsService* analytics, QObject* parent)
+    : QObject(parent),
+      m_lists(lists),
+      m_queue(queue),
+      m_library(library),
+      m_database(database),
+      m_analytics(analytics) {}
 
 QueueAdmission::QueueAdmission(Registry& registry, QObject* parent)
-    : QueueAdmission(&registry.find<DownloadService>(), &registry.find<DatabaseService>(),
+    : QueueAdmission(&registry.find<DownloadListsService>(), &registry.find<DownloadQueueService>(),
+                     &registry.find<LibraryService>(), &registry.find<DatabaseService>(),
                      registry.isRegistered<AnalitycsService>() ? &registry.find<AnalitycsService>() : nullptr, parent) {
 }
 
@@ -25,7 +33,7 @@ bool QueueAdmission::isFirstLaunch() const {
 
 QCoro::Task<> QueueAdmission::updateAlbumFormat(AlbumModelPtr album, QString format) {
   QPointer<QueueAdmission> self(this);
-  if (!m_download) co_return;
+  if (!m_lists) co_return;
   if (isFirstLaunch()) {
     // Stored at once.
     m_database->appSettings().update([&format](Settings& s) {
@@ -33,37 +41,37 @@ QCoro::Task<> QueueAdmission::updateAlbumFormat(AlbumModelPtr album, QString for
       s.defaultAudioFormat = format;
     });
     // Every waiting album, this one included, gets the first format.
-    const AlbumList waiting = m_download->awaitingList();
+    const AlbumList waiting = m_lists->awaitingList();
     for (const AlbumModelPtr& other : waiting) {
       co_await updateAlbumFormat(other, format);
-      if (!self || !m_download) co_return;
+      if (!self || !m_lists) co_return;
     }
     co_return;
   }
-  for (const AlbumModelPtr& waiting : m_download->awaitingList()) {
+  for (const AlbumModelPtr& waiting : m_lists->awaitingList()) {
     if (waiting->id != album->id) continue;
     waiting->format = format;
     for (const TrackModelPtr& track : waiting->tracks) track->selectedFormat = format;
-    m_download->refreshAlbum(waiting->id, AlbumListModel::formatRoles());
+    m_lists->refreshAlbum(waiting->id, AlbumListModel::formatRoles());
     break;
   }
 }
 
 QCoro::Task<std::optional<int>> QueueAdmission::addToQueue(QString folder, std::function<void(int)> added) {
   QPointer<QueueAdmission> self(this);
-  if (!m_download) co_return std::nullopt;
-  const bool writable = co_await DownloadService::isDirectoryWritable(folder);
-  if (!self || !m_download) co_return std::nullopt;
+  if (!m_lists || !m_queue || !m_library) co_return std::nullopt;
+  const bool writable = co_await LibraryService::isDirectoryWritable(folder);
+  if (!self || !m_lists || !m_library) co_return std::nullopt;
   if (!writable) {
     co_await dialogs().showFolderNotWritableError(folder);
     co_return std::nullopt;
   }
   // What is already in that folder in the chosen format is not downloaded again.
-  const AlbumList listed = m_download->awaitingList();
-  co_await m_download->findDownloadedTracks(listed, folder);
-  if (!self || !m_download) co_return std::nullopt;
+  const AlbumList listed = m_lists->awaitingList();
+  co_await m_library->findDownloadedTracks(listed, folder);
+  if (!self || !m_lists || !m_library) co_return std::nullopt;
   AlbumList waiting;
-  for (const AlbumModelPtr& album : m_download->awaitingList()) {
+  for (const AlbumModelPtr& album : m_lists->awaitingList()) {
     if (album->currentState != ProductState::finished) waiting.append(album);
   }
   const int count = int(waiting.size());
@@ -76,15 +84,15 @@ QCoro::Task<std::optional<int>> QueueAdmission::addToQueue(QString folder, std::
                                      QStringLiteral("Ready"));
     }
   }
-  m_download->appendToDownloadList(waiting);
-  m_download->setAwaitingList({});
-  m_download->refreshListCount();
-  co_await m_download->saveHistory();
-  if (!self || !m_download) co_return count;
+  m_lists->appendToDownloadList(waiting);
+  m_lists->setAwaitingList({});
+  m_lists->refreshListCount();
+  co_await m_lists->saveHistory();
+  if (!self || !m_lists || !m_queue) co_return count;
   if (added) added(count);
   // The new albums join downloads that are running; otherwise they wait for
   // the start button.
-  if (m_download->inProgressCount() > 0) co_await m_download->downloadProducts();
+  if (m_lists->inProgressCount() > 0) co_await m_queue->downloadProducts();
   co_return count;
 }
 

@@ -14,7 +14,9 @@ namespace zd {
 
 class AnalitycsService;
 class DatabaseService;
-class DownloadService;
+class DownloadListsService;
+class DownloadQueueService;
+class LibraryService;
 class Registry;
 
 // What the awaiting list's review ends with, for the awaiting screen and the
@@ -24,9 +26,9 @@ class Registry;
 class QueueAdmission : public QObject {
   Q_OBJECT
  public:
-  QueueAdmission(DownloadService* download, DatabaseService* database, AnalitycsService* analytics,
-                 QObject* parent = nullptr);
-  // Finds the download, database and (when registered) analytics services.
+  QueueAdmission(DownloadListsService* lists, DownloadQueueService* queue, LibraryService* library,
+                 DatabaseService* database, AnalitycsService* analytics, QObject* parent = nullptr);
+  // Finds the download lists, queue, library, database and (when registered) analytics services.
   explicit QueueAdmission(Registry& registry, QObject* parent = nullptr);
 
   // No format has ever been chosen: albums cannot be added yet.
@@ -48,7 +50,9 @@ class QueueAdmission : public QObject {
   QCoro::Task<std::optional<int>> addToQueue(QString folder, std::function<void(int)> added = {});
 
  private:
-  QPointer<DownloadService> m_download;
+  QPointer<DownloadListsService> m_lists;
+  QPointer<DownloadQueueService> m_queue;
+  QPointer<LibraryService> m_library;
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
 };

@@ -5,7 +5,7 @@
 #include "core/link_token.h"
 #include "core/logger.h"
 #include "core/registry.h"
-#include "services/download/download_service.h"
+#include "services/download/purchase_intake_service.h"
 
 namespace zd {
 
@@ -18,14 +18,15 @@ void ZmbListener::onUrlReceived(const QString& url) {
   const QString token = getTokenFromUrl(url);
   globals().token = token;
   Registry* registry = Registry::app();
-  if (!registry || !registry->isRegistered<DownloadService>()) {
+  if (!registry || !registry->isRegistered<PurchaseIntakeService>()) {
     // Too early: the token stays pending and the start-up check resolves it.
     getLogger(QStringLiteral("Main"))
         .warning(QStringLiteral("Link received before the services are ready; it will be resolved at start-up"));
     return;
   }
   try {
-    fireAndForget(registry->find<DownloadService>().updateOrderProducts(token), QStringLiteral("updateOrderProducts"));
+    fireAndForget(registry->find<PurchaseIntakeService>().updateOrderProducts(token),
+                  QStringLiteral("updateOrderProducts"));
   } catch (const std::exception& e) {
     getLogger(QStringLiteral("Main")).severe(QStringLiteral("Link could not be handled"), LogError::from(e));
   }

@@ -6,7 +6,9 @@
 #include "core/logger.h"
 #include "model/local/history.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/purchase_intake_service.h"
 #include "services/download/state_rules.h"
 
 #include <QDir>
@@ -21,13 +23,18 @@ const QString kHistoryKey = QStringLiteral("history");
 }  // namespace
 
 StartupServiceImpl::StartupServiceImpl(Registry& registry)
-    : StartupServiceImpl(&registry.find<DatabaseService>(), &registry.find<DownloadService>(), KeyValueStore::app()) {}
+    : StartupServiceImpl(&registry.find<DatabaseService>(), &registry.find<DownloadListsService>(),
+                         &registry.find<DownloadQueueService>(), &registry.find<PurchaseIntakeService>(),
+                         KeyValueStore::app()) {}
 
-StartupServiceImpl::StartupServiceImpl(DatabaseService* database, DownloadService* download, KeyValueStore* store,
+StartupServiceImpl::StartupServiceImpl(DatabaseService* database, DownloadListsService* lists,
+                                       DownloadQueueService* queue, PurchaseIntakeService* intake, KeyValueStore* store,
                                        QObject* parent)
     : StartupService(parent),
       m_database(database),
-      m_download(download),
+      m_lists(lists),
+      m_queue(queue),
+      m_intake(intake),
       m_store(store),
       m_log(getLogger(QStringLiteral("StartupService"))) {}
 
@@ -46,7 +53,8 @@ QCoro::Task<bool> StartupServiceImpl::startupCheck() {
 }
 
 QCoro::Task<bool> StartupServiceImpl::restore() {
-  if (!m_database || !m_download) throw std::runtime_error("the database or download service is gone");
+  if (!m_database || !m_lists || !m_queue || !m_intake)
+    throw std::runtime_error("the database or a download service is gone");
   const AlbumList history = co_await readHistory();
   if (!history.isEmpty()) {
     for (const AlbumModelPtr& album : history) {
@@ -62,11 +70,11 @@ QCoro::Task<bool> StartupServiceImpl::restore() {
     // resetState brings such an album back to idle through inprogress.
     for (const AlbumModelPtr& album : history)
       if (rules::isUnderWay(album->currentState)) album->currentState = ProductState::inprogress;
-    if (!m_download) co_return false;
-    m_download->appendToDownloadList(history);
-    co_await m_download->resetState();
-    if (!m_download) co_return false;
-    m_download->refreshListCount();
+    if (!m_lists || !m_queue) co_return false;
+    m_lists->appendToDownloadList(history);
+    co_await m_queue->resetState();
+    if (!m_lists) co_return false;
+    m_lists->refreshListCount();
   }
 
   if (!m_database) co_return false;
@@ -81,8 +89,8 @@ QCoro::Task<bool> StartupServiceImpl::restore() {
 
   const std::optional<QString> token = globals().token;
   if (token) {
-    if (!m_download) co_return false;
-    co_await m_download->updateOrderProducts(*token);
+    if (!m_intake) co_return false;
+    co_await m_intake->updateOrderProducts(*token);
     globals().token.reset();
   }
   co_return true;

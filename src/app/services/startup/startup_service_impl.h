@@ -8,18 +8,20 @@
 namespace zd {
 
 class DatabaseService;
-class DownloadService;
+class DownloadListsService;
+class DownloadQueueService;
 class KeyValueStore;
 class Logger;
+class PurchaseIntakeService;
 
 class StartupServiceImpl : public StartupService {
   Q_OBJECT
  public:
-  // Takes the database and download services from the registry and the
-  // key-value store opened at start.
+  // Takes the database, download lists, queue and purchase intake services
+  // from the registry and the key-value store opened at start.
   explicit StartupServiceImpl(Registry& registry);
-  StartupServiceImpl(DatabaseService* database, DownloadService* download, KeyValueStore* store,
-                     QObject* parent = nullptr);
+  StartupServiceImpl(DatabaseService* database, DownloadListsService* lists, DownloadQueueService* queue,
+                     PurchaseIntakeService* intake, KeyValueStore* store, QObject* parent = nullptr);
 
   QCoro::Task<bool> startupCheck() override;
   QCoro::Task<> deletePartialFiles(QString folder) override;
@@ -31,7 +33,9 @@ class StartupServiceImpl : public StartupService {
   void keepAside(const QString& key);
 
   QPointer<DatabaseService> m_database;
-  QPointer<DownloadService> m_download;
+  QPointer<DownloadListsService> m_lists;
+  QPointer<DownloadQueueService> m_queue;
+  QPointer<PurchaseIntakeService> m_intake;
   QPointer<KeyValueStore> m_store;
   Logger& m_log;
 };

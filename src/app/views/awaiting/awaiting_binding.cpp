@@ -3,7 +3,10 @@
 #include "core/navigation/navigator.h"
 #include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/library_service.h"
+#include "services/download/list_editing_service.h"
 #include "views/awaiting/awaiting_controller.h"
 
 namespace zd {
@@ -12,8 +15,9 @@ void AwaitingBinding::dependencies(RouteScope& scope) {
   scope.put<AwaitingController>(QStringLiteral("controller"), [](Registry& registry) {
     AnalitycsService* analytics =
         registry.isRegistered<AnalitycsService>() ? &registry.find<AnalitycsService>() : nullptr;
-    return std::make_unique<AwaitingController>(registry.find<DownloadService>(), registry.find<DatabaseService>(),
-                                                analytics);
+    return std::make_unique<AwaitingController>(
+        registry.find<DownloadListsService>(), registry.find<ListEditingService>(), registry.find<LibraryService>(),
+        registry.find<DownloadQueueService>(), registry.find<DatabaseService>(), analytics);
   });
 }
 

@@ -11,7 +11,10 @@
 #include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
 #include "services/download/album_list_model.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/library_service.h"
+#include "services/download/list_editing_service.h"
 #include "services/download/queue_admission.h"
 
 #include <QDir>
@@ -23,23 +26,27 @@ const QString kMenuClosed = QStringLiteral("arrow_drop_down");
 const QString kMenuOpen = QStringLiteral("arrow_drop_up");
 }  // namespace
 
-AwaitingController::AwaitingController(DownloadService& download, DatabaseService& database,
+AwaitingController::AwaitingController(DownloadListsService& lists, ListEditingService& editing,
+                                       LibraryService& library, DownloadQueueService& queue, DatabaseService& database,
                                        AnalitycsService* analytics, QObject* parent)
     : BaseController(QStringLiteral("AwaitingController"), parent),
-      m_download(&download),
+      m_lists(&lists),
+      m_editing(&editing),
+      m_library(&library),
+      m_queue(&queue),
       m_database(&database),
       m_analytics(analytics) {
-  m_albums.setSourceModel(m_download->awaitingListModel());
+  m_albums.setSourceModel(m_lists->awaitingListModel());
   m_lastAwaitingCount = awaitingCount();
   m_lastCanAdd = canAddToQueue();
-  QAbstractItemModel* waiting = m_download->awaitingListModel();
+  QAbstractItemModel* waiting = m_lists->awaitingListModel();
   connect(waiting, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
     AlbumList added;
-    const AlbumList& list = m_download->awaitingList();
+    const AlbumList& list = m_lists->awaitingList();
     for (int row = first; row <= last && row < list.size(); ++row) added.append(list.at(row));
     findDownloaded(added);
   });
-  connect(m_download, &DownloadService::countsChanged, this, [this]() {
+  connect(m_lists, &DownloadListsService::countsChanged, this, [this]() {
     if (awaitingCount() != m_lastAwaitingCount) {
       m_lastAwaitingCount = awaitingCount();
       Q_EMIT awaitingCountChanged();
@@ -53,7 +60,7 @@ AwaitingController::AwaitingController(DownloadService& download, DatabaseServic
 
 AwaitingController::~AwaitingController() { m_albums.setSourceModel(nullptr); }
 
-int AwaitingController::awaitingCount() const { return m_download ? m_download->awaitingCount() : 0; }
+int AwaitingController::awaitingCount() const { return m_lists ? m_lists->awaitingCount() : 0; }
 
 bool AwaitingController::canAddToQueue() const { return awaitingCount() != 0 && !m_isFirstLaunch && !m_adding; }
 
@@ -102,8 +109,8 @@ QVariantList AwaitingController::formatMenu(bool isHiRes) {
 }
 
 AlbumModelPtr AwaitingController::findAlbum(const QString& id) const {
-  if (!m_download) return nullptr;
-  for (const AlbumModelPtr& album : m_download->awaitingList())
+  if (!m_lists) return nullptr;
+  for (const AlbumModelPtr& album : m_lists->awaitingList())
     if (album->id == id) return album;
   return nullptr;
 }
@@ -112,47 +119,49 @@ QCoro::Task<> AwaitingController::updateAlbumFormat(QString albumId, QString for
   QPointer<AwaitingController> self(this);
   const AlbumModelPtr album = findAlbum(albumId);
   if (!album) co_return;
-  QueueAdmission admission(m_download, m_database, m_analytics);
+  QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics);
   const bool wasFirstLaunch = admission.isFirstLaunch();
   co_await admission.updateAlbumFormat(album, format);
   if (!self) co_return;
   setFirstLaunch(admission.isFirstLaunch());
   // The first format goes to every waiting album.
   if (wasFirstLaunch) {
-    findDownloaded(m_download->awaitingList());
+    findDownloaded(m_lists->awaitingList());
   } else {
     findDownloaded({album});
   }
 }
 
 void AwaitingController::findDownloaded(const AlbumList& albums) {
-  if (!m_download || albums.isEmpty() || m_destinationFolder.isEmpty() || m_isFirstLaunch) return;
-  fireAndForget(m_download->findDownloadedTracks(albums, m_destinationFolder),
+  if (!m_library || albums.isEmpty() || m_destinationFolder.isEmpty() || m_isFirstLaunch) return;
+  fireAndForget(m_library->findDownloadedTracks(albums, m_destinationFolder),
                 QStringLiteral("AwaitingController.findDownloaded"));
 }
 
 void AwaitingController::downloadAgain(const QString& albumId) {
-  if (m_download) m_download->downloadAgain(albumId);
+  if (m_library) m_library->downloadAgain(albumId);
 }
 
 void AwaitingController::removeProduct(const QString& albumId) {
-  if (const AlbumModelPtr album = findAlbum(albumId))
-    fireAndForget(m_download->removeAlbum(album), QStringLiteral("AwaitingController.removeProduct"));
+  if (const AlbumModelPtr album = findAlbum(albumId); album && m_editing)
+    fireAndForget(m_editing->removeAlbum(album), QStringLiteral("AwaitingController.removeProduct"));
 }
 
 void AwaitingController::removeTrack(const QString& albumId, const QString& trackId) {
+  if (!m_editing) return;
   fireAndForget(
-      m_download->removeAwaitingTracks(albumId, [trackId](const TrackModel& t) { return t.trackId == trackId; }),
+      m_editing->removeAwaitingTracks(albumId, [trackId](const TrackModel& t) { return t.trackId == trackId; }),
       QStringLiteral("AwaitingController.removeTrack"));
 }
 
 void AwaitingController::removeCd(const QString& albumId, int cd) {
-  fireAndForget(m_download->removeAwaitingTracks(albumId, [cd](const TrackModel& t) { return t.trackDisc == cd; }),
+  if (!m_editing) return;
+  fireAndForget(m_editing->removeAwaitingTracks(albumId, [cd](const TrackModel& t) { return t.trackDisc == cd; }),
                 QStringLiteral("AwaitingController.removeCd"));
 }
 
 void AwaitingController::removeGoodie(const QString& albumId, int goodieIndex) {
-  m_download->removeAwaitingGoodie(albumId, goodieIndex);
+  if (m_editing) m_editing->removeAwaitingGoodie(albumId, goodieIndex);
 }
 
 QCoro::Task<> AwaitingController::selectDownloadFolder() {
@@ -175,7 +184,7 @@ QCoro::Task<> AwaitingController::selectDownloadFolder() {
   const std::optional<QString> picked =
       co_await chooser->getDirectoryPath(qtTrId("home_pref_folder"), m_destinationFolder);
   if (!self || !picked) co_return;
-  const bool writable = co_await DownloadService::isDirectoryWritable(*picked);
+  const bool writable = co_await LibraryService::isDirectoryWritable(*picked);
   if (!self) co_return;
   if (writable) {
     setDestinationFolder(*picked);
@@ -190,7 +199,7 @@ QCoro::Task<> AwaitingController::addToQueue() {
   setAdding(true);
   // The review closes as soon as the albums have moved: what follows runs
   // without this controller.
-  QueueAdmission admission(m_download, m_database, m_analytics);
+  QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics);
   co_await admission.addToQueue(m_destinationFolder, [](int added) {
     //% "Info"
     //% "products added"
@@ -201,9 +210,9 @@ QCoro::Task<> AwaitingController::addToQueue() {
 }
 
 void AwaitingController::clearAwaitingQueue() {
-  if (!m_download) return;
-  m_download->setAwaitingList({});
-  m_download->refreshListCount();
+  if (!m_lists) return;
+  m_lists->setAwaitingList({});
+  m_lists->refreshListCount();
 }
 
 void AwaitingController::chooseFormat(const QString& albumId, const QString& format) {
@@ -242,7 +251,7 @@ void AwaitingController::setDestinationFolder(const QString& folder) {
   if (m_destinationFolder == folder) return;
   m_destinationFolder = folder;
   Q_EMIT destinationFolderChanged();
-  if (m_download) findDownloaded(m_download->awaitingList());
+  if (m_lists) findDownloaded(m_lists->awaitingList());
 }
 
 void AwaitingController::setAdding(bool adding) {

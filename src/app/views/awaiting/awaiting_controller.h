@@ -12,7 +12,10 @@
 namespace zd {
 
 class DatabaseService;
-class DownloadService;
+class DownloadListsService;
+class DownloadQueueService;
+class LibraryService;
+class ListEditingService;
 class AnalitycsService;
 
 // The review of the albums that wait to enter the download queue: formats
@@ -37,7 +40,8 @@ class AwaitingController : public zd::BaseController {
   Q_PROPERTY(QAbstractItemModel* albums READ albums CONSTANT)
  public:
   // Without an analytics service the additions are not reported.
-  AwaitingController(DownloadService& download, DatabaseService& database, AnalitycsService* analytics,
+  AwaitingController(DownloadListsService& lists, ListEditingService& editing, LibraryService& library,
+                     DownloadQueueService& queue, DatabaseService& database, AnalitycsService* analytics,
                      QObject* parent = nullptr);
   ~AwaitingController() override;
 
@@ -97,7 +101,10 @@ class AwaitingController : public zd::BaseController {
   // Looks for the albums' files in the destination folder (in the background).
   void findDownloaded(const AlbumList& albums);
 
-  QPointer<DownloadService> m_download;
+  QPointer<DownloadListsService> m_lists;
+  QPointer<ListEditingService> m_editing;
+  QPointer<LibraryService> m_library;
+  QPointer<DownloadQueueService> m_queue;
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
   AlbumStateFilter m_albums{{ProductState::idle, ProductState::finished}};

@@ -10,7 +10,9 @@
 #include "platform/url_opener.h"
 #include "services/database/database_service.h"
 #include "services/download/album_list_model.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service.h"
+#include "services/download/list_editing_service.h"
 #include "services/download/transfer_progress.h"
 
 #include <QCoroTimer>
@@ -18,19 +20,24 @@
 
 namespace zd {
 
-DownloadsController::DownloadsController(DownloadService& download, DatabaseService& database, QObject* parent)
-    : BaseController(QStringLiteral("DownloadsController"), parent), m_download(&download), m_database(&database) {
-  connect(m_download, &DownloadService::countsChanged, this, &DownloadsController::updateControls);
-  connect(m_download, &DownloadService::isPausedChanged, this, &DownloadsController::updateControls);
-  connect(m_download, &DownloadService::downloadListChanged, this, &DownloadsController::updateControls);
-  connect(m_download, &DownloadService::simultaneousDownloadsChanged, this,
+DownloadsController::DownloadsController(DownloadListsService& lists, DownloadQueueService& queue,
+                                         ListEditingService& editing, DatabaseService& database, QObject* parent)
+    : BaseController(QStringLiteral("DownloadsController"), parent),
+      m_lists(&lists),
+      m_queue(&queue),
+      m_editing(&editing),
+      m_database(&database) {
+  connect(m_lists, &DownloadListsService::countsChanged, this, &DownloadsController::updateControls);
+  connect(m_queue, &DownloadQueueService::isPausedChanged, this, &DownloadsController::updateControls);
+  connect(m_lists, &DownloadListsService::downloadListChanged, this, &DownloadsController::updateControls);
+  connect(m_queue, &DownloadQueueService::simultaneousDownloadsChanged, this,
           &DownloadsController::simultaneousDownloadsChanged);
-  connect(m_download, &DownloadService::downloadSpeedChanged, this, &DownloadsController::updateProgressText);
-  connect(m_download, &DownloadService::countsChanged, this, &DownloadsController::updateProgressText);
+  connect(m_queue, &DownloadQueueService::downloadSpeedChanged, this, &DownloadsController::updateProgressText);
+  connect(m_lists, &DownloadListsService::countsChanged, this, &DownloadsController::updateProgressText);
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this,
           &DownloadsController::updateProgressText);
-  m_controls = rules::queueControls(m_download->downloadList(), m_download->isPaused());
-  m_isEmpty = m_download->downloadList().isEmpty();
+  m_controls = rules::queueControls(m_lists->downloadList(), m_queue->isPaused());
+  m_isEmpty = m_lists->downloadList().isEmpty();
   updateProgressText();
 }
 
@@ -47,9 +54,9 @@ QString DownloadsController::progressTextFor(double speed, std::optional<qint64>
 
 void DownloadsController::updateProgressText() {
   QString text;
-  if (m_download && m_download->inProgressCount() > 0 && !m_download->isPaused()) {
+  if (m_lists && m_queue && m_lists->inProgressCount() > 0 && !m_queue->isPaused()) {
     std::optional<qint64> remaining = 0;
-    for (const AlbumModelPtr& album : m_download->downloadList()) {
+    for (const AlbumModelPtr& album : m_lists->downloadList()) {
       if (!rules::isUnderWay(album->currentState)) continue;
       const AlbumTransfer transfer = albumTransfer(*album);
       // An album whose downloads have not told their sizes yet: no time left.
@@ -59,20 +66,18 @@ void DownloadsController::updateProgressText() {
       }
       *remaining = saturatingAdd(*remaining, std::max<qint64>(0, transfer.total - transfer.received));
     }
-    text = progressTextFor(m_download->downloadSpeed(), remaining);
+    text = progressTextFor(m_queue->downloadSpeed(), remaining);
   }
   if (text == m_progressText) return;
   m_progressText = text;
   Q_EMIT progressTextChanged();
 }
 
-QAbstractItemModel* DownloadsController::albums() const {
-  return m_download ? m_download->downloadListModel() : nullptr;
-}
+QAbstractItemModel* DownloadsController::albums() const { return m_lists ? m_lists->downloadListModel() : nullptr; }
 
 bool DownloadsController::isEmpty() const { return m_isEmpty; }
 
-int DownloadsController::simultaneousDownloads() const { return m_download ? m_download->simultaneousDownloads() : 0; }
+int DownloadsController::simultaneousDownloads() const { return m_queue ? m_queue->simultaneousDownloads() : 0; }
 
 DownloadsController::Button DownloadsController::downloadButton() const {
   switch (m_controls.button) {
@@ -87,9 +92,9 @@ DownloadsController::Button DownloadsController::downloadButton() const {
 }
 
 void DownloadsController::updateControls() {
-  if (!m_download) return;
-  const rules::QueueControls controls = rules::queueControls(m_download->downloadList(), m_download->isPaused());
-  const bool empty = m_download->downloadList().isEmpty();
+  if (!m_lists || !m_queue) return;
+  const rules::QueueControls controls = rules::queueControls(m_lists->downloadList(), m_queue->isPaused());
+  const bool empty = m_lists->downloadList().isEmpty();
   if (controls == m_controls && empty == m_isEmpty) return;
   m_controls = controls;
   m_isEmpty = empty;
@@ -106,18 +111,18 @@ QCoro::Task<> DownloadsController::_getUserPref() {
 }
 
 void DownloadsController::sortByTitle() {
-  if (m_download) m_download->sortByTitle();
+  if (m_editing) m_editing->sortByTitle();
 }
 
 void DownloadsController::retryAlbum(const QString& albumId) {
-  if (m_download) fireAndForget(m_download->retryAlbum(albumId), QStringLiteral("DownloadsController.retryAlbum"));
+  if (m_queue) fireAndForget(m_queue->retryAlbum(albumId), QStringLiteral("DownloadsController.retryAlbum"));
 }
 
 QCoro::Task<> DownloadsController::openFolder(QString albumId) {
   try {
     AlbumModelPtr album;
-    if (m_download)
-      for (const AlbumModelPtr& a : m_download->downloadList())
+    if (m_lists)
+      for (const AlbumModelPtr& a : m_lists->downloadList())
         if (a->id == albumId) album = a;
     if (!album) throw std::runtime_error("the album is no longer in the queue");
     if (!album->outputFolder || album->outputFolder->isEmpty())
@@ -134,10 +139,10 @@ QCoro::Task<> DownloadsController::openFolder(QString albumId) {
 }
 
 QCoro::Task<> DownloadsController::pressDownloadButton() {
-  if (m_isBusy || !m_download) co_return;
+  if (m_isBusy || !m_lists || !m_queue) co_return;
   QPointer<DownloadsController> self(this);
   setBusy(true);
-  switch (rules::queueControls(m_download->downloadList(), m_download->isPaused()).press) {
+  switch (rules::queueControls(m_lists->downloadList(), m_queue->isPaused()).press) {
     case rules::DownloadAction::resume:
       resumeDownload();
       break;
@@ -156,25 +161,24 @@ QCoro::Task<> DownloadsController::pressDownloadButton() {
 }
 
 QCoro::Task<> DownloadsController::startDownload() {
-  QPointer<DownloadService> download = m_download;
-  if (download) co_await download->downloadProducts();
+  QPointer<DownloadQueueService> queue = m_queue;
+  if (queue) co_await queue->downloadProducts();
 }
 
 void DownloadsController::pauseDownload() {
-  if (m_download) fireAndForget(m_download->pauseAllDownloads(), QStringLiteral("DownloadsController.pauseDownload"));
+  if (m_queue) fireAndForget(m_queue->pauseAllDownloads(), QStringLiteral("DownloadsController.pauseDownload"));
 }
 
 void DownloadsController::resumeDownload() {
-  if (m_download) fireAndForget(m_download->resumeAllDownloads(), QStringLiteral("DownloadsController.resumeDownload"));
+  if (m_queue) fireAndForget(m_queue->resumeAllDownloads(), QStringLiteral("DownloadsController.resumeDownload"));
 }
 
 void DownloadsController::clearQueue() {
-  if (m_download) fireAndForget(m_download->clearQueued(), QStringLiteral("DownloadsController.clearQueue"));
+  if (m_queue) fireAndForget(m_queue->clearQueued(), QStringLiteral("DownloadsController.clearQueue"));
 }
 
 void DownloadsController::removeFinishedContent() {
-  if (m_download)
-    fireAndForget(m_download->clearFinished(), QStringLiteral("DownloadsController.removeFinishedContent"));
+  if (m_editing) fireAndForget(m_editing->clearFinished(), QStringLiteral("DownloadsController.removeFinishedContent"));
 }
 
 QCoro::Task<> DownloadsController::confirmClearQueue() {
@@ -185,9 +189,9 @@ QCoro::Task<> DownloadsController::confirmClearQueue() {
 }
 
 QCoro::Task<> DownloadsController::updateSimultaneousDownloads(int count) {
-  if (count < 1 || count > 5 || !m_download) co_return;
+  if (count < 1 || count > 5 || !m_queue) co_return;
   menuChanged(count);
-  co_await m_download->updateConcurrentDl(count);
+  co_await m_queue->updateConcurrentDl(count);
 }
 
 void DownloadsController::menuChanged(int count) {
@@ -197,11 +201,11 @@ void DownloadsController::menuChanged(int count) {
 }
 
 void DownloadsController::setExpanded(const QString& albumId, bool expanded) {
-  if (!m_download) return;
-  for (const AlbumModelPtr& album : m_download->downloadList()) {
+  if (!m_lists) return;
+  for (const AlbumModelPtr& album : m_lists->downloadList()) {
     if (album->id != albumId || album->isExpanded == expanded) continue;
     album->isExpanded = expanded;
-    m_download->refreshAlbum(albumId, {AlbumListModel::IsExpandedRole});
+    m_lists->refreshAlbum(albumId, {AlbumListModel::IsExpandedRole});
   }
 }
 

@@ -14,7 +14,9 @@ class QAbstractItemModel;
 namespace zd {
 
 class DatabaseService;
-class DownloadService;
+class DownloadListsService;
+class DownloadQueueService;
+class ListEditingService;
 
 // The download queue: the albums of the download list with their states,
 // open-folder and retry per album, and the controls of the whole queue
@@ -40,7 +42,8 @@ class DownloadsController : public zd::BaseController {
   enum Button { Start, Pause, Resume };
   Q_ENUM(Button)
 
-  DownloadsController(DownloadService& download, DatabaseService& database, QObject* parent = nullptr);
+  DownloadsController(DownloadListsService& lists, DownloadQueueService& queue, ListEditingService& editing,
+                      DatabaseService& database, QObject* parent = nullptr);
 
   QAbstractItemModel* albums() const;
   bool isEmpty() const;
@@ -96,7 +99,9 @@ class DownloadsController : public zd::BaseController {
   void updateProgressText();
   void setBusy(bool busy);
 
-  QPointer<DownloadService> m_download;
+  QPointer<DownloadListsService> m_lists;
+  QPointer<DownloadQueueService> m_queue;
+  QPointer<ListEditingService> m_editing;
   QPointer<DatabaseService> m_database;
   rules::QueueControls m_controls;
   bool m_isEmpty = true;

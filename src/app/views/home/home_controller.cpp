@@ -5,7 +5,8 @@
 #include "core/navigation/navigator.h"
 #include "core/registry.h"
 #include "core/ui/toasts.h"
-#include "services/download/download_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/purchase_intake_service.h"
 #include "services/links/zmb_listener.h"
 #include "views/home/home_routes.h"
 
@@ -17,19 +18,20 @@ namespace zd {
 HomeController::HomeController(Registry& registry, QObject* parent)
     : BaseController(QStringLiteral("HomeController"), parent),
       m_registry(registry),
-      m_download(&registry.find<DownloadService>()),
+      m_intake(&registry.find<PurchaseIntakeService>()),
+      m_lists(&registry.find<DownloadListsService>()),
       m_pages(new Navigator(registry, HomeRoutes::pages(), HomeRoutes::downloads, this)),
       // The awaiting layer has no page until albums wait.
       m_awaitingPages(new Navigator(registry, HomeRoutes::awaitingPages(), QString(), this)) {
-  connect(m_download, &DownloadService::isLoadingChanged, this, &HomeController::isLoadingChanged);
-  connect(m_download, &DownloadService::countsChanged, this, [this]() {
+  connect(m_intake, &PurchaseIntakeService::isLoadingChanged, this, &HomeController::isLoadingChanged);
+  connect(m_lists, &DownloadListsService::countsChanged, this, [this]() {
     if (awaitingCount() == m_lastAwaitingCount) return;
     m_lastAwaitingCount = awaitingCount();
     Q_EMIT awaitingCountChanged();
     updateAwaitingLayer();
   });
   // The purchase intake shows the download queue once its albums wait.
-  connect(m_download, &DownloadService::showDownloadsRequested, this, [this]() { menuChanged(DownloadsMenu); });
+  connect(m_intake, &PurchaseIntakeService::showDownloadsRequested, this, [this]() { menuChanged(DownloadsMenu); });
   m_lastAwaitingCount = awaitingCount();
   updateAwaitingLayer();
 }
@@ -40,9 +42,9 @@ HomeController::~HomeController() {
   delete m_pages;
 }
 
-bool HomeController::isLoading() const { return m_download && m_download->isLoading(); }
+bool HomeController::isLoading() const { return m_intake && m_intake->isLoading(); }
 
-int HomeController::awaitingCount() const { return m_download ? m_download->awaitingCount() : 0; }
+int HomeController::awaitingCount() const { return m_lists ? m_lists->awaitingCount() : 0; }
 
 void HomeController::updateAwaitingLayer() {
   const bool shows = awaitingCount() != 0;

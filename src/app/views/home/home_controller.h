@@ -10,7 +10,8 @@
 
 namespace zd {
 
-class DownloadService;
+class DownloadListsService;
+class PurchaseIntakeService;
 class Navigator;
 class Registry;
 
@@ -74,7 +75,8 @@ class HomeController : public zd::BaseController {
   void takeLink(const std::optional<QString>& link, const QString& how);
 
   Registry& m_registry;
-  QPointer<DownloadService> m_download;
+  QPointer<PurchaseIntakeService> m_intake;
+  QPointer<DownloadListsService> m_lists;
   Navigator* m_pages;
   Navigator* m_awaitingPages;
   int m_selectedMenu = DownloadsMenu;

@@ -2,7 +2,7 @@
 
 #include "qml_files.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service.h"
+#include "services/download/download_queue_service.h"
 #include "views/home/home_routes.h"
 #include "views/settings/settings_application_part_controller.h"
 #include "views/settings/settings_download_controller.h"
@@ -22,7 +22,7 @@ void SettingsBinding::dependencies(RouteScope& scope) {
   });
   scope.put<SettingsNetworkController>(QStringLiteral("networkController"), [](Registry& registry) {
     return std::make_unique<SettingsNetworkController>(registry.find<DatabaseService>(),
-                                                       registry.find<DownloadService>());
+                                                       registry.find<DownloadQueueService>());
   });
 }
 

@@ -8,7 +8,7 @@
 #include "platform/file_chooser.h"
 #include "platform/folder_paths.h"
 #include "platform/plugin_registry.h"
-#include "services/download/download_service.h"
+#include "services/download/library_service.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,7 +89,7 @@ QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
     folder = downloadsFolder();
   } else {
     folder = QDir::cleanPath(*chosen);
-    const bool writable = co_await DownloadService::isDirectoryWritable(folder);
+    const bool writable = co_await LibraryService::isDirectoryWritable(folder);
     if (!self) co_return;
     if (!writable) {
       // Nothing could be downloaded there: say so and keep the current location.

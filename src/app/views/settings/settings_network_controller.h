@@ -4,7 +4,7 @@
 
 namespace zd {
 
-class DownloadService;
+class DownloadQueueService;
 
 // The network section: how many downloads run at the same time. It shows
 // the limit in effect and stores the one chosen here.
@@ -18,7 +18,7 @@ class SettingsNetworkController : public zd::SettingsController {
   static constexpr int kMinimum = 1;
   static constexpr int kMaximum = 5;
 
-  SettingsNetworkController(DatabaseService& settingsService, DownloadService& download, QObject* parent = nullptr);
+  SettingsNetworkController(DatabaseService& settingsService, DownloadQueueService& queue, QObject* parent = nullptr);
 
   // Stores the number and hands it to the running downloads at once.
   QCoro::Task<> updateSimultaneousDownloads(int count);
@@ -31,7 +31,7 @@ class SettingsNetworkController : public zd::SettingsController {
   void simultaneousDownloadsChanged();
 
  private:
-  DownloadService& m_download;
+  DownloadQueueService& m_queue;
 };
 
 }  // namespace zd

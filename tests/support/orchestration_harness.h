@@ -4,6 +4,7 @@
 // temporary profile: the real database, analytics and download services, and
 // either the real conversion and tagging services or recording stand-ins.
 
+#include "core/download_manager/download_manager.h"
 #include "core/globals.h"
 #include "core/registry.h"
 #include "core/ui/dialogs.h"
@@ -13,7 +14,13 @@
 #include "services/analytics/analitycs_service.h"
 #include "services/audio_convert/audio_convert_service.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service_impl.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_queue_service_impl.h"
+#include "services/download/extras_service.h"
+#include "services/download/library_service_impl.h"
+#include "services/download/list_editing_service.h"
+#include "services/download/purchase_intake_service_impl.h"
+#include "services/download/track_pipeline_service.h"
 #include "services/services_bindings.h"
 #include "services/tag_manager/tag_manager_service.h"
 
@@ -126,15 +133,13 @@ class OrchestrationHarness {
       registry.lazyPut<TagManagerService>(
           [this](Registry&) -> std::unique_ptr<TagManagerService> { return make(fakeTags); });
     }
-    DownloadServiceImpl::Options serviceOptions;
+    DownloadOptions serviceOptions;
     serviceOptions.storeApiBase = options.storeApiBase;
     serviceOptions.retryDelay = options.retryDelay;
     serviceOptions.stallTimeout = options.stallTimeout;
     // The fake conversion and tagging write no audio to decode.
     serviceOptions.verifyFiles = options.realPipeline;
-    registry.lazyPut<DownloadService>([serviceOptions](Registry& r) -> std::unique_ptr<DownloadService> {
-      return std::make_unique<DownloadServiceImpl>(r, serviceOptions);
-    });
+    ServicesBindings::downloadServices(registry, serviceOptions);
     database = &registry.find<DatabaseService>();
     // The settings are read before the download service starts, as at start-up.
     runTask(loadSettings(database));
@@ -146,13 +151,20 @@ class OrchestrationHarness {
       s.simultaneousDownload = 2;
       s.isFirstLaunch = false;
     });
-    service = static_cast<DownloadServiceImpl*>(&registry.find<DownloadService>());
+    queue = static_cast<DownloadQueueServiceImpl*>(&registry.find<DownloadQueueService>());
+    lists = &registry.find<DownloadListsService>();
+    editing = &registry.find<ListEditingService>();
+    intake = static_cast<PurchaseIntakeServiceImpl*>(&registry.find<PurchaseIntakeService>());
+    library = static_cast<LibraryServiceImpl*>(&registry.find<LibraryService>());
+    extras = &registry.find<ExtrasService>();
+    pipeline = &registry.find<TrackPipelineService>();
+    manager = &registry.find<DownloadManager>();
     registry.find<AudioConvertService>();
     registry.find<TagManagerService>();
   }
 
   ~OrchestrationHarness() {
-    registry.unregister<DownloadService>();
+    ServicesBindings::removeDownloadServices(registry);
     registry.unregister<AudioConvertService>();
     registry.unregister<TagManagerService>();
     registry.unregister<DatabaseService>();
@@ -169,7 +181,15 @@ class OrchestrationHarness {
   std::shared_ptr<RecordingDialogs> dialogs;
   Registry registry;
   DatabaseService* database = nullptr;
-  DownloadServiceImpl* service = nullptr;
+  // The download services.
+  DownloadListsService* lists = nullptr;
+  ListEditingService* editing = nullptr;
+  PurchaseIntakeServiceImpl* intake = nullptr;
+  LibraryServiceImpl* library = nullptr;
+  ExtrasService* extras = nullptr;
+  TrackPipelineService* pipeline = nullptr;
+  DownloadQueueServiceImpl* queue = nullptr;
+  DownloadManager* manager = nullptr;
   RecordingConvertService* fakeConvert = nullptr;  // when not real
   RecordingTagManager* fakeTags = nullptr;         // when not real
   RecordingAnalytics* fakeAnalytics = nullptr;     // when not real

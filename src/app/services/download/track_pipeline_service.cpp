@@ -1,20 +1,29 @@
-// The download pipeline of DownloadServiceImpl: starting albums, queueing
-// tracks, following every task's states, retries, conversion and tagging,
-// and the album state derived from all of it.
+// The road of one track: queueing it, following its task's states, retries,
+// conversion, tagging and the check of the file, and the album state derived
+// from all of it.
+
+#include "services/download/track_pipeline_service.h"
 
 #include "core/async.h"
 #include "core/download_manager/download_address.h"
+#include "core/download_manager/download_manager.h"
 #include "core/file_copy.h"
 #include "core/file_work.h"
 #include "core/logger.h"
-#include "core/ui/dialogs.h"
 #include "model/local/settings.h"
 #include "model/model_naming.h"
 #include "services/analytics/analitycs_service.h"
 #include "services/audio_convert/audio_convert_service.h"
-#include "services/download/album_done_hook.h"
-#include "services/download/download_service_impl.h"
+#include "services/audio_convert/convert_job.h"
+#include "services/database/database_service.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/extras_service.h"
+#include "services/download/file_checks.h"
 #include "services/download/file_names.h"
+#include "services/download/library_service.h"
+#include "services/download/purchase_intake_service.h"
+#include "services/download/state_rules.h"
+#include "services/download/transfer_progress.h"
 #include "services/tag_manager/tag_manager_service.h"
 
 #include <QCoroTimer>
@@ -22,14 +31,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <stdexcept>
 
 namespace zd {
 
 namespace {
-// How often tagging looks whether the album's cover has arrived.
-constexpr std::chrono::milliseconds kCoverPoll{200};
+
+template <typename T>
+T* lookup(Registry& registry) {
+  return registry.isRegistered<T>() ? &registry.find<T>() : nullptr;
+}
 
 // Nothing while the settings are not loaded.
 std::optional<QString> directoryTemplate(const Settings* s) {
@@ -65,78 +78,65 @@ void removeDownloadedFiles(const QString& folder, const QStringList& files) {
 }  // namespace
 
 // Counts an operation as work under way for as long as it runs.
-class DownloadServiceImpl::Busy {
+class TrackPipelineService::Busy {
  public:
-  explicit Busy(DownloadServiceImpl* service) : m_service(service) {
+  explicit Busy(TrackPipelineService* service) : m_service(service) {
     ++service->m_busyOperations;
-    service->_updateActiveWork();
+    Q_EMIT service->workChanged();
   }
   ~Busy() {
     if (!m_service) return;
     --m_service->m_busyOperations;
-    m_service->_updateActiveWork();
+    Q_EMIT m_service->workChanged();
   }
   Busy(const Busy&) = delete;
   Busy& operator=(const Busy&) = delete;
 
  private:
-  QPointer<DownloadServiceImpl> m_service;
+  QPointer<TrackPipelineService> m_service;
 };
 
-QCoro::Task<> DownloadServiceImpl::downloadProducts() {
-  QPointer<DownloadServiceImpl> self(this);
-  const Busy busy(this);
-  setPaused(false);
-  const AlbumList snapshot = downloadList();
-  for (const AlbumModelPtr& album : snapshot) {
-    if (!self) co_return;
-    // Only albums still listed, in a startable state when the walk reaches them.
-    if (m_downloadModel->find(album->id) != album || !rules::isStartable(album->currentState)) continue;
-    const auto sameAlbum = std::count_if(downloadList().begin(), downloadList().end(), [&](const AlbumModelPtr& a) {
-      return rules::isStartable(a->currentState) && a->zembraId == album->zembraId;
+TrackPipelineService::TrackPipelineService(Registry& registry, DownloadOptions options)
+    : m_options(std::move(options)),
+      m_log(getLogger(QStringLiteral("DownloadService"))),
+      m_registry(registry),
+      m_lists(&registry.find<DownloadListsService>()),
+      m_intake(lookup<PurchaseIntakeService>(registry)),
+      m_library(lookup<LibraryService>(registry)),
+      m_extras(&registry.find<ExtrasService>()),
+      m_manager(&registry.find<DownloadManager>()),
+      m_database(lookup<DatabaseService>(registry)),
+      m_analytics(lookup<AnalitycsService>(registry)),
+      m_convert(lookup<AudioConvertService>(registry)),
+      m_progress(new TransferProgress(m_lists->downloadListModel(), this)) {
+  connect(m_progress, &TransferProgress::downloadSpeedChanged, this, &TrackPipelineService::downloadSpeedChanged);
+}
+
+QCoro::Task<> TrackPipelineService::onInit() {
+  m_manager->taskStream().listen(this, [this](const DownloadManager::TaskPtr& task) { downloadStateChanged(task); });
+  if (m_convert) {
+    connect(m_convert, &AudioConvertService::converted, this, [this](ConvertJobPtr job) {
+      fireAndForget(trackConverted(std::move(job)), QStringLiteral("DownloadService.trackConverted"));
     });
-    if (sameAlbum > 1) {
-      // The same store album twice shares folders and file names: one file at a time.
-      if (!m_concurrencyLowered) m_savedConcurrentDownloads = m_simultaneousDownloads;
-      applyConcurrency(1);
-      m_concurrencyLowered = true;
-    }
-    co_await downloadProduct(album);
   }
+  co_return;
 }
 
-QCoro::Task<> DownloadServiceImpl::downloadProduct(AlbumModelPtr album) {
-  QPointer<DownloadServiceImpl> self(this);
-  const std::optional<QString> dirs = directoryTemplate(settings());
-  album->downloadFolder = co_await getDownloadFolderPath(dirs, *album);
-  album->outputFolder = co_await getDestinationFolderPath(dirs, *album);
-  if (!self) co_return;
-  // A named value, not a temporary: g++ 12 mishandles temporaries that live across a suspension.
-  const QString destination = album->downloadFolder.value_or(album->outputFolder.value_or(QString()));
-  const bool full = co_await isDriveFull(destination);
-  if (!self) co_return;
-  if (full) {
-    dialogs().showDiskSpaceError();
-    album->currentState = ProductState::error;
-    for (const auto& track : album->tracks) track->currentState = ProductState::error;
-    m_downloadModel->replace(album, AlbumListModel::stateRoles());
-    refreshListCount();
-    co_return;
-  }
-
-  co_await downloadCover(album);
-  if (!self) co_return;
-  const QString itemType = album->tracks.size() == 1 ? QStringLiteral("TRACK") : QStringLiteral("ALBUM");
-  const QList<TrackModelPtr> tracks = album->tracks;
-  for (const TrackModelPtr& track : tracks) {
-    if (m_analytics) m_analytics->trackDownload(itemType, track->selectedFormat.value_or(QString()), track->quality());
-    co_await downloadFile(album, track);
-    if (!self) co_return;
-  }
-  co_await downloadGoodies(album);
+TagManagerService* TrackPipelineService::tagManager() {
+  if (!m_tagManager) m_tagManager = lookup<TagManagerService>(m_registry);
+  return m_tagManager;
 }
 
-QSet<QString> DownloadServiceImpl::_takenTrackNames(const AlbumModel& album, const TrackModel& except) const {
+double TrackPipelineService::downloadSpeed() const { return m_progress->downloadSpeed(); }
+
+void TrackPipelineService::setRetriesWaiting(int n) {
+  if (m_retriesWaiting == n) return;
+  m_retriesWaiting = n;
+  Q_EMIT retriesWaitingChanged();
+  Q_EMIT workChanged();
+}
+
+QSet<QString> TrackPipelineService::takenTrackNames(const AlbumModel& album, const TrackModel& except) const {
   QSet<QString> taken;
   for (const auto& other : album.tracks) {
     if (other.get() != &except && other->downloadFilename && other->downloadFolder == except.downloadFolder)
@@ -145,15 +145,17 @@ QSet<QString> DownloadServiceImpl::_takenTrackNames(const AlbumModel& album, con
   return taken;
 }
 
-QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackModelPtr track) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<bool> TrackPipelineService::downloadFile(AlbumModelPtr album, TrackModelPtr track) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  QPointer<TrackPipelineService> self(this);
   if (track->currentState != ProductState::idle && track->currentState != ProductState::error) co_return false;
   if (!track->downloadUrl) {
     m_log.severe(QStringLiteral("Download url not set"));
     co_return false;
   }
-  const auto s = settings();
-  const QString fileTemplate = s ? s->effectiveFileStructure() : Settings::absentFileStructure();
+  const auto s = loadedSettings(m_database);
+  const QString fileTemplate =
+      s ? s->effectiveFileStructure() : Settings::absentFileStructure();
   const QString fileName = getTrackFilename(fileTemplate, *album, *track);
   const std::optional<QString> dirs = directoryTemplate(s);
   // An address that will not be downloaded fails its job at once: no folder
@@ -164,7 +166,7 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
   const QString downloadFolder = co_await getDownloadFolderPath(dirs, *album);
   if (!self) co_return false;
 
-  const AlbumModelPtr listed = m_downloadModel->find(album->id);
+  const AlbumModelPtr listed = m_lists->downloadListModel()->find(album->id);
   if (!listed) co_return false;
   // The track itself when the album lists it (a track may be listed twice), else the one with its id.
   TrackModelPtr target = listed->tracks.contains(track) ? track : nullptr;
@@ -186,7 +188,7 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
   target->downloadFolder = downloadFolder;
   target->outputFolder = trackFolder;
   // Two tracks of the album must never share a partial file.
-  const QString distinct = fileNames::distinctFileName(fileName, _takenTrackNames(*listed, *target));
+  const QString distinct = fileNames::distinctFileName(fileName, takenTrackNames(*listed, *target));
   if (distinct != fileName) {
     m_log.fine(QStringLiteral("Another track of \"%1\" is saved as \"%2\"; track %3 is saved as \"%4\"")
                    .arg(listed->title, fileName, target->trackId, distinct));
@@ -201,25 +203,26 @@ QCoro::Task<bool> DownloadServiceImpl::downloadFile(AlbumModelPtr album, TrackMo
   job.album = album;
   job.id = target->trackId;
   m_manager->addJob(std::move(job));
-  m_downloadModel->refresh(listed->id, AlbumListModel::stateRoles());
-  refreshListCount();
+  m_lists->downloadListModel()->refresh(listed->id, AlbumListModel::stateRoles());
+  m_lists->refreshListCount();
   co_return true;
 }
 
-void DownloadServiceImpl::downloadStateChanged(std::shared_ptr<DownloadTask> task) {
+void TrackPipelineService::downloadStateChanged(std::shared_ptr<DownloadTask> task) {
+  Q_ASSERT(QThread::currentThread() == thread());
   const DownloadTask* key = task.get();
   m_tasks.insert(key, task);
   DownloadJob job = task->job();
-  if (job.type == DownloadType::track && job.album) m_progress->follow(task, job.album, _trackOfJob(*job.album, job));
+  if (job.type == DownloadType::track && job.album) m_progress->follow(task, job.album, trackOfJob(*job.album, job));
   connect(task.get(), &DownloadTask::stateChanged, this, [this, key, job](DownloadState state) {
     // A task whose job went back to the queue ends here: a new task carries the job.
     const auto followed = m_tasks.constFind(key);
     if (isTerminal(state) || (followed != m_tasks.constEnd() && (*followed)->isRequeued())) m_tasks.remove(key);
-    fireAndForget(_onTaskState(job, state), QStringLiteral("DownloadService.downloadStateChanged"));
+    fireAndForget(onTaskState(job, state), QStringLiteral("DownloadService.downloadStateChanged"));
   });
 }
 
-TrackModelPtr DownloadServiceImpl::_trackOfJob(const AlbumModel& album, const DownloadJob& job) const {
+TrackModelPtr TrackPipelineService::trackOfJob(const AlbumModel& album, const DownloadJob& job) const {
   TrackModelPtr first;
   for (const auto& t : album.tracks) {
     if (t->trackId != job.id) continue;
@@ -229,20 +232,20 @@ TrackModelPtr DownloadServiceImpl::_trackOfJob(const AlbumModel& album, const Do
   return first;
 }
 
-void DownloadServiceImpl::_reportStep(const TrackModel& track, const QString& step, const QString& status) {
+void TrackPipelineService::reportStep(const TrackModel& track, const QString& step, const QString& status) {
   if (!m_analytics) return;
   m_analytics->trackDownloadStep(track.selectedFormat.value_or(QString()), track.quality(), track.trackId,
                                  track.isrc.value_or(QString()), step, status);
 }
 
-QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState state) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> TrackPipelineService::onTaskState(DownloadJob job, DownloadState state) {
+  QPointer<TrackPipelineService> self(this);
   const AlbumModelPtr album = job.album;
   if (!album) co_return;
   const ProductState mapped = rules::productStateOf(state);
   switch (job.type) {
     case DownloadType::track:
-      co_await _onTrackState(job, mapped);
+      co_await onTrackState(job, mapped);
       break;
     case DownloadType::goodie: {
       std::optional<qint64> size;
@@ -265,7 +268,7 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
       break;
     }
     case DownloadType::largeCover: {
-      if (!coverDownloadOn()) co_return;
+      if (!m_extras->coverDownloadOn()) co_return;
       const std::optional<QString> target = album->originalCoverPath();
       if (state == DownloadState::finished && target) {
         const auto copying = [from = job.savePath, to = *target]() {
@@ -276,22 +279,22 @@ QCoro::Task<> DownloadServiceImpl::_onTaskState(DownloadJob job, DownloadState s
       break;
     }
     case DownloadType::cover:
-      if (!coverDownloadOn()) co_return;
+      if (!m_extras->coverDownloadOn()) co_return;
       break;
   }
   if (!self) co_return;
-  co_await _refreshAlbumState(album);
+  co_await refreshAlbumState(album);
 }
 
-QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState mapped) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> TrackPipelineService::onTrackState(DownloadJob job, ProductState mapped) {
+  QPointer<TrackPipelineService> self(this);
   const AlbumModelPtr album = job.album;
-  const TrackModelPtr track = _trackOfJob(*album, job);
+  const TrackModelPtr track = trackOfJob(*album, job);
   if (!track) co_return;
   track->currentState = mapped;
   album->currentState = mapped;
   if (mapped == ProductState::downloaded) {
-    _reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Done"));
+    reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Done"));
     const rules::ConversionDecision decision = rules::conversionDecision(
         track->downloadFullPath().value_or(job.savePath), track->selectedFormat, track->isHiRes());
     if (decision.logLine) m_log.finer(*decision.logLine);
@@ -306,7 +309,7 @@ QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState m
         if (removed) m_log.fine(QStringLiteral("Replacing the earlier output ") + *output);
       }
     }
-    _startRefreshAlbumState(album);
+    startRefreshAlbumState(album);
     auto convertJob = std::make_shared<ConvertJob>();
     convertJob->album = album;
     convertJob->track = track;
@@ -314,16 +317,16 @@ QCoro::Task<> DownloadServiceImpl::_onTrackState(DownloadJob job, ProductState m
     if (m_convert) m_convert->addToConvertionQueue(convertJob);
   } else if (mapped == ProductState::error) {
     if (rules::isFinalFailure(track->retryCount)) {
-      _reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Failed"));
+      reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Failed"));
     } else {
-      _reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Retry"));
-      co_await _scheduleRetry(album, track);
+      reportStep(*track, QStringLiteral("Downloading"), QStringLiteral("Retry"));
+      co_await scheduleRetry(album, track);
     }
   }
 }
 
-QCoro::Task<> DownloadServiceImpl::_scheduleRetry(AlbumModelPtr album, TrackModelPtr track) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> TrackPipelineService::scheduleRetry(AlbumModelPtr album, TrackModelPtr track) {
+  QPointer<TrackPipelineService> self(this);
   setRetriesWaiting(m_retriesWaiting + 1);
   co_await QCoro::sleepFor(m_options.retryDelay);
   if (!self) co_return;
@@ -338,15 +341,18 @@ QCoro::Task<> DownloadServiceImpl::_scheduleRetry(AlbumModelPtr album, TrackMode
   setRetriesWaiting(m_retriesWaiting - 1);
 }
 
-QCoro::Task<> DownloadServiceImpl::retryDownload(AlbumModelPtr album, TrackModelPtr track) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> TrackPipelineService::retryDownload(AlbumModelPtr album, TrackModelPtr track) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  QPointer<TrackPipelineService> self(this);
   track->currentState = ProductState::idle;
   track->retryCount += 1;
   if (track->token) {
     // The address handed out with the purchase may have expired.
     try {
       QStringList tokens{*track->token};
-      const std::optional<QString> url = co_await getTrackToken(std::move(tokens));
+      // Awaited in a statement of its own: g++ 12 miscompiles a co_await inside a conditional expression.
+      std::optional<QString> url;
+      if (m_intake) url = co_await m_intake->getTrackToken(std::move(tokens));
       if (url) track->downloadUrl = *url;
     } catch (const std::exception& e) {
       // Try the old address: the download then ends finished or in error, never stuck.
@@ -363,21 +369,13 @@ QCoro::Task<> DownloadServiceImpl::retryDownload(AlbumModelPtr album, TrackModel
   }
   if (failed && self) {
     track->currentState = ProductState::error;
-    co_await _refreshAlbumState(album);
+    co_await refreshAlbumState(album);
   }
 }
 
-QCoro::Task<> DownloadServiceImpl::retryAlbum(QString id) {
-  const AlbumModelPtr album = m_downloadModel->find(id);
-  if (!album) co_return;
-  for (const auto& track : album->tracks) {
-    if (track->currentState == ProductState::error) track->currentState = ProductState::idle;
-  }
-  co_await downloadProducts();
-}
-
-QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> job) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> TrackPipelineService::trackConverted(std::shared_ptr<ConvertJob> job) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  QPointer<TrackPipelineService> self(this);
   if (!job || !job->album || !job->track) co_return;
   const AlbumModelPtr album = job->album;
   const TrackModelPtr track = job->track;
@@ -388,7 +386,7 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
     if (!self) co_return;
   }
   if (!converted) {
-    _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Failed"));
+    reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Failed"));
     if (const auto downloaded = track->downloadFullPath()) {
       const auto deleting = [path = *downloaded]() { QFile::remove(path); };
       co_await runFileWork(deleting);
@@ -398,33 +396,33 @@ QCoro::Task<> DownloadServiceImpl::trackConverted(std::shared_ptr<ConvertJob> jo
   } else {
     const QString outputPath = *job->outputPath;
     track->currentState = ProductState::addingMetadata;
-    _startRefreshAlbumState(album);
+    startRefreshAlbumState(album);
     const bool tagged = co_await writeTags(album, track, outputPath);
     if (!self) co_return;
     if (tagged) {
       // Finished only once the file as written plays from start to end.
-      const VerifiedFile verified = co_await _verifyOutput(album, track, outputPath);
+      const VerifiedFile verified = co_await verifyOutput(album, track, outputPath);
       if (!self) co_return;
       if (verified.problem.isEmpty()) {
         track->size = QString::number(verified.size);
-        _reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
+        reportStep(*track, QStringLiteral("Converting"), QStringLiteral("Done"));
         track->currentState = ProductState::finished;
-        _reportStep(*track, QStringLiteral("Finish"), QStringLiteral("Done"));
+        reportStep(*track, QStringLiteral("Finish"), QStringLiteral("Done"));
       } else {
         m_log.severe(QStringLiteral("The file of track %1 \"%2\" does not play to its end and was removed: %3")
                          .arg(track->trackId, track->trackTitle, verified.problem));
-        _reportStep(*track, QStringLiteral("Verifying"), QStringLiteral("Failed"));
+        reportStep(*track, QStringLiteral("Verifying"), QStringLiteral("Failed"));
         track->currentState = ProductState::error;
       }
     } else {
-      _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
+      reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
       track->currentState = ProductState::error;
     }
   }
-  _startRefreshAlbumState(album);
+  startRefreshAlbumState(album);
 }
 
-QCoro::Task<bool> DownloadServiceImpl::writeTags(AlbumModelPtr album, TrackModelPtr track, QString outputPath) {
+QCoro::Task<bool> TrackPipelineService::writeTags(AlbumModelPtr album, TrackModelPtr track, QString outputPath) {
   TagValues values;
   try {
     if (!album->artist) throw std::runtime_error("The album has no artist");
@@ -445,67 +443,39 @@ QCoro::Task<bool> DownloadServiceImpl::writeTags(AlbumModelPtr album, TrackModel
     values.trackId = track->trackId;
     values.work = track->trackWork;
   } catch (const std::exception& e) {
-    _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
+    reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Failed"));
     m_log.severe(QStringLiteral("Tag values are missing"), LogError::from(e));
     co_return false;
   }
-  QPointer<DownloadServiceImpl> self(this);
-  const std::optional<QString> cover = co_await _coverForTags(album);
+  QPointer<TrackPipelineService> self(this);
+  const std::optional<QString> cover = co_await m_extras->coverForTags(album);
   if (!self) co_return false;
   if (TagManagerService* tagger = tagManager()) {
     // The tagger's own failure is logged there and does not fail the track.
     co_await tagger->writeTags(outputPath, cover, values);
   }
-  if (self) _reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Done"));
+  if (self) reportStep(*track, QStringLiteral("Adding MetaData"), QStringLiteral("Done"));
   co_return true;
 }
 
-QCoro::Task<std::optional<QString>> DownloadServiceImpl::_coverForTags(AlbumModelPtr album) {
-  QPointer<DownloadServiceImpl> self(this);
-  const std::optional<QString> cover = album->coverTmpPath();
-  if (!cover) co_return std::nullopt;
-  // A slow cover server may still be sending it: a download of it under way
-  // ends, one way or the other (the stall watch sees to that), before the
-  // tracks use it. A cover not started, or paused, is not waited for.
-  const AlbumModel* raw = album.get();
-  const auto coverComing = [raw](const DownloadJob& job) {
-    return job.type == DownloadType::cover && job.album.get() == raw;
-  };
-  while (!m_manager->allPaused() && m_manager->hasRunningJob(coverComing)) {
-    // A timer of its own, not a signal of the service's: the wait ends even
-    // when the service goes away meanwhile.
-    co_await QCoro::sleepFor(kCoverPoll);
-    if (!self) co_return std::nullopt;
-  }
-  const auto looking = [path = *cover]() { return QFileInfo(path).isFile(); };
-  const bool present = co_await runFileWork(looking);
-  if (!self) co_return std::nullopt;
-  if (present) co_return cover;
-  // The tracks are tagged all the same, without a picture; said once per album.
-  if (!m_coverMissingLogged.contains(album->id)) {
-    m_coverMissingLogged.insert(album->id);
-    m_log.warning(QStringLiteral("The cover of \"%1\" could not be downloaded: its tracks are tagged without it")
-                      .arg(album->title));
-  }
-  co_return std::nullopt;
+void TrackPipelineService::startRefreshAlbumState(const AlbumModelPtr& album) {
+  fireAndForget(refreshAlbumState(album), QStringLiteral("DownloadService._refreshAlbumState"));
 }
 
-void DownloadServiceImpl::_startRefreshAlbumState(const AlbumModelPtr& album) {
-  fireAndForget(_refreshAlbumState(album), QStringLiteral("DownloadService._refreshAlbumState"));
-}
-
-QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> TrackPipelineService::refreshAlbumState(AlbumModelPtr album) {
+  QPointer<TrackPipelineService> self(this);
   // Until the state is saved and shown: the work has not settled before.
   const Busy busy(this);
   try {
-    const ProductState state = rules::deriveAlbumState(*album, goodiesDownloadOn());
+    const ProductState state = rules::deriveAlbumState(*album, m_extras->goodiesDownloadOn());
     if (state == ProductState::finished && album->downloadFolder) {
       // The temporary folder goes once the album is complete, unless another
       // unfinished album (the same one in another format) still uses it.
-      const bool shared = std::any_of(downloadList().begin(), downloadList().end(), [&](const AlbumModelPtr& a) {
-        return a != album && a->downloadFolder == album->downloadFolder && a->currentState != ProductState::finished;
-      });
+      const bool shared =
+          std::any_of(m_lists->downloadList().begin(), m_lists->downloadList().end(), [&](const AlbumModelPtr& a) {
+            return a != album && a->downloadFolder == album->downloadFolder &&
+                   a->currentState != ProductState::finished;
+          });
       if (!shared) {
         const auto cleaning = [folder = *album->downloadFolder, files = downloadedFiles(*album)]() {
           removeDownloadedFiles(folder, files);
@@ -525,21 +495,41 @@ QCoro::Task<> DownloadServiceImpl::_refreshAlbumState(AlbumModelPtr album) {
       }
       album->size = QString::number(total);
     }
-    co_await saveHistory();
+    co_await m_lists->saveHistory();
     if (!self) co_return;
     // Once per album finished in this run, with its files in place and the history saved.
-    if (state == ProductState::finished && m_albumsUnderWay.remove(album->id)) {
-      const auto s = settings();
-      const QString command =
-          m_albumDoneCommand.value_or(s ? s->effectiveAlbumDoneCommand() : Settings::absentAlbumDoneCommand());
-      m_albumDoneHook->albumFinished(command, *album);
-    }
-    if (!m_downloadModel->replace(album, AlbumListModel::stateRoles())) co_return;
-    refreshListCount();
+    if (state == ProductState::finished && m_albumsUnderWay.remove(album->id)) Q_EMIT albumDone(album);
+    if (!m_lists->downloadListModel()->replace(album, AlbumListModel::stateRoles())) co_return;
+    m_lists->refreshListCount();
   } catch (const std::exception& e) {
     // The album may have left the list meanwhile; what was done stays done.
     if (self) m_log.finest(QStringLiteral("Album state not stored: ") + QString::fromUtf8(e.what()));
   }
+}
+
+QCoro::Task<TrackPipelineService::VerifiedFile> TrackPipelineService::verifyOutput(AlbumModelPtr album,
+                                                                                   TrackModelPtr track,
+                                                                                   QString outputPath) {
+  QPointer<TrackPipelineService> self(this);
+  VerifiedFile result;
+  if (!m_options.verifyFiles) {
+    const auto measuring = [outputPath]() { return QFileInfo(outputPath).size(); };
+    result.size = co_await runFileWork(measuring);
+    co_return result;
+  }
+  const fileChecks::CheckedFile checked = co_await fileChecks::checkFile(outputPath);
+  if (!self) co_return result;
+  const fileChecks::AudioCheck& check = checked.audio;
+  const std::optional<fileChecks::FileDigest>& digest = checked.digest;
+  if (!check.ok || !digest) {
+    result.problem = check.ok ? QStringLiteral("the file cannot be read") : check.problem;
+    const auto removing = [outputPath]() { QFile::remove(outputPath); };
+    co_await runFileWork(removing);
+    co_return result;
+  }
+  result.size = digest->size;
+  if (m_library) m_library->recordFile(*album, *track, outputPath, *digest);
+  co_return result;
 }
 
 }  // namespace zd

@@ -1,6 +1,8 @@
-// What of a purchase is already on the disk: the record of downloaded files
-// of DownloadServiceImpl, the check of waiting albums against it and against
-// the files at their expected paths, and the check of every finished file.
+// What of a purchase is already on the disk: the record of downloaded files,
+// the check of waiting albums against it and against the files at their
+// expected paths.
+
+#include "services/download/library_service_impl.h"
 
 #include "core/async.h"
 #include "core/file_work.h"
@@ -11,12 +13,14 @@
 #include "model/model_naming.h"
 #include "services/audio_convert/convert_plan.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service_impl.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_options.h"
 #include "services/download/file_checks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace zd {
 
@@ -84,32 +88,39 @@ QList<Finding> inspect(const QList<Probe>& probes) {
 
 }  // namespace
 
-DownloadRecord& DownloadServiceImpl::_record() {
+LibraryServiceImpl::LibraryServiceImpl(DownloadListsService& lists, DatabaseService* database, QObject* parent)
+    : LibraryService(parent),
+      m_log(getLogger(QStringLiteral("DownloadService"))),
+      m_lists(&lists),
+      m_database(database) {}
+
+DownloadRecord& LibraryServiceImpl::record() {
   if (!m_record) m_record = m_database ? m_database->getDownloadRecord() : DownloadRecord{};
   return *m_record;
 }
 
-void DownloadServiceImpl::_saveRecord() {
+void LibraryServiceImpl::saveRecord() {
   if (m_database && m_record) m_database->saveDownloadRecord(*m_record);
 }
 
-QCoro::Task<> DownloadServiceImpl::findDownloadedTracks(AlbumList albums, QString baseFolder) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> LibraryServiceImpl::findDownloadedTracks(AlbumList albums, QString baseFolder) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  QPointer<LibraryServiceImpl> self(this);
   for (const AlbumModelPtr& album : albums) {
     if (!album || album->downloadAgain) continue;
-    co_await _findDownloadedTracks(album, baseFolder);
+    co_await findDownloadedTracksOf(album, baseFolder);
     if (!self) co_return;
   }
 }
 
-QCoro::Task<> DownloadServiceImpl::_findDownloadedTracks(AlbumModelPtr album, QString baseFolder) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> LibraryServiceImpl::findDownloadedTracksOf(AlbumModelPtr album, QString baseFolder) {
+  QPointer<LibraryServiceImpl> self(this);
   const quint64 run = ++m_presenceRuns[album->id];
   const auto current = [this, self, album, run]() {
-    return self && m_presenceRuns.value(album->id) == run && m_awaitingModel->find(album->id) == album &&
-           !album->downloadAgain;
+    return self && m_lists && m_presenceRuns.value(album->id) == run &&
+           m_lists->awaitingListModel()->find(album->id) == album && !album->downloadAgain;
   };
-  const Settings* s = settings();
+  const Settings* s = loadedSettings(m_database);
   const std::optional<AudioFormat> format = AudioFormat::byName(album->format.value_or(QString()));
   if (!s || !format || baseFolder.isEmpty()) co_return;
   const QString dirs = s->effectiveDirectoryStructure();
@@ -125,7 +136,7 @@ QCoro::Task<> DownloadServiceImpl::_findDownloadedTracks(AlbumModelPtr album, QS
       p.folder = joinPath(baseFolder, relativeOutputFolder(dirs, naming, &namingOfTrack));
       p.fileName = getTrackFilename(fileTemplate, *album, *track);
       p.expected = replaceTrailingExtension(joinPath(p.folder, p.fileName), track->extension, format->fileExtension);
-      if (const DownloadRecord::Entry* e = _record().find(album->zembraId, track->trackId, format->name)) {
+      if (const DownloadRecord::Entry* e = record().find(album->zembraId, track->trackId, format->name)) {
         p.recorded = *e;
         p.recordedPath = joinPath(baseFolder, e->path);
         if (const auto it = m_digests.constFind(p.recordedPath); it != m_digests.cend()) p.known = *it;
@@ -167,11 +178,11 @@ QCoro::Task<> DownloadServiceImpl::_findDownloadedTracks(AlbumModelPtr album, QS
       continue;
     }
     m_digests.insert(f.path, *f.digest);
-    _record().put({album->zembraId, p.track->trackId, format->name, relative, f.digest->size, f.digest->sha256});
+    record().put({album->zembraId, p.track->trackId, format->name, relative, f.digest->size, f.digest->sha256});
     recordChanged = true;
     m_log.info(QStringLiteral("Adopted the file already in place: ") + f.path);
   }
-  if (recordChanged) _saveRecord();
+  if (recordChanged) saveRecord();
 
   // The tracks found count as finished; the others (found by an earlier
   // check, in another format or folder) are downloaded.
@@ -199,12 +210,14 @@ QCoro::Task<> DownloadServiceImpl::_findDownloadedTracks(AlbumModelPtr album, QS
                    .arg(present)
                    .arg(probes.size())
                    .arg(album->title));
-  m_awaitingModel->refresh(album->id, AlbumListModel::stateRoles());
-  refreshListCount();
+  m_lists->awaitingListModel()->refresh(album->id, AlbumListModel::stateRoles());
+  m_lists->refreshListCount();
 }
 
-void DownloadServiceImpl::downloadAgain(QString albumId) {
-  const AlbumModelPtr album = m_awaitingModel->find(albumId);
+void LibraryServiceImpl::downloadAgain(QString albumId) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  if (!m_lists) return;
+  const AlbumModelPtr album = m_lists->awaitingListModel()->find(albumId);
   if (!album) return;
   album->downloadAgain = true;
   ++m_presenceRuns[albumId];
@@ -212,40 +225,20 @@ void DownloadServiceImpl::downloadAgain(QString albumId) {
     if (track->currentState == ProductState::finished) track->currentState = ProductState::idle;
   }
   album->currentState = ProductState::idle;
-  m_awaitingModel->refresh(albumId, AlbumListModel::stateRoles());
-  refreshListCount();
+  m_lists->awaitingListModel()->refresh(albumId, AlbumListModel::stateRoles());
+  m_lists->refreshListCount();
 }
 
-QCoro::Task<DownloadServiceImpl::VerifiedFile> DownloadServiceImpl::_verifyOutput(AlbumModelPtr album,
-                                                                                  TrackModelPtr track,
-                                                                                  QString outputPath) {
-  QPointer<DownloadServiceImpl> self(this);
-  VerifiedFile result;
-  if (!m_options.verifyFiles) {
-    const auto measuring = [outputPath]() { return QFileInfo(outputPath).size(); };
-    result.size = co_await runFileWork(measuring);
-    co_return result;
-  }
-  const fileChecks::CheckedFile checked = co_await fileChecks::checkFile(outputPath);
-  if (!self) co_return result;
-  const fileChecks::AudioCheck& check = checked.audio;
-  const std::optional<FileDigest>& digest = checked.digest;
-  if (!check.ok || !digest) {
-    result.problem = check.ok ? QStringLiteral("the file cannot be read") : check.problem;
-    const auto removing = [outputPath]() { QFile::remove(outputPath); };
-    co_await runFileWork(removing);
-    co_return result;
-  }
-  result.size = digest->size;
-  m_digests.insert(outputPath, *digest);
-  const QString base = album->baseFolder.value_or(QString());
-  const QString relative = base.isEmpty() ? QString() : QDir(base).relativeFilePath(outputPath);
-  const QString format = track->selectedFormat.value_or(album->format.value_or(QString()));
+void LibraryServiceImpl::recordFile(const AlbumModel& album, const TrackModel& track, const QString& path,
+                                    const FileDigest& digest) {
+  m_digests.insert(path, digest);
+  const QString base = album.baseFolder.value_or(QString());
+  const QString relative = base.isEmpty() ? QString() : QDir(base).relativeFilePath(path);
+  const QString format = track.selectedFormat.value_or(album.format.value_or(QString()));
   if (DownloadRecord::isInsidePath(relative) && !format.isEmpty()) {
-    _record().put({album->zembraId, track->trackId, format, relative, digest->size, digest->sha256});
-    _saveRecord();
+    record().put({album.zembraId, track.trackId, format, relative, digest.size, digest.sha256});
+    saveRecord();
   }
-  co_return result;
 }
 
 }  // namespace zd

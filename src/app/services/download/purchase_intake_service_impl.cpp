@@ -1,23 +1,40 @@
-// Purchase intake of DownloadServiceImpl: a purchase token becomes albums of
-// the awaiting list.
+#include "services/download/purchase_intake_service_impl.h"
 
+#include "core/config.h"
 #include "core/logger.h"
 #include "core/ui/dialogs.h"
 #include "model/local/settings.h"
 #include "services/database/database_service.h"
-#include "services/download/download_service_impl.h"
+#include "services/download/download_lists_service.h"
+#include "services/download/download_options.h"
 #include "services/download/purchase_intake.h"
 
 #include <QSet>
+#include <QThread>
 
 namespace zd {
 
-QCoro::Task<std::optional<QString>> DownloadServiceImpl::getTrackToken(QStringList tokens) {
+PurchaseIntakeServiceImpl::PurchaseIntakeServiceImpl(DownloadListsService& lists, DatabaseService* database,
+                                                     const QString& storeApiBase, QObject* parent)
+    : PurchaseIntakeService(parent),
+      m_log(getLogger(QStringLiteral("DownloadService"))),
+      m_lists(&lists),
+      m_database(database),
+      m_store(storeApiBase.isEmpty() ? config::storeApi() : storeApiBase) {}
+
+void PurchaseIntakeServiceImpl::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  Q_EMIT isLoadingChanged();
+}
+
+QCoro::Task<std::optional<QString>> PurchaseIntakeServiceImpl::getTrackToken(QStringList tokens) {
   co_return co_await m_store.getTrackToken(std::move(tokens));
 }
 
-QCoro::Task<std::optional<AlbumList>> DownloadServiceImpl::getPurchasedFiles(QStringList tokens) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<std::optional<AlbumList>> PurchaseIntakeServiceImpl::getPurchasedFiles(QStringList tokens) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  QPointer<PurchaseIntakeServiceImpl> self(this);
   setLoading(true);
   m_log.finest(QStringLiteral("getPurchasedFiles"));
   std::optional<AlbumList> result;
@@ -26,9 +43,9 @@ QCoro::Task<std::optional<AlbumList>> DownloadServiceImpl::getPurchasedFiles(QSt
     if (!self) co_return std::nullopt;
     if (answer) {
       // A link can arrive before the settings were first read.
-      if (!settings() && m_database) co_await m_database->getSettings();
+      if (!loadedSettings(m_database) && m_database) co_await m_database->getSettings();
       if (!self) co_return std::nullopt;
-      const Settings* s = settings();
+      const Settings* s = loadedSettings(m_database);
       if (!s || s->effectiveStorageLocation().isEmpty())
         throw std::runtime_error("The settings hold no storage location");
       result = intake::buildAlbums(*answer, s->effectiveDefaultAudioFormat(), s->effectiveStorageLocation());
@@ -43,8 +60,9 @@ QCoro::Task<std::optional<AlbumList>> DownloadServiceImpl::getPurchasedFiles(QSt
   co_return result;
 }
 
-QCoro::Task<> DownloadServiceImpl::updateOrderProducts(QString token) {
-  QPointer<DownloadServiceImpl> self(this);
+QCoro::Task<> PurchaseIntakeServiceImpl::updateOrderProducts(QString token) {
+  Q_ASSERT(QThread::currentThread() == thread());
+  QPointer<PurchaseIntakeServiceImpl> self(this);
   setLoading(true);
   QStringList tokens{token};
   const std::optional<AlbumList> albums = co_await getPurchasedFiles(std::move(tokens));
@@ -54,15 +72,15 @@ QCoro::Task<> DownloadServiceImpl::updateOrderProducts(QString token) {
     co_await dialogs().showDownloadingError();
     co_return;
   }
+  if (!m_lists) co_return;
   QSet<QString> waiting;
-  for (const auto& album : awaitingList()) waiting.insert(album->id);
+  for (const auto& album : m_lists->awaitingList()) waiting.insert(album->id);
   AlbumList added;
   for (const auto& album : *albums) {
     if (!waiting.contains(album->id)) added.append(album);
   }
-  m_awaitingModel->append(added);
-  Q_EMIT awaitingListChanged();
-  refreshListCount();
+  m_lists->appendToAwaitingList(added);
+  m_lists->refreshListCount();
   Q_EMIT showDownloadsRequested();
   setLoading(false);
 }

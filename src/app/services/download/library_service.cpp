@@ -1,7 +1,8 @@
-#include "services/download/download_service.h"
+#include "services/download/library_service.h"
 
 #include "core/file_work.h"
 #include "core/units_text.h"
+#include "platform/plugin_registry.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,24 @@
 
 namespace zd {
 
-QCoro::Task<bool> DownloadService::isDirectoryWritable(QString path) {
+QCoro::Task<bool> LibraryService::isDriveFull(QString folder) {
+  const auto* folders = platform::plugin<platform::FolderPaths>();
+  if (!folders) co_return false;
+  // Reading the volumes asks every mount, a hung share included.
+  const auto reading = [folders, folder]() {
+    const QList<platform::Volume> volumes = folders->mountedVolumes();
+    if (const platform::Volume* holder = folder.isEmpty() ? nullptr : volumeHolding(volumes, folder))
+      return double(holder->bytesAvailable) / 1048576.0;
+    double sum = 0;
+    for (const platform::Volume& volume : volumes) sum += double(volume.bytesAvailable) / 1048576.0;
+    return sum;
+  };
+  const double freeMiB = co_await runFileWork(reading);
+  if (std::isnan(freeMiB)) co_return false;
+  co_return freeMiB < 400;
+}
+
+QCoro::Task<bool> LibraryService::isDirectoryWritable(QString path) {
   if (path.isEmpty()) co_return false;
   const auto probing = [path]() {
     if (!QFileInfo(path).isDir() && !QDir().mkdir(path)) return false;
@@ -23,7 +41,7 @@ QCoro::Task<bool> DownloadService::isDirectoryWritable(QString path) {
   co_return co_await runFileWork(probing);
 }
 
-const platform::Volume* DownloadService::volumeHolding(const QList<platform::Volume>& volumes, const QString& path) {
+const platform::Volume* LibraryService::volumeHolding(const QList<platform::Volume>& volumes, const QString& path) {
   // Resolve links in the part of the path that exists; the rest (folders not
   // made yet) is taken as written.
   QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -45,6 +63,6 @@ const platform::Volume* DownloadService::volumeHolding(const QList<platform::Vol
   return best;
 }
 
-QString DownloadService::filesize(const QString& bytes) { return fileSizeText(bytes); }
+QString LibraryService::filesize(const QString& bytes) { return fileSizeText(bytes); }
 
 }  // namespace zd

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "services/download/purchase_intake_service.h"
+#include "services/download/store_api_client.h"
+
+#include <QPointer>
+
+namespace zd {
+
+class DatabaseService;
+class DownloadListsService;
+class Logger;
+
+class PurchaseIntakeServiceImpl : public PurchaseIntakeService {
+  Q_OBJECT
+ public:
+  // storeApiBase: empty for the build setting.
+  PurchaseIntakeServiceImpl(DownloadListsService& lists, DatabaseService* database, const QString& storeApiBase,
+                            QObject* parent = nullptr);
+
+  bool isLoading() const override { return m_isLoading; }
+  QCoro::Task<std::optional<QString>> getTrackToken(QStringList tokens) override;
+  QCoro::Task<std::optional<AlbumList>> getPurchasedFiles(QStringList tokens) override;
+  QCoro::Task<> updateOrderProducts(QString token) override;
+
+  StoreApiClient& storeApi() { return m_store; }
+
+ private:
+  void setLoading(bool loading);
+
+  Logger& m_log;
+  QPointer<DownloadListsService> m_lists;
+  QPointer<DatabaseService> m_database;
+  StoreApiClient m_store;
+  bool m_isLoading = false;
+};
+
+}  // namespace zd
