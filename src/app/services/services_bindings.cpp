@@ -12,6 +12,7 @@
 #include "services/tag_manager/tag_manager_service_impl.h"
 
 #include <QPointer>
+#include <QtGlobal>
 
 namespace zd {
 
@@ -46,7 +47,13 @@ void ServicesBindings::dependencies(Registry& registry) {
   // DownloadService, AudioConvertService, TagManagerService, StartupService.
   registry.lazyPut<DatabaseService>(makeDatabaseService);
   registry.lazyPut<AnalitycsService, AnalitycsServiceImpl>();
-  registry.lazyPut<DownloadService, DownloadServiceImpl>();
+  registry.lazyPut<DownloadService>([](Registry& r) -> std::unique_ptr<DownloadService> {
+    DownloadServiceImpl::Options options;
+    // For tests and benchmarks only: a shorter stall limit than the 60 s of every download.
+    if (const int ms = qEnvironmentVariableIntValue("ZEMBRA_STALL_TIMEOUT_MS"); ms > 0)
+      options.stallTimeout = std::chrono::milliseconds(ms);
+    return std::make_unique<DownloadServiceImpl>(r, std::move(options));
+  });
   registry.lazyPut<AudioConvertService>(makeAudioConvertService);
   registry.lazyPut<TagManagerService, TagManagerServiceImpl>();
   registry.lazyPut<StartupService, StartupServiceImpl>();
