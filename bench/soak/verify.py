@@ -12,7 +12,8 @@
 #   and size of the file on disk (sha256 of the whole file, taken here);
 # - retries and resumes from the program's log, what the proxy injected;
 # - resident memory and open descriptors (samples every 10 s): the mean of
-#   the last quarter at most 10 % above that of the first quarter;
+#   the last quarter at most 10 % above that of the first quarter (checked
+#   for runs of 10 minutes or more);
 # - in the window, the GUI thread's lateness (p99, longest) through the run.
 # Prints a report; exit status 1 when a check failed.
 import argparse
@@ -238,7 +239,9 @@ def main():
             first, last, growth = g
             lines.append(f"{name}: {len(values)} samples every {args.interval} s; first quarter mean {first * scale:.1f} {unit}, "
                          f"last quarter mean {last * scale:.1f} {unit} ({growth:+.1f} %), max {max(values) * scale:.1f} {unit}")
-            if growth > 10:
+            # Over a run of minutes the quarters hold start-up, not a trend: reported only.
+            span = rows[-1][0] - rows[0][0]
+            if growth > 10 and span >= 600:
                 problems.append(f"{name} grew {growth:.1f} % from the first to the last quarter")
     else:
         problems.append("no memory samples")

@@ -163,6 +163,7 @@ class ProxiedExchange : public QObject {
       case FaultKind::reset:
         m_proxy->noteOutcome(m_plan.path, true);
         m_proxy->count("reset");
+        m_paused = true;  // flush() below reports bytes written at once, which would pump again
         m_client->flush();
         resetConnection(m_client);
         finish();

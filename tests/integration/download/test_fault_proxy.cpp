@@ -6,20 +6,20 @@
 #include "file_server.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace zd::test;
 
 namespace {
 
+// One answer as it came over the connection.
 struct Answer {
-  int status = 0;
+  int status = 0;  // 0: no complete head
   QByteArray retryAfter;
   QByteArray body;
-  QNetworkReply::NetworkError error = QNetworkReply::NoError;
+  bool complete = false;  // the body as long as its Content-Length
   qint64 ms = 0;
 };
 
@@ -30,19 +30,37 @@ class TestFaultProxy : public QObject {
 
   FileServer* m_server = nullptr;
   QByteArray m_content;
-  QNetworkAccessManager m_network;
 
+  // A plain HTTP client, so that every request is made once (a network
+  // client would send a request again after some of the faults).
   Answer get(const FaultProxy& proxy, const QByteArray& range = {}) {
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/files/a.flac").arg(proxy.port())));
-    if (!range.isEmpty()) request.setRawHeader("Range", range);
     QElapsedTimer clock;
     clock.start();
-    QNetworkReply* reply = m_network.get(request);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    if (!finished.wait(20000)) qWarning("no answer");
-    Answer a{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->rawHeader("Retry-After"),
-             reply->readAll(), reply->error(), clock.elapsed()};
-    reply->deleteLater();
+    QTcpSocket socket;
+    QByteArray got;
+    connect(&socket, &QTcpSocket::readyRead, this, [&]() { got += socket.readAll(); });
+    QSignalSpy closed(&socket, &QTcpSocket::disconnected);
+    socket.connectToHost(QHostAddress::LocalHost, proxy.port());
+    QByteArray request = "GET /files/a.flac HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!range.isEmpty()) request += "Range: " + range + "\r\n";
+    socket.write(request + "\r\n");
+    if (!closed.wait(20000)) qWarning("the connection stays open");
+    got += socket.readAll();
+    Answer a;
+    a.ms = clock.elapsed();
+    const qsizetype end = got.indexOf("\r\n\r\n");
+    if (end < 0) return a;
+    const QList<QByteArray> lines = got.left(end).split('\n');
+    a.status = lines.value(0).split(' ').value(1).toInt();
+    qint64 length = -1;
+    for (const QByteArray& line : lines) {
+      const QByteArray name = line.left(line.indexOf(':')).trimmed().toLower();
+      const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+      if (name == "content-length") length = value.toLongLong();
+      if (name == "retry-after") a.retryAfter = value;
+    }
+    a.body = got.mid(end + 4);
+    a.complete = a.body.size() == length;
     return a;
   }
 
@@ -61,7 +79,6 @@ class TestFaultProxy : public QObject {
     QVERIFY(m_server->start());
     m_content = FileServer::makeContent(300000, 7);
     m_server->addFile(QStringLiteral("/files/a.flac"), m_content);
-    m_network.clearConnectionCache();
   }
   void cleanup() { delete m_server; }
 
@@ -109,7 +126,7 @@ class TestFaultProxy : public QObject {
     const Answer a = get(*p);
     QCOMPARE(p->counts().value(counted).toInt(), 1);
     if (status == 0) {
-      QVERIFY(a.error != QNetworkReply::NoError);
+      QVERIFY(!a.complete);
       QVERIFY(a.body.size() < m_content.size());
     } else if (status == -1) {
       QVERIFY(a.status == 500 || a.status == 503);
@@ -125,9 +142,10 @@ class TestFaultProxy : public QObject {
   // seed makes the same choices.
   void boundsAndSeeds() {
     FaultProxy* bounded = proxy(QStringLiteral("reset=1,max-in-row=2,max-offset=1000"));
-    QVERIFY(get(*bounded).error != QNetworkReply::NoError);
-    QVERIFY(get(*bounded).error != QNetworkReply::NoError);
-    QVERIFY(get(*bounded).body == m_content);
+    QVERIFY(!get(*bounded).complete);
+    QVERIFY(!get(*bounded).complete);
+    const Answer third = get(*bounded);
+    QVERIFY(third.body == m_content);
     QCOMPARE(bounded->counts().value(QStringLiteral("sparedInARow")).toInt(), 1);
 
     const QString mixed = QStringLiteral("seed=9,reset=0.3,429=0.3,cuthead=0.2,max-offset=50000");
