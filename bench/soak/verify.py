@@ -219,7 +219,7 @@ def main():
         faults = json.load(open(os.path.join(args.dir, "faults.json")))
         lines.append(f"proxy: {int(faults['requests'])} requests, {int(faults['rangeRequests'])} with Range (resumes), "
                      f"{faults['bytes'] / 1e9:.2f} GB forwarded; injected: " + ", ".join(
-                         f"{k} {int(v)}" for k, v in faults.items() if k not in ("requests", "rangeRequests", "bytes")))
+                         f"{k} {int(v)}" for k, v in faults.items() if k not in ("requests", "rangeRequests", "bytes", "events")))
     except (OSError, ValueError, KeyError):
         problems.append("the proxy's counts are missing")
 

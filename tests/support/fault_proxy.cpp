@@ -21,6 +21,7 @@ struct FaultProxy::Plan {
   int status = 0;     // 500, 503 or 429
   int cutBytes = 0;   // of the head, for cutHead
   QString path;       // of a GET that may be spoiled
+  QByteArray range;
 };
 
 namespace {
@@ -70,6 +71,11 @@ class ProxiedExchange : public QObject {
   }
 
  private:
+  void injected(const char* kind) {
+    m_proxy->count(kind);
+    m_proxy->event(kind, m_plan.path, m_plan.range);
+  }
+
   void fromClient() {
     const QByteArray data = m_client->readAll();
     if (m_upstream) {
@@ -95,14 +101,14 @@ class ProxiedExchange : public QObject {
     m_plan = m_proxy->plan(first.value(0), first.value(1), range);
     if (m_plan.kind == FaultKind::status) {
       m_proxy->noteOutcome(m_plan.path, m_plan.status != 429);
-      m_proxy->count(m_plan.status == 429 ? "status429" : m_plan.status == 503 ? "status503" : "status500");
+      injected(m_plan.status == 429 ? "status429" : m_plan.status == 503 ? "status503" : "status500");
       m_client->write(statusAnswer(m_plan.status, m_proxy->m_config.retryAfterSeconds));
       m_client->disconnectFromHost();
       return;
     }
     if (m_plan.kind == FaultKind::cutHead) {
       m_proxy->noteOutcome(m_plan.path, true);
-      m_proxy->count("cutHead");
+      injected("cutHead");
       m_client->write(
           QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n").left(m_plan.cutBytes));
       m_client->flush();
@@ -162,14 +168,14 @@ class ProxiedExchange : public QObject {
     switch (m_plan.kind) {
       case FaultKind::reset:
         m_proxy->noteOutcome(m_plan.path, true);
-        m_proxy->count("reset");
+        injected("reset");
         m_paused = true;  // flush() below reports bytes written at once, which would pump again
         m_client->flush();
         resetConnection(m_client);
         finish();
         return false;
       case FaultKind::stall:
-        m_proxy->count("stall");
+        injected("stall");
         m_paused = true;
         QTimer::singleShot(int(c.stallSeconds * 1000), this, [this]() {
           m_paused = false;
@@ -178,7 +184,7 @@ class ProxiedExchange : public QObject {
         return false;
       case FaultKind::longStall:
         m_proxy->noteOutcome(m_plan.path, true);
-        m_proxy->count("longStall");
+        injected("longStall");
         m_paused = true;
         QTimer::singleShot(int(c.longStallSeconds * 1000), this, [this]() {
           if (m_client && m_client->state() == QAbstractSocket::ConnectedState) m_proxy->count("longStallOutlived");
@@ -186,7 +192,7 @@ class ProxiedExchange : public QObject {
         });
         return false;
       case FaultKind::trickle:
-        m_proxy->count("trickle");
+        injected("trickle");
         m_trickling = true;
         m_trickleCredit = 0;
         m_trickleClock.start();
@@ -286,7 +292,9 @@ std::optional<FaultProxy::Config> FaultProxy::parse(const QString& spec, QString
 }
 
 FaultProxy::FaultProxy(Config config, quint16 upstreamPort, QObject* parent)
-    : QTcpServer(parent), m_config(std::move(config)), m_upstreamPort(upstreamPort) {}
+    : QTcpServer(parent), m_config(std::move(config)), m_upstreamPort(upstreamPort) {
+  m_clock.start();
+}
 
 FaultProxy::~FaultProxy() {
   if (!m_reportFile.isEmpty()) writeReport();
@@ -308,6 +316,7 @@ FaultProxy::Plan FaultProxy::plan(const QByteArray& method, const QByteArray& pa
   if (method != "GET" || !QString::fromLatin1(path).startsWith(m_config.pathPrefix)) return p;
   const QString key = QString::fromLatin1(path);
   p.path = key;
+  p.range = range;
   const int nth = m_seen[key]++;
   if (m_config.maxFailuresInARow > 0 && m_failedInARow.value(key) >= m_config.maxFailuresInARow) {
     count("sparedInARow");
@@ -362,6 +371,14 @@ void FaultProxy::noteOutcome(const QString& path, bool failed) {
     m_failedInARow.remove(path);
 }
 
+void FaultProxy::event(const char* kind, const QString& path, const QByteArray& range) {
+  if (m_events.size() >= 20000) return;
+  m_events.append(QJsonObject{{QStringLiteral("t"), double(m_clock.elapsed()) / 1000.0},
+                              {QStringLiteral("path"), path},
+                              {QStringLiteral("range"), QString::fromLatin1(range)},
+                              {QStringLiteral("kind"), QString::fromLatin1(kind)}});
+}
+
 void FaultProxy::count(const char* key, qint64 n) {
   m_counts[QString::fromLatin1(key)] += n;
   if (m_reportFile.isEmpty() || m_reportPending) return;
@@ -388,7 +405,9 @@ void FaultProxy::setReportFile(const QString& path) {
 void FaultProxy::writeReport() {
   QSaveFile file(m_reportFile);
   if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(QJsonDocument(counts()).toJson());
+  QJsonObject report = counts();
+  report.insert(QStringLiteral("events"), m_events);
+  file.write(QJsonDocument(report).toJson(QJsonDocument::Compact));
   file.commit();
 }
 

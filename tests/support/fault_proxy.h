@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QTcpServer>
@@ -64,7 +66,9 @@ class FaultProxy : public QTcpServer {
   // one count per fault kind (only faults that took effect).
   QJsonObject counts() const;
   // Writes counts() as JSON into this file (atomically) whenever they change,
-  // at most once a second, and at destruction.
+  // at most once a second, and at destruction; with them "events", the
+  // faults that took effect (seconds since the start, path, Range, kind; the
+  // first 20,000).
   void setReportFile(const QString& path);
   QString summary() const;
 
@@ -76,6 +80,7 @@ class FaultProxy : public QTcpServer {
   struct Plan;
   Plan plan(const QByteArray& method, const QByteArray& path, const QByteArray& range);
   void count(const char* key, qint64 n = 1);
+  void event(const char* kind, const QString& path, const QByteArray& range);
   // The end of an answer of this path: failed on purpose, or complete.
   void noteOutcome(const QString& path, bool failed);
   void writeReport();
@@ -86,6 +91,8 @@ class FaultProxy : public QTcpServer {
   QHash<QString, int> m_failedInARow;
   int m_burstLeft = 0;
   QHash<QString, qint64> m_counts;
+  QJsonArray m_events;
+  QElapsedTimer m_clock;
   QString m_reportFile;
   bool m_reportPending = false;
 };
