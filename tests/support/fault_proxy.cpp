@@ -277,6 +277,8 @@ std::optional<FaultProxy::Config> FaultProxy::parse(const QString& spec, QString
       c.trickleSeconds = number;
     else if (key == QLatin1String("max-in-row"))
       c.maxFailuresInARow = int(number);
+    else if (key == QLatin1String("spare-s"))
+      c.spareSeconds = number;
     else if (key == QLatin1String("max-offset"))
       c.maxFaultOffset = std::max<qint64>(1, qint64(number));
     else {
@@ -319,8 +321,11 @@ FaultProxy::Plan FaultProxy::plan(const QByteArray& method, const QByteArray& pa
   p.range = range;
   const int nth = m_seen[key]++;
   if (m_config.maxFailuresInARow > 0 && m_failedInARow.value(key) >= m_config.maxFailuresInARow) {
-    count("sparedInARow");
     m_failedInARow.remove(key);
+    m_sparedUntil.insert(key, m_clock.elapsed() + qint64(m_config.spareSeconds * 1000));
+  }
+  if (m_clock.elapsed() < m_sparedUntil.value(key, -1)) {
+    count("sparedInARow");
     return p;
   }
   const size_t h = qHash(method + ' ' + path + ' ' + range, 0);

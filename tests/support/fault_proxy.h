@@ -27,8 +27,10 @@ namespace zd::test {
 //             its bytes)
 // A request that fails (reset, longstall, 500/503, cuthead) counts towards
 // maxFailuresInARow of its path: after that many failed answers in a row, the
-// next request of the path is not spoiled (0: no bound), so that a client
-// which tries a file a given number of times can always get it.
+// requests of the path are not spoiled for spareSeconds (0: no bound), so
+// that a client which tries a file a given number of times can always get
+// it (its network client may itself send a request again at once after some
+// faults: one attempt of the client can be several requests).
 // Whether and how a request is spoiled depends only on the seed, the request's
 // method, path and Range, and how many requests for that path came before: a
 // run with the same seed makes the same choices for the same requests. HEAD
@@ -47,12 +49,13 @@ class FaultProxy : public QTcpServer {
     double trickleSeconds = 8;
     qint64 maxFaultOffset = 4 * 1024 * 1024;  // the random byte counts are below this
     int maxFailuresInARow = 0;
+    double spareSeconds = 30;
     QString pathPrefix = QStringLiteral("/files/");
   };
 
   // "reset=0.05,stall=0.03,longstall=0.002,burst=0.01,429=0.02,trickle=0.02,cuthead=0.02,
   //  seed=7,stall-s=3,longstall-s=70,burst-n=3,retry-after=1,trickle-bps=4,trickle-s=8,
-  //  max-offset=4194304,max-in-row=2,prefix=/files/"; nothing on a fault in the text.
+  //  max-offset=4194304,max-in-row=2,spare-s=30,prefix=/files/"; nothing on a fault in the text.
   static std::optional<Config> parse(const QString& spec, QString* error);
 
   FaultProxy(Config config, quint16 upstreamPort, QObject* parent = nullptr);
@@ -89,6 +92,7 @@ class FaultProxy : public QTcpServer {
   quint16 m_upstreamPort;
   QHash<QString, int> m_seen;  // requests so far per path
   QHash<QString, int> m_failedInARow;
+  QHash<QString, qint64> m_sparedUntil;  // ms on m_clock
   int m_burstLeft = 0;
   QHash<QString, qint64> m_counts;
   QJsonArray m_events;
