@@ -210,9 +210,12 @@ def main():
     http_errors = log.count("HttpError")
     waits = len(re.findall(r"The server answered \d+ and asks to wait", log))
     finishes = log.count("Download step: Finish, stepStatus: Done")
-    lines.append(f"log: {finishes} tracks finished, {retries} automatic retries (each resumes from the partial file "
-                 f"when one is left), {failed} tracks failed for good, {http_errors} transfer errors logged, "
-                 f"{waits} waits asked by the store (429/503 with Retry-After)")
+    # A transfer that starts afresh logs its address; one that resumes from its partial file does not.
+    fresh = len(re.findall(r"FINER DownloadTask - http\S*/files/", log))
+    attempts = len(expected) + retries
+    lines.append(f"log: {finishes} tracks finished, {retries} automatic retries, {attempts - fresh} of them resumed "
+                 f"from the partial file (no fresh start logged), {failed} tracks failed for good, {http_errors} "
+                 f"transfer errors logged, {waits} waits asked by the store (429/503 with Retry-After)")
 
     # The proxy.
     try:
