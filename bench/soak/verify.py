@@ -119,14 +119,16 @@ def main():
     lines.append(f"purchase: {len(albums)} albums, {len(expected)} tracks, {source_size / 1e9:.2f} GB of sources")
 
     # What is on disk.
-    audio_files, leftovers = [], []
+    # An album that ends in error keeps its downloads in its temporary
+    # "original" folder for a retry: counted apart, not as copies.
+    audio_files, leftovers, kept = [], [], []
     for root, dirs, files in os.walk(args.music):
         for name in files:
             path = os.path.join(root, name)
             if name.endswith(".partial") or ".partial" in name:
                 leftovers.append(path)
             elif name.lower().endswith((".flac", ".m4a", ".mp3", ".wav", ".aif", ".aiff")):
-                audio_files.append(path)
+                (kept if os.path.basename(root) == "original" else audio_files).append(path)
         leftovers += [os.path.join(root, d) for d in dirs if d == "original"]
     for p in leftovers:
         problems.append(f"left behind: {p}")
@@ -157,13 +159,13 @@ def main():
     missing = [p for p in expected if p not in found]
     doubled = {p: f for p, f in found.items() if len(f) > 1}
     for p in missing:
-        problems.append(f"lost: {expected[p][0]} track {expected[p][1]} ({p})")
+        problems.append(f"missing: {expected[p][0]} track {expected[p][1]} ({p})")
     for p, f in doubled.items():
         problems.append(f"doubled: {expected[p][0]} track {expected[p][1]}: {f}")
     verified = sum(1 for f in found.values() if len(f) == 1)
     lines.append(f"files: {len(audio_files)} audio files, {out_size / 1e9:.2f} GB; {verified} of {len(expected)} tracks "
-                 f"present once with the source's audio (decoded SHA-256), {len(missing)} lost, {len(doubled)} doubled, "
-                 f"{len(leftovers)} left-overs")
+                 f"present once with the source's audio (decoded SHA-256), {len(missing)} missing, {len(doubled)} doubled, "
+                 f"{len(leftovers)} left-overs, {len(kept)} downloads kept for a retry of an album in error")
 
     # The program's record of downloaded files against the files.
     try:
