@@ -12,7 +12,7 @@
 #                     [--seconds S] [--rate KIB] [--faults SPEC] [--seed N] [--work DIR] [--keep]
 #
 # Default: 26 albums of 12 tracks of about 50 s (312 tracks, about 3.3 GB),
-# each file sent at 192 KiB/s by the store, both modes (about an hour each).
+# each file sent at 224 KiB/s by the store, both modes (50 minutes each).
 # --short: 3 albums of 8 tracks of about 6 s, files sent at once, shorter
 # stalls (about a minute in all). The catalogue is made once into
 # $ZD_SOAK_CATALOGUE (default /tmp/zembra-soak-catalogue; about 10 MB a track).
@@ -27,7 +27,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root="$PWD"
-interval=10 program="" store="" mode=both albums=26 tracks=12 seconds=50 rate=192 seed=1 keep=0 work="" short=0
+interval=10 program="" store="" mode=both albums=26 tracks=12 seconds=50 rate=224 seed=1 keep=0 work="" short=0
 faults=""
 while [ $# -gt 0 ]; do
   case "$1" in
