@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace zd::demo {
 
 namespace fx = zd::test::fixtures;
@@ -66,9 +68,14 @@ bool makeTrack(const DemoAlbum& album, const DemoTrack& track, const QString& ou
                             .arg(track.frequency * 1.5)
                             .arg(album.sampleRate)
                             .arg(track.seconds);
-  const QString noise = QStringLiteral("anoisesrc=color=pink:amplitude=0.004:sample_rate=%1:duration=%2")
-                            .arg(album.sampleRate)
-                            .arg(track.seconds);
+  const QString noise = album.noise
+                            ? QStringLiteral("anoisesrc=color=white:amplitude=0.02:sample_rate=%1:duration=%2:seed=%3")
+                                  .arg(album.sampleRate)
+                                  .arg(track.seconds)
+                                  .arg(track.id)
+                            : QStringLiteral("anoisesrc=color=pink:amplitude=0.004:sample_rate=%1:duration=%2")
+                                  .arg(album.sampleRate)
+                                  .arg(track.seconds);
   QStringList args{QStringLiteral("-f"),
                    QStringLiteral("lavfi"),
                    QStringLiteral("-i"),
@@ -85,6 +92,7 @@ bool makeTrack(const DemoAlbum& album, const DemoTrack& track, const QString& ou
                    QStringLiteral("[0:a][1:a][2:a]amix=inputs=3:normalize=0,volume=0.3,aformat=channel_layouts=stereo"),
                    QStringLiteral("-c:a"),
                    QStringLiteral("flac")};
+  if (album.noise) args << QStringLiteral("-compression_level") << QStringLiteral("0");
   if (album.bitDepth == 24) {
     args << QStringLiteral("-sample_fmt") << QStringLiteral("s32") << QStringLiteral("-bits_per_raw_sample")
          << QStringLiteral("24");
@@ -178,6 +186,33 @@ QList<DemoAlbum> demoAlbums(bool bench, bool albumBench) {
   return albums;
 }
 
+QList<DemoAlbum> soakAlbums(int albums, int tracks, double seconds) {
+  QList<DemoAlbum> out;
+  for (int a = 0; a < albums; ++a) {
+    DemoAlbum album;
+    album.token = QStringLiteral("demo-soak");
+    album.description = QStringLiteral("soak: %1 albums of %2 tracks of about %3 s, 24-bit/96 kHz")
+                            .arg(albums)
+                            .arg(tracks)
+                            .arg(seconds);
+    album.id = QStringLiteral("soak%1").arg(a + 1, 7, 10, QLatin1Char('0'));
+    album.title = QStringLiteral("Endurance %1").arg(a + 1);
+    album.artists = {QStringLiteral("Ensemble Endurance")};
+    album.bitDepth = 24;
+    album.sampleRate = 96000;
+    album.noise = true;
+    for (int t = 0; t < tracks; ++t) {
+      // Lengths differ a little from track to track, and so do the sizes.
+      const double length = seconds * (0.9 + 0.2 * ((a * tracks + t) % 7) / 6.0);
+      album.tracks << DemoTrack{
+          100000 + 100 * (a + 1) + t, QStringLiteral("Épreuve %1").arg(t + 1), 1, t + 1, std::round(length * 10) / 10,
+          110.0 + 15 * t + 3 * a};
+    }
+    out << album;
+  }
+  return out;
+}
+
 std::optional<QList<DemoFile>> prepareFiles(const QList<DemoAlbum>& albums, const QString& cacheFolder,
                                             QString* error) {
   QList<DemoFile> files;
@@ -247,6 +282,23 @@ Json tokenJson(const DemoAlbum& album, const QString& fileBase) {
   token["metadata"] = {{"albums", Json::array({a})}, {"tracks", tracks}};
   token["audios"] = audios;
   return token;
+}
+
+Json tokenJson(const QString& token, const QList<DemoAlbum>& albums, const QString& fileBase) {
+  Json out = Json::object();
+  out["purchase_token"] = s(token);
+  out["status"] = "paid";
+  out["purchase"] = Json::array();
+  out["metadata"] = {{"albums", Json::array()}, {"tracks", Json::array()}};
+  out["audios"] = Json::array();
+  for (const DemoAlbum& album : albums) {
+    const Json one = tokenJson(album, fileBase);
+    for (const Json& p : one["purchase"]) out["purchase"].push_back(p);
+    for (const Json& a : one["metadata"]["albums"]) out["metadata"]["albums"].push_back(a);
+    for (const Json& t : one["metadata"]["tracks"]) out["metadata"]["tracks"].push_back(t);
+    for (const Json& a : one["audios"]) out["audios"].push_back(a);
+  }
+  return out;
 }
 
 QByteArray minimalPdf(const QStringList& lines) {

@@ -34,6 +34,7 @@ struct DemoAlbum {
   int sampleRate = 44100;
   bool booklet = false;
   QString purchaseType = QStringLiteral("album");
+  bool noise = false;  // white noise over the tone, encoded fast: big files, quick to make
   QList<DemoTrack> tracks;
 };
 
@@ -43,12 +44,20 @@ struct DemoAlbum {
 // an album of ordinary size (ten hi-res tracks of 40 seconds).
 QList<DemoAlbum> demoAlbums(bool bench, bool albumBench = false);
 
+// The albums of the soak purchase: `albums` albums of `tracks` hi-res tracks of
+// about `seconds` seconds each (noise, so that they stay large: about 10 MB for
+// 50 s), all offered under the one token "demo-soak".
+QList<DemoAlbum> soakAlbums(int albums, int tracks, double seconds);
+
 // Makes the audio, covers and booklet that are missing in the cache folder
 // (ffmpeg). Returns the files to serve, or nothing with the error in *error.
 std::optional<QList<DemoFile>> prepareFiles(const QList<DemoAlbum>& albums, const QString& cacheFolder, QString* error);
 
 // The store's answer for one purchase token.
 Json tokenJson(const DemoAlbum& album, const QString& fileBase);
+
+// The store's answer for one purchase token holding several albums.
+Json tokenJson(const QString& token, const QList<DemoAlbum>& albums, const QString& fileBase);
 
 // A one-page PDF with the given lines of text.
 QByteArray minimalPdf(const QStringList& lines);

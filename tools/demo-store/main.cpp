@@ -3,6 +3,7 @@
 #include "core/json.h"
 #include "demo_catalogue.h"
 #include "fake_store.h"
+#include "fault_proxy.h"
 #include "file_server.h"
 
 #include <QCommandLineParser>
@@ -12,7 +13,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/mman.h>
+
+#include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 using namespace zd;
@@ -23,6 +28,18 @@ void print(FILE* to, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
   std::fflush(to);
+}
+
+// The file's bytes, mapped rather than read: the soak catalogue is gigabytes.
+std::optional<QByteArray> mapFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const qint64 size = file.size();
+  if (size == 0) return QByteArray();
+  void* data = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, file.handle(), 0);
+  if (data == MAP_FAILED) return file.readAll();
+  // Mapped for the life of the process.
+  return QByteArray::fromRawData(static_cast<const char*>(data), qsizetype(size));
 }
 
 }  // namespace
@@ -51,7 +68,27 @@ int main(int argc, char** argv) {
                      "with this store's address of the package as its installer, and the package. Both are read "
                      "on every request."),
       QStringLiteral("package"));
+  const QCommandLineOption soak(
+      QStringLiteral("soak"),
+      QStringLiteral("Also offer the soak purchase zmb:demo-soak: ALBUMSxTRACKS hi-res tracks (e.g. 26x12)."),
+      QStringLiteral("albumsxtracks"));
+  const QCommandLineOption soakSeconds(QStringLiteral("soak-seconds"),
+                                       QStringLiteral("Length of the soak purchase's tracks (about 0.2 MB a second)."),
+                                       QStringLiteral("seconds"), QStringLiteral("50"));
+  const QCommandLineOption faults(
+      QStringLiteral("faults"),
+      QStringLiteral("Hand out the files' addresses through a fault-injecting proxy on 127.0.0.1 with these "
+                     "settings, e.g. \"seed=7,reset=0.05,stall=0.03,longstall=0.002,burst=0.01,429=0.02,"
+                     "trickle=0.02,cuthead=0.02\" (see tests/support/fault_proxy.h)."),
+      QStringLiteral("spec"));
+  const QCommandLineOption faultReport(QStringLiteral("fault-report"),
+                                       QStringLiteral("Keep the proxy's counts as JSON in this file."),
+                                       QStringLiteral("file"));
   parser.addOption(cache);
+  parser.addOption(soak);
+  parser.addOption(soakSeconds);
+  parser.addOption(faults);
+  parser.addOption(faultReport);
   parser.addOption(bench);
   parser.addOption(albumBench);
   parser.addOption(rate);
@@ -71,11 +108,31 @@ int main(int argc, char** argv) {
     }
   }
 
-  const QList<demo::DemoAlbum> albums = demo::demoAlbums(parser.isSet(bench), parser.isSet(albumBench));
+  QList<demo::DemoAlbum> albums = demo::demoAlbums(parser.isSet(bench), parser.isSet(albumBench));
+  QList<demo::DemoAlbum> soakAlbums;
+  if (parser.isSet(soak)) {
+    const QStringList counts = parser.value(soak).split(QLatin1Char('x'));
+    const int albumCount = counts.value(0).toInt();
+    const int trackCount = counts.value(1).toInt();
+    if (counts.size() != 2 || albumCount <= 0 || trackCount <= 0) {
+      print(stderr, QStringLiteral("--soak wants ALBUMSxTRACKS, e.g. 26x12\n"));
+      return 2;
+    }
+    soakAlbums = demo::soakAlbums(albumCount, trackCount, parser.value(soakSeconds).toDouble());
+  }
+  std::optional<test::FaultProxy::Config> faultConfig;
+  if (parser.isSet(faults)) {
+    QString error;
+    faultConfig = test::FaultProxy::parse(parser.value(faults), &error);
+    if (!faultConfig) {
+      print(stderr, QStringLiteral("--faults: %1\n").arg(error));
+      return 2;
+    }
+  }
   const QString cacheFolder = parser.value(cache);
   print(stderr, QStringLiteral("Preparing the sample catalogue in %1 ...\n").arg(cacheFolder));
   QString error;
-  const auto files = demo::prepareFiles(albums, cacheFolder, &error);
+  const auto files = demo::prepareFiles(albums + soakAlbums, cacheFolder, &error);
   if (!files) {
     print(stderr, QStringLiteral("The sample catalogue could not be made: %1\n").arg(error));
     return 1;
@@ -93,18 +150,32 @@ int main(int argc, char** argv) {
     pace.dripIntervalMs = qMax(1, 16 * 1000 / kib);
   }
   for (const demo::DemoFile& f : *files) {
-    QFile file(f.cachePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    auto content = mapFile(f.cachePath);
+    if (!content) {
       print(stderr, QStringLiteral("Cannot read %1\n").arg(f.cachePath));
       return 1;
     }
-    fileServer.addFile(f.path, file.readAll(), pace);
+    fileServer.addFile(f.path, *content, pace);
   }
-  const QString fileBase = QStringLiteral("http://127.0.0.1:%1").arg(fileServer.port());
+  QString fileBase = QStringLiteral("http://127.0.0.1:%1").arg(fileServer.port());
+  std::unique_ptr<test::FaultProxy> proxy;
+  if (faultConfig) {
+    proxy = std::make_unique<test::FaultProxy>(*faultConfig, fileServer.port());
+    if (!proxy->start()) {
+      print(stderr, QStringLiteral("The fault proxy could not listen on 127.0.0.1\n"));
+      return 1;
+    }
+    if (parser.isSet(faultReport)) proxy->setReportFile(parser.value(faultReport));
+    fileBase = QStringLiteral("http://127.0.0.1:%1").arg(proxy->port());
+    // A summary of what was injected when the store is stopped.
+    for (const int sig : {SIGTERM, SIGINT}) std::signal(sig, [](int) { QCoreApplication::quit(); });
+  }
 
   test::FakeStore store;
-  for (const demo::DemoAlbum& album : albums) {
-    store.addToken(album.token, demo::tokenJson(album, fileBase));
+  if (!soakAlbums.isEmpty())
+    store.addToken(QStringLiteral("demo-soak"), demo::tokenJson(QStringLiteral("demo-soak"), soakAlbums, fileBase));
+  for (const demo::DemoAlbum& album : albums + soakAlbums) {
+    if (album.token != QLatin1String("demo-soak")) store.addToken(album.token, demo::tokenJson(album, fileBase));
     for (const demo::DemoTrack& t : album.tracks)
       store.setTrackUrl(QStringLiteral("tt-%1").arg(t.id),
                         fileBase + QStringLiteral("/files/%1/%2.flac").arg(album.id).arg(t.id));
@@ -167,7 +238,13 @@ int main(int argc, char** argv) {
                      .arg(origin, store.apiBase());
   for (const demo::DemoAlbum& album : albums)
     text += QStringLiteral("  zmb:%1  %2 (%3)\n").arg(album.token.leftJustified(12), album.title, album.description);
+  if (!soakAlbums.isEmpty())
+    text += QStringLiteral("  zmb:%1  %2\n")
+                .arg(QStringLiteral("demo-soak").leftJustified(12), soakAlbums.first().description);
+  if (proxy) text += QStringLiteral("Files through the fault proxy on port %1\n").arg(proxy->port());
   if (!updatePackage.isEmpty()) text += QStringLiteral("Update offered: %1 at %2\n").arg(publishedVersion, installer);
   print(stdout, text);
-  return app.exec();
+  const int status = app.exec();
+  if (proxy) print(stderr, QStringLiteral("Faults injected: %1\n").arg(proxy->summary()));
+  return status;
 }

@@ -19,6 +19,7 @@
 #include "services/tag_manager/tag_manager_service_impl.h"
 
 #include <QPointer>
+#include <QtGlobal>
 
 namespace zd {
 
@@ -58,7 +59,11 @@ void ServicesBindings::dependencies(Registry& registry) {
   // the download services, AudioConvertService, TagManagerService, StartupService.
   registry.lazyPut<DatabaseService>(makeDatabaseService);
   registry.lazyPut<AnalitycsService, AnalitycsServiceImpl>();
-  downloadServices(registry);
+  DownloadOptions options;
+  // For tests and benchmarks only: a shorter stall limit than the 60 s of every download.
+  if (const int ms = qEnvironmentVariableIntValue("ZEMBRA_STALL_TIMEOUT_MS"); ms > 0)
+    options.stallTimeout = std::chrono::milliseconds(ms);
+  downloadServices(registry, std::move(options));
   registry.lazyPut<AudioConvertService>(makeAudioConvertService);
   registry.lazyPut<TagManagerService, TagManagerServiceImpl>();
   registry.lazyPut<StartupService, StartupServiceImpl>();

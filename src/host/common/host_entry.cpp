@@ -1,11 +1,14 @@
 #include "common/host_entry.h"
 
+#include "core/loop_probe.h"
 #include "core/startup_trace.h"
 #include "core/ui/qml_setup.h"
 #include "headless_main.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+
+#include <memory>
 
 namespace zd::host {
 
@@ -64,7 +67,13 @@ int runHost(int argc, char** argv, const HostEntry& entry) {
   describeApplication();
   // The application keeps running without a window until it is quit.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  return entry.window(app, app.arguments().mid(1));
+  // For benchmarks: the GUI thread's lateness through the run, on standard error every 10 s.
+  std::unique_ptr<LoopProbe> probe;
+  if (qEnvironmentVariableIsSet("ZEMBRA_MEASURE_LOOP"))
+    probe = std::make_unique<LoopProbe>(10000, [](const QString& line) { printText(stderr, line + u'\n'); });
+  const int status = entry.window(app, app.arguments().mid(1));
+  if (probe) printText(stderr, probe->summary() + u'\n');
+  return status;
 }
 
 }  // namespace zd::host
