@@ -147,8 +147,8 @@ class TestSettingsRecord : public QObject {
     row("proxyType", "http", "socks");
     row("proxyUsername", "", "me");
     row("proxyPassword", "", "");
-    row("coverDownload", true, false);
-    row("goodiesDownload", true, false);
+    row("coverDownload", false, true);
+    row("goodiesDownload", false, true);
     row("isFirstLaunch", true, false);
     row("lastToken", "", "tok");
     row("desktopNotifications", true, false);

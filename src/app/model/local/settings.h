@@ -51,8 +51,8 @@ std::optional<QString> localeCountryCode(const QLocale& locale);
   X(QString, proxyType,             proxyType,             ProxyType,             "proxyType",             QStringLiteral("http"),           QStringLiteral("http")) \
   X(QString, proxyUsername,         proxyUsername,         ProxyUsername,         "proxyUsername",         QString(),                        QString()) \
   X(QString, proxyPassword,         proxyPassword,         ProxyPassword,         "proxyPassword",         QString(),                        QString()) \
-  X(bool,    coverDownload,         coverDownload,         CoverDownload,         "coverDownload",         true,                             true) \
-  X(bool,    goodiesDownload,       goodiesDownload,       GoodiesDownload,       "goodiesDownload",       true,                             true) \
+  X(bool,    coverDownload,         coverDownload,         CoverDownload,         "coverDownload",         true,                             false) \
+  X(bool,    goodiesDownload,       goodiesDownload,       GoodiesDownload,       "goodiesDownload",       true,                             false) \
   X(bool,    isFirstLaunch,         isFirstLaunch,         IsFirstLaunch,         "isFirstLaunch",         true,                             true) \
   X(QString, lastToken,             lastToken,             LastToken,             "lastToken",             std::nullopt,                     QString()) \
   X(bool,    desktopNotifications,  desktopNotifications,  DesktopNotifications,  "desktopNotifications",  true,                             true) \

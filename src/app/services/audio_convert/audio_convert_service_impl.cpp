@@ -43,7 +43,9 @@ AudioConvertServiceImpl::AudioConvertServiceImpl(Registry& registry)
 AudioConvertServiceImpl::~AudioConvertServiceImpl() = default;
 
 QCoro::Task<> AudioConvertServiceImpl::onInit() {
-  m_ffmpeg = std::make_unique<FFMpegHelper>();
+  auto configurator = std::make_shared<FFMpegWindowsConfigurator>();
+  m_ffmpeg = std::make_unique<FFMpegHelper>(configurator);
+  co_await configurator->initialize();
   auto* runner = platform::plugin<platform::FfmpegRunner>();
   const QString program = runner ? runner->programPath() : QString();
   QPointer<AudioConvertServiceImpl> self(this);

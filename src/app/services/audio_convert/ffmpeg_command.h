@@ -108,10 +108,19 @@ class FFMpegCommand {
   QStringList toCli() const;
 };
 
+// Prepares an ffmpeg of its own where the platform has none to offer. Here
+// ffmpeg comes from the system, so there is nothing to do.
+class FFMpegWindowsConfigurator {
+ public:
+  QCoro::Task<> initialize() { co_return; }
+};
+
 class FFMpegHelper {
  public:
   // runner: null to use the ffmpeg runner of the platform at each run.
-  explicit FFMpegHelper(platform::FfmpegRunner* runner = nullptr) : m_runner(runner) {}
+  explicit FFMpegHelper(std::shared_ptr<FFMpegWindowsConfigurator> configurator = {},
+                        platform::FfmpegRunner* runner = nullptr)
+      : m_configurator(std::move(configurator)), m_runner(runner) {}
 
   // Runs the command and waits for its end: the output file when ffmpeg
   // returned 0, nothing otherwise (also when it ran past timeLimit and was
@@ -128,6 +137,7 @@ class FFMpegHelper {
   QCoro::Task<std::optional<QString>> _runSyncOnNonWindows(FFMpegCommand command,
                                                            std::optional<std::chrono::milliseconds> timeLimit);
 
+  std::shared_ptr<FFMpegWindowsConfigurator> m_configurator;
   platform::FfmpegRunner* m_runner;
   QByteArray m_lastErrorOutput;
   bool m_lastRunTimedOut = false;

@@ -1,10 +1,10 @@
 #include "services/download/download_lists_service.h"
 
+#include "core/thread_affinity.h"
 #include "model/local/app_settings.h"
 #include "services/database/database_service.h"
 #include "services/download/download_options.h"
 
-#include <QThread>
 
 namespace zd {
 
@@ -19,25 +19,25 @@ DownloadListsService::DownloadListsService(DatabaseService* database, QObject* p
       m_awaitingModel(new AlbumListModel(this)) {}
 
 void DownloadListsService::setDownloadList(AlbumList albums) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   m_downloadModel->setAlbums(std::move(albums));
   Q_EMIT downloadListChanged();
 }
 
 void DownloadListsService::appendToDownloadList(const AlbumList& albums) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   m_downloadModel->append(albums);
   Q_EMIT downloadListChanged();
 }
 
 void DownloadListsService::setAwaitingList(AlbumList albums) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   m_awaitingModel->setAlbums(std::move(albums));
   Q_EMIT awaitingListChanged();
 }
 
 void DownloadListsService::appendToAwaitingList(const AlbumList& albums) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   m_awaitingModel->append(albums);
   Q_EMIT awaitingListChanged();
 }
@@ -58,7 +58,7 @@ void DownloadListsService::refreshAlbum(const QString& id, const QList<int>& rol
 }
 
 void DownloadListsService::refreshListCount() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   const rules::ListCounts counts = rules::countLists(awaitingList(), downloadList());
   if (!(counts == m_counts)) {
     m_counts = counts;

@@ -3,6 +3,7 @@
 #include "core/async.h"
 #include "core/download_manager/download_manager.h"
 #include "core/logger.h"
+#include "core/thread_affinity.h"
 #include "core/ui/dialogs.h"
 #include "model/local/app_settings.h"
 #include "model/local/settings.h"
@@ -20,7 +21,6 @@
 #include "services/download/track_pipeline_service.h"
 
 #include <QDateTime>
-#include <QThread>
 
 #include <algorithm>
 
@@ -189,14 +189,15 @@ void DownloadQueueServiceImpl::updateActiveWork() {
 
 void DownloadQueueServiceImpl::runAlbumDoneCommand(const AlbumModelPtr& album) {
   const auto s = loadedSettings(m_database);
-  const QString command = m_albumDoneCommand.value_or(s ? s->effectiveAlbumDoneCommand() : Settings::absentAlbumDoneCommand());
+  const QString command =
+      m_albumDoneCommand.value_or(s ? s->effectiveAlbumDoneCommand() : Settings::absentAlbumDoneCommand());
   m_albumDoneHook->albumFinished(command, *album);
 }
 
 // --- starting albums ---
 
 QCoro::Task<> DownloadQueueServiceImpl::downloadProducts() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<DownloadQueueServiceImpl> self(this);
   const Busy busy(this);
   setPaused(false);
@@ -220,7 +221,7 @@ QCoro::Task<> DownloadQueueServiceImpl::downloadProducts() {
 }
 
 QCoro::Task<> DownloadQueueServiceImpl::downloadProduct(AlbumModelPtr album) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<DownloadQueueServiceImpl> self(this);
   const std::optional<QString> dirs = directoryTemplate(loadedSettings(m_database));
   album->downloadFolder = co_await getDownloadFolderPath(dirs, *album);
@@ -252,7 +253,7 @@ QCoro::Task<> DownloadQueueServiceImpl::downloadProduct(AlbumModelPtr album) {
 }
 
 QCoro::Task<> DownloadQueueServiceImpl::retryAlbum(QString id) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   const AlbumModelPtr album = m_lists->downloadListModel()->find(id);
   if (!album) co_return;
   for (const auto& track : album->tracks) {
@@ -264,7 +265,7 @@ QCoro::Task<> DownloadQueueServiceImpl::retryAlbum(QString id) {
 // --- queue controls ---
 
 QCoro::Task<> DownloadQueueServiceImpl::updateConcurrentDl(int limit) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   // A limit chosen while the limit is lowered for an album queued twice is
   // the one to go back to afterwards, not the one in force before it.
   if (m_concurrencyLowered) m_savedConcurrentDownloads = limit;
@@ -278,7 +279,7 @@ void DownloadQueueServiceImpl::applyConcurrency(int limit) {
 }
 
 QCoro::Task<> DownloadQueueServiceImpl::pauseAllDownloads() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   setPaused(true);
   m_manager->pauseAllTasks();
   m_lists->refreshListCount();
@@ -286,7 +287,7 @@ QCoro::Task<> DownloadQueueServiceImpl::pauseAllDownloads() {
 }
 
 QCoro::Task<> DownloadQueueServiceImpl::resumeAllDownloads() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   setPaused(false);
   m_manager->resumeAllTasks();
   m_lists->refreshListCount();
@@ -294,7 +295,7 @@ QCoro::Task<> DownloadQueueServiceImpl::resumeAllDownloads() {
 }
 
 QCoro::Task<> DownloadQueueServiceImpl::clearQueued() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   setPaused(false);
   m_manager->clearAll();
   if (m_convert) m_convert->clearConvertionQueue();
@@ -305,7 +306,7 @@ QCoro::Task<> DownloadQueueServiceImpl::clearQueued() {
 }
 
 QCoro::Task<> DownloadQueueServiceImpl::resetState() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   for (const auto& album : m_lists->downloadList()) {
     if (album->currentState == ProductState::inprogress) album->currentState = ProductState::idle;
     for (const auto& track : album->tracks)

@@ -8,6 +8,7 @@
 #include "core/file_work.h"
 #include "core/logger.h"
 #include "core/naming/naming.h"
+#include "core/thread_affinity.h"
 #include "model/local/settings.h"
 #include "services/database/database_service.h"
 #include "services/download/download_options.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ bool ExtrasService::goodiesDownloadOn() const {
 }
 
 QCoro::Task<> ExtrasService::downloadCover(AlbumModelPtr album) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   if (!album->cover) co_return;
   if (const auto path = album->coverTmpPath()) {
     m_manager->addJob(DownloadJob{*album->cover, *path, DownloadType::cover, album, std::nullopt});
@@ -55,7 +55,7 @@ QCoro::Task<> ExtrasService::downloadCover(AlbumModelPtr album) {
 }
 
 QCoro::Task<> ExtrasService::downloadGoodies(AlbumModelPtr album) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   if (album->goodies.isEmpty() || !goodiesDownloadOn()) co_return;
   const std::optional<QString> folder = album->goodiesFolder();
   if (!folder) co_return;

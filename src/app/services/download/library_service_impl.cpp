@@ -8,6 +8,7 @@
 #include "core/file_work.h"
 #include "core/logger.h"
 #include "core/naming/output_folders.h"
+#include "core/thread_affinity.h"
 #include "model/audio_format.h"
 #include "model/local/settings.h"
 #include "model/model_naming.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace zd {
 
@@ -104,7 +104,7 @@ void LibraryServiceImpl::saveRecord() {
 }
 
 QCoro::Task<> LibraryServiceImpl::findDownloadedTracks(AlbumList albums, QString baseFolder) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<LibraryServiceImpl> self(this);
   for (const AlbumModelPtr& album : albums) {
     if (!album || album->downloadAgain) continue;
@@ -215,7 +215,7 @@ QCoro::Task<> LibraryServiceImpl::findDownloadedTracksOf(AlbumModelPtr album, QS
 }
 
 void LibraryServiceImpl::downloadAgain(QString albumId) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   if (!m_lists) return;
   const AlbumModelPtr album = m_lists->awaitingListModel()->find(albumId);
   if (!album) return;

@@ -1,10 +1,10 @@
 #include "services/download/list_editing_service.h"
 
 #include "core/download_manager/download_manager.h"
+#include "core/thread_affinity.h"
 #include "services/download/download_lists_service.h"
 #include "services/download/state_rules.h"
 
-#include <QThread>
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ ListEditingService::ListEditingService(DownloadListsService& lists, DownloadMana
     : Service(parent), m_lists(&lists), m_manager(&manager) {}
 
 QCoro::Task<> ListEditingService::clearFinished() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   AlbumList kept = m_lists->downloadList();
   kept.removeIf([](const AlbumModelPtr& a) { return rules::hasEnded(a->currentState); });
   m_lists->setDownloadList(std::move(kept));
@@ -23,7 +23,7 @@ QCoro::Task<> ListEditingService::clearFinished() {
 }
 
 void ListEditingService::sortByTitle() {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   AlbumList sorted = m_lists->downloadList();
   // Plain comparison by character codes.
   std::sort(sorted.begin(), sorted.end(),
@@ -38,7 +38,7 @@ void ListEditingService::sortByTitle() {
 }
 
 QCoro::Task<> ListEditingService::removeAlbum(AlbumModelPtr album) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<ListEditingService> self(this);
   for (const auto& track : album->tracks) {
     co_await removeTrack(track);
@@ -61,7 +61,7 @@ QCoro::Task<> ListEditingService::removeTrack(TrackModelPtr track) {
 }
 
 QCoro::Task<> ListEditingService::removeAwaitingTracks(QString albumId, std::function<bool(const TrackModel&)> which) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   const AlbumModelPtr album = m_lists->awaitingListModel()->find(albumId);
   if (!album) co_return;
   if (album->tracks.removeIf([&](const TrackModelPtr& t) { return which(*t); }) == 0) co_return;
@@ -72,7 +72,7 @@ QCoro::Task<> ListEditingService::removeAwaitingTracks(QString albumId, std::fun
 }
 
 void ListEditingService::removeAwaitingGoodie(QString albumId, int index) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   const AlbumModelPtr album = m_lists->awaitingListModel()->find(albumId);
   if (!album || index < 0 || index >= album->goodies.size()) return;
   album->goodies.removeAt(index);

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/logger.h"
+#include "core/thread_affinity.h"
 #include "core/ui/dialogs.h"
 #include "model/local/settings.h"
 #include "services/database/database_service.h"
@@ -10,7 +11,6 @@
 #include "services/download/purchase_intake.h"
 
 #include <QSet>
-#include <QThread>
 
 namespace zd {
 
@@ -33,7 +33,7 @@ QCoro::Task<std::optional<QString>> PurchaseIntakeServiceImpl::getTrackToken(QSt
 }
 
 QCoro::Task<std::optional<AlbumList>> PurchaseIntakeServiceImpl::getPurchasedFiles(QStringList tokens) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<PurchaseIntakeServiceImpl> self(this);
   setLoading(true);
   m_log.finest(QStringLiteral("getPurchasedFiles"));
@@ -61,7 +61,7 @@ QCoro::Task<std::optional<AlbumList>> PurchaseIntakeServiceImpl::getPurchasedFil
 }
 
 QCoro::Task<> PurchaseIntakeServiceImpl::updateOrderProducts(QString token) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<PurchaseIntakeServiceImpl> self(this);
   setLoading(true);
   QStringList tokens{token};

@@ -10,6 +10,7 @@
 #include "core/file_copy.h"
 #include "core/file_work.h"
 #include "core/logger.h"
+#include "core/thread_affinity.h"
 #include "model/local/settings.h"
 #include "model/model_naming.h"
 #include "services/analytics/analitycs_service.h"
@@ -31,7 +32,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <stdexcept>
 
@@ -146,7 +146,7 @@ QSet<QString> TrackPipelineService::takenTrackNames(const AlbumModel& album, con
 }
 
 QCoro::Task<bool> TrackPipelineService::downloadFile(AlbumModelPtr album, TrackModelPtr track) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<TrackPipelineService> self(this);
   if (track->currentState != ProductState::idle && track->currentState != ProductState::error) co_return false;
   if (!track->downloadUrl) {
@@ -154,8 +154,7 @@ QCoro::Task<bool> TrackPipelineService::downloadFile(AlbumModelPtr album, TrackM
     co_return false;
   }
   const auto s = loadedSettings(m_database);
-  const QString fileTemplate =
-      s ? s->effectiveFileStructure() : Settings::absentFileStructure();
+  const QString fileTemplate = s ? s->effectiveFileStructure() : Settings::absentFileStructure();
   const QString fileName = getTrackFilename(fileTemplate, *album, *track);
   const std::optional<QString> dirs = directoryTemplate(s);
   // An address that will not be downloaded fails its job at once: no folder
@@ -209,7 +208,7 @@ QCoro::Task<bool> TrackPipelineService::downloadFile(AlbumModelPtr album, TrackM
 }
 
 void TrackPipelineService::downloadStateChanged(std::shared_ptr<DownloadTask> task) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   const DownloadTask* key = task.get();
   m_tasks.insert(key, task);
   DownloadJob job = task->job();
@@ -342,7 +341,7 @@ QCoro::Task<> TrackPipelineService::scheduleRetry(AlbumModelPtr album, TrackMode
 }
 
 QCoro::Task<> TrackPipelineService::retryDownload(AlbumModelPtr album, TrackModelPtr track) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<TrackPipelineService> self(this);
   track->currentState = ProductState::idle;
   track->retryCount += 1;
@@ -374,7 +373,7 @@ QCoro::Task<> TrackPipelineService::retryDownload(AlbumModelPtr album, TrackMode
 }
 
 QCoro::Task<> TrackPipelineService::trackConverted(std::shared_ptr<ConvertJob> job) {
-  Q_ASSERT(QThread::currentThread() == thread());
+  ZD_REQUIRE_OWN_THREAD();
   QPointer<TrackPipelineService> self(this);
   if (!job || !job->album || !job->track) co_return;
   const AlbumModelPtr album = job->album;
