@@ -9,7 +9,7 @@
 # (under Xvfb, driven as tests/desktop/program drives it). Not part of the tests.
 #
 #   bench/soak/run.sh [--short] [--mode headless|window|both] [--albums N] [--tracks N]
-#                     [--seconds S] [--rate KIB] [--faults SPEC] [--seed N] [--work DIR] [--keep]
+#                     [--seconds S] [--rate KIB] [--faults LIST] [--seed N] [--work DIR] [--keep]
 #
 # Default: 26 albums of 12 tracks of about 50 s (312 tracks, about 3.3 GB),
 # each file sent at 224 KiB/s by the store, both modes (50 minutes each).

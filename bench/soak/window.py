@@ -26,9 +26,9 @@ HARNESS = os.path.join(HERE, "..", "..", "tests", "desktop", "program", "desktop
 
 
 def load_harness():
-    spec = importlib.util.spec_from_file_location("desktop_program", HARNESS)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader_spec = importlib.util.spec_from_file_location("desktop_program", HARNESS)
+    module = importlib.util.module_from_spec(loader_spec)
+    loader_spec.loader.exec_module(module)
     return module
 
 

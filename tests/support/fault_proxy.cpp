@@ -232,9 +232,9 @@ class ProxiedExchange : public QObject {
   bool m_finished = false;
 };
 
-std::optional<FaultProxy::Config> FaultProxy::parse(const QString& spec, QString* error) {
+std::optional<FaultProxy::Config> FaultProxy::parse(const QString& faults, QString* error) {
   Config c;
-  for (const QString& item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+  for (const QString& item : faults.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
     const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
     const QString value = item.section(QLatin1Char('='), 1).trimmed();
     bool ok = false;

@@ -56,7 +56,7 @@ class FaultProxy : public QTcpServer {
   // "reset=0.05,stall=0.03,longstall=0.002,burst=0.01,429=0.02,trickle=0.02,cuthead=0.02,
   //  seed=7,stall-s=3,longstall-s=70,burst-n=3,retry-after=1,trickle-bps=4,trickle-s=8,
   //  max-offset=4194304,max-in-row=2,spare-s=30,prefix=/files/"; nothing on a fault in the text.
-  static std::optional<Config> parse(const QString& spec, QString* error);
+  static std::optional<Config> parse(const QString& faults, QString* error);
 
   FaultProxy(Config config, quint16 upstreamPort, QObject* parent = nullptr);
   ~FaultProxy() override;

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
       QStringLiteral("Hand out the files' addresses through a fault-injecting proxy on 127.0.0.1 with these "
                      "settings, e.g. \"seed=7,reset=0.05,stall=0.03,longstall=0.002,burst=0.01,429=0.02,"
                      "trickle=0.02,cuthead=0.02\" (see tests/support/fault_proxy.h)."),
-      QStringLiteral("spec"));
+      QStringLiteral("settings"));
   const QCommandLineOption faultReport(QStringLiteral("fault-report"),
                                        QStringLiteral("Keep the proxy's counts as JSON in this file."),
                                        QStringLiteral("file"));

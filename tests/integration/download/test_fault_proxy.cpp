@@ -64,9 +64,9 @@ class TestFaultProxy : public QObject {
     return a;
   }
 
-  FaultProxy* proxy(const QString& spec) {
+  FaultProxy* proxy(const QString& faults) {
     QString error;
-    const auto config = FaultProxy::parse(spec, &error);
+    const auto config = FaultProxy::parse(faults, &error);
     if (!config) qFatal("%s", qPrintable(error));
     auto* p = new FaultProxy(*config, m_server->port(), this);
     if (!p->start()) qFatal("the proxy does not listen");
@@ -96,7 +96,7 @@ class TestFaultProxy : public QObject {
   }
 
   void faults_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("faults");
     QTest::addColumn<QString>("counted");
     QTest::addColumn<int>("status");  // 0: the connection fails
     QTest::addColumn<bool>("whole");  // the whole file arrives
@@ -117,12 +117,12 @@ class TestFaultProxy : public QObject {
                            << "bursts" << -1 << false << 0;
   }
   void faults() {
-    QFETCH(QString, spec);
+    QFETCH(QString, faults);
     QFETCH(QString, counted);
     QFETCH(int, status);
     QFETCH(bool, whole);
     QFETCH(int, minMs);
-    FaultProxy* p = proxy(spec);
+    FaultProxy* p = proxy(faults);
     const Answer a = get(*p);
     QCOMPARE(p->counts().value(counted).toInt(), 1);
     if (status == 0) {
