@@ -8,6 +8,7 @@
 
 #include "audio_fixtures.h"
 #include "common/qt_plugins.h"
+#include "core/app_objects.h"
 #include "core/globals.h"
 #include "core/logger.h"
 #include "coro_test.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   for (int i = 2; i <= kTracks; ++i) QFile::copy(first, input(dir, i));
 
   Registry registry;
+  registerAppObjects(registry);
   AudioConvertServiceImpl service(registry);
   test::runTask(service.onInit());
 
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
       median(shellWall), median(queueWall), median(wallRatios), median(cpuRatios));
 
   // Tagging.
-  globals().appSupportPath = dir.filePath(QStringLiteral("support"));
+  registry.find<Globals>().appSupportPath = dir.filePath(QStringLiteral("support"));
   TagManagerServiceImpl tags(registry);
   const QString tagger = test::runTask(tags.getExecutablePath());
   const QString folder = dir.filePath(QStringLiteral("tag"));

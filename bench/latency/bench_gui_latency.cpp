@@ -16,6 +16,7 @@
 
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
+#include "core/ui/dialogs.h"
 #include "core/ui/qml_setup.h"
 #include "platform/plugin_registry.h"
 #include "queue_purchase.h"
@@ -119,10 +120,12 @@ Run downloadOnce(const QString& token, const QString& destination) {
   auto& queue = registry.find<DownloadQueueService>();
 
   DownloadsController controller(registry.find<DownloadListsService>(), registry.find<DownloadQueueService>(),
-                                 registry.find<ListEditingService>(), registry.find<DatabaseService>());
+                                 registry.find<ListEditingService>(), registry.find<DatabaseService>(),
+                                 registry.find<Dialogs>());
   QQuickView view;
   view.setGeometry(40, 20, 1280, 860);
-  prepareQmlEngine(*view.engine());
+  prepareQmlEngine(*view.engine(), registry);
+  registry.find<ThemeManager>().setTheme(ThemeMode::light);
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}});
   view.setSource(moduleQmlUrl(QStringLiteral("views/downloads/DownloadsView.qml")));
@@ -171,7 +174,6 @@ int main(int argc, char** argv) {
   const int runs = std::max(1, parser.value(runsOption).toInt());
   const int delay = parser.value(delayOption).toInt();
   platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
-  theme().setTheme(ThemeMode::light);
 
   std::printf(
       "run,destination,MiB,wall_s,ticks,median_ms,p95_ms,p99_ms,longest_ms,ticks_over_100ms,frozen_over_100ms_s\n");

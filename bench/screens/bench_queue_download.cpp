@@ -14,6 +14,7 @@
 
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
+#include "core/ui/dialogs.h"
 #include "core/ui/qml_setup.h"
 #include "platform/plugin_registry.h"
 #include "queue_purchase.h"
@@ -78,10 +79,11 @@ Run downloadOnce(const QString& token, bool withWindow) {
   if (withWindow) {
     controller = std::make_unique<DownloadsController>(
         registry.find<DownloadListsService>(), registry.find<DownloadQueueService>(),
-        registry.find<ListEditingService>(), registry.find<DatabaseService>());
+        registry.find<ListEditingService>(), registry.find<DatabaseService>(), registry.find<Dialogs>());
     view = std::make_unique<QQuickView>();
     view->setGeometry(40, 20, 1280, 860);
-    prepareQmlEngine(*view->engine());
+    prepareQmlEngine(*view->engine(), registry);
+    registry.find<ThemeManager>().setTheme(ThemeMode::light);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller.get())}});
     view->setSource(moduleQmlUrl(QStringLiteral("views/downloads/DownloadsView.qml")));
@@ -128,7 +130,6 @@ int main(int argc, char** argv) {
   parser.process(app);
   const int runs = std::max(1, parser.value(runsOption).toInt());
   platform::PluginRegistry::instance().registerPlugin(std::make_shared<host::QtFfmpegRunner>());
-  theme().setTheme(ThemeMode::light);
 
   std::printf("run,mode,MiB,wall_s,main_thread_cpu_s,cpu_s_per_GiB\n");
   std::vector<double> ratios;

@@ -18,6 +18,7 @@
 #include "core/download_manager/download_manager.h"
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
+#include "core/ui/dialogs.h"
 #include "core/ui/qml_setup.h"
 #include "services/database/database_service.h"
 #include "services/download/download_lists_service.h"
@@ -187,11 +188,12 @@ int main(int argc, char** argv) {
 
   // Made before the window, so that it goes after it.
   DownloadsController controller(registry.find<DownloadListsService>(), registry.find<DownloadQueueService>(),
-                                 registry.find<ListEditingService>(), registry.find<DatabaseService>());
+                                 registry.find<ListEditingService>(), registry.find<DatabaseService>(),
+                                 registry.find<Dialogs>());
   QQuickView view;
   view.setGeometry(40, 20, 1280, 860);
-  prepareQmlEngine(*view.engine());
-  theme().setTheme(ThemeMode::light);
+  prepareQmlEngine(*view.engine(), registry);
+  registry.find<ThemeManager>().setTheme(ThemeMode::light);
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.setInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(&controller)}});
   view.setSource(moduleQmlUrl(QStringLiteral("views/downloads/DownloadsView.qml")));

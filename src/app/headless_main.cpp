@@ -28,11 +28,9 @@ QCoro::Task<> runHeadless(LaunchOptions options, std::function<void(int)> done) 
   // The terminal shows the progress; the log file still gets every record.
   setConsoleLevel(Level::off);
   Registry* registry = nullptr;
-  AppRunner makeServices = [&registry]() {
-    registry = new Registry();
-    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
-    Registry::setApp(registry);
-    ServicesBindings::dependencies(*registry);
+  AppRunner makeServices = [&registry](Registry& made) {
+    registry = &made;
+    ServicesBindings::dependencies(made);
   };
   QStringList arguments;
   if (options.link) arguments << *options.link;

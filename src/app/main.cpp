@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/app_objects.h"
 #include "core/async.h"
 #include "core/error_reporting/error_reporter.h"
 #include "core/globals.h"
@@ -83,7 +84,7 @@ void runRoot(QQuickView* view, Registry& registry) {
     state->navigator()->start();
     return;
   }
-  prepareQmlEngine(*view->engine());
+  prepareQmlEngine(*view->engine(), registry);
   view->setResizeMode(QQuickView::SizeRootObjectToView);
   view->setInitialProperties({{QStringLiteral("appState"), QVariant::fromValue(state)}});
   startupMark("qml-load-start");
@@ -118,6 +119,13 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
   startupMark("loop-turned");
+  // The registry that holds the application-wide values, the shared objects
+  // and, once the root is built, the services.
+  auto* registry = new Registry();
+  Registry::setApp(registry);
+  registerAppObjects(*registry);
+  Globals& globals = registry->find<Globals>();
+
   // 2. Links that reach the running application.
   if (auto* links = platform::plugin<platform::LinkHandler>()) {
     links->addListener([](const QString& url) { zmbUrlListener().onUrlReceived(url); });
@@ -129,17 +137,17 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   co_await initLogger();
 
   // 4. Application-support folder.
-  globals().appSupportPath = applicationSupportFolder();
+  globals.appSupportPath = applicationSupportFolder();
 
   // 5. Key-value store, loaded before anything reads it.
-  auto* store = new KeyValueStore(QStringLiteral("downloader"), globals().appSupportPath, QCoreApplication::instance());
+  auto* store = new KeyValueStore(QStringLiteral("downloader"), globals.appSupportPath, QCoreApplication::instance());
   startupMark("store-load-start");
   store->load();
-  KeyValueStore::setApp(store);
+  registry->putInstance<KeyValueStore>(store);
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, store, &KeyValueStore::flush);
 
   // 6. Purchase token from the first launch argument.
-  if (!arguments.isEmpty()) globals().token = getTokenFromUrl(arguments.first());
+  if (!arguments.isEmpty()) globals.token = getTokenFromUrl(arguments.first());
 
   // 7. Window.
   startupMark("store-loaded");
@@ -162,14 +170,13 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   if (auto* limits = platform::plugin<platform::WindowSizeLimits>()) limits->setMinWindowSize(kMinimumWindowSize);
 
   // 9. Error reporting, which runs the root of the application.
-  setupErrorReporting([view, runner]() {
+  setupErrorReporting([view, runner, registry]() {
     if (runner) {
-      runner();
-      return;
+      runner(*registry);
+    } else {
+      runRoot(view, *registry);
     }
-    auto* registry = new Registry();
-    Registry::setApp(registry);
-    runRoot(view, *registry);
+    // Connected after the root's own clean-up: the screens go before the services.
     QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [registry]() { delete registry; });
   });
 
@@ -177,7 +184,7 @@ QCoro::Task<> main(QStringList arguments, QQuickView* view, AppRunner runner) {
   if (auto* links = platform::plugin<platform::LinkHandler>()) {
     if (const QString why = links->unavailableReason(); !why.isEmpty()) {
       getLogger(QStringLiteral("Main")).severe(QStringLiteral("Links from other starts cannot be received: ") + why);
-      dialogs().showLinksUnavailableError();
+      registry->find<Dialogs>().showLinksUnavailableError();
     }
   }
 }

@@ -20,10 +20,11 @@ MyAppState::MyAppState(Registry& registry, QObject* parent, bool withDesktop)
       m_dialogs(std::make_shared<QmlDialogs>()),
       m_folderPicker(new QmlFolderPicker(this)),
       m_navigator(new Navigator(registry, AppPages::routes(), AppPages::splash, this)) {
+  // The window's dialogs, before any service that shows one is made.
+  registry.putInstance<Dialogs>(m_dialogs.get());
   ServicesBindings::dependencies(registry);
-  setDialogs(m_dialogs);
   if (!withDesktop) return;
-  m_desktop = new DesktopPresence(this);
+  m_desktop = new DesktopPresence(*m_dialogs, this);
   m_desktop->install();
   // The download service is made during start-up, once the settings are
   // read; the presence follows it from the first screen that has it.
@@ -40,7 +41,7 @@ MyAppState::~MyAppState() {
   delete m_desktop;
   // The routes' controllers go before the services they use.
   delete m_navigator;
-  if (&zd::dialogs() == m_dialogs.get()) setDialogs(nullptr);
+  m_registry.releaseInstance<Dialogs>(m_dialogs.get());
 }
 
 void MyAppState::requestQuit() { zd::requestQuit(); }

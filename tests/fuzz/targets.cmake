@@ -9,7 +9,7 @@ set(ZD_FUZZ_TARGETS
 # replay links the App library instead, which holds all of them.
 set(ZD_FUZZ_APP_SOURCES
   core/json.cpp core/json_pull_reader.cpp core/json_literal_decoder.cpp core/key_value_store.cpp
-  core/logger.cpp core/terminal_text.cpp core/globals.cpp core/semver.cpp core/link_token.cpp
+  core/logger.cpp core/terminal_text.cpp core/semver.cpp core/link_token.cpp
   core/file_work.cpp core/thread_affinity.cpp core/async.cpp core/config.cpp core/network/http.cpp
   core/network/retry_after.cpp
   core/error_reporting/error_reporter.cpp

@@ -122,9 +122,9 @@ class OrchestrationHarness {
       : folders(std::make_shared<FakeFolderPaths>(dir.path())), dialogs(std::make_shared<RecordingDialogs>()) {
     // Nothing leaves the machine; the profile is the temporary folder.
     qputenv("ZEMBRA_ANALYTICS_TOKEN", "");
-    globals().appSupportPath = dir.path() + QStringLiteral("/support");
-    setDialogs(dialogs);
+    registry.putInstance<Dialogs>(dialogs.get());
     ServicesBindings::dependencies(registry);
+    registry.find<Globals>().appSupportPath = dir.path() + QStringLiteral("/support");
     if (!options.realPipeline) {
       registry.lazyPut<AnalitycsService>(
           [this](Registry&) -> std::unique_ptr<AnalitycsService> { return make(fakeAnalytics); });
@@ -169,8 +169,6 @@ class OrchestrationHarness {
     registry.unregister<TagManagerService>();
     registry.unregister<DatabaseService>();
     registry.unregister<AnalitycsService>();
-    setDialogs(nullptr);
-    globals().appSupportPath.clear();
   }
 
   QString music() const { return dir.path() + QStringLiteral("/Music"); }

@@ -2,6 +2,8 @@
 
 #include "fake_plugins.h"
 
+#include "core/app_objects.h"
+#include "core/globals.h"
 #include "core/key_value_store.h"
 #include "core/registry.h"
 #include "core/ui/dialogs.h"
@@ -48,7 +50,8 @@ class SettingsProfile {
         opener(std::make_shared<FakeUrlOpener>()),
         dialogs(std::make_shared<SettingsDialogs>()) {
     qputenv("ZEMBRA_ANALYTICS_TOKEN", "");
-    setDialogs(dialogs);
+    registry.putInstance<Dialogs>(dialogs.get());
+    registerAppObjects(registry);
     openStore();
     QDir().mkpath(folders->downloads());
     ServicesBindings::downloadServices(registry);
@@ -59,7 +62,6 @@ class SettingsProfile {
   ~SettingsProfile() {
     ServicesBindings::removeDownloadServices(registry);
     registry.unregister<DatabaseService>();
-    setDialogs(nullptr);
   }
 
   AppSettings& settings() { return registry.find<DatabaseService>().appSettings(); }
@@ -99,11 +101,11 @@ class SettingsProfile {
   void database() {
     KeyValueStore* kv = store.get();
     const QString downloads = folders->downloads();
-    registry.lazyPut<DatabaseService>([kv, downloads](Registry&) -> std::unique_ptr<DatabaseService> {
+    registry.lazyPut<DatabaseService>([kv, downloads](Registry& r) -> std::unique_ptr<DatabaseService> {
       DatabaseServiceImpl::Environment env;
       env.downloadsFolder = [downloads] { return downloads; };
       env.systemLocale = [] { return QLocale(QStringLiteral("en_US")); };
-      return std::make_unique<DatabaseServiceImpl>(nullptr, kv, env);
+      return std::make_unique<DatabaseServiceImpl>(r.find<Globals>(), nullptr, kv, env);
     });
   }
 };

@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // The registry outlives the window that shows its theme and toasts.
+  Registry registry;
   QQuickView view;
   view.setFlags(view.flags() | Qt::FramelessWindowHint | Qt::Window);
   const QStringList size = parser.value(sizeOption).split(QLatin1Char('x'));
@@ -171,14 +173,14 @@ int main(int argc, char** argv) {
                    size.value(1).toInt() > 0 ? size.value(1).toInt() : 860);
   view.setTitle(QStringLiteral("Zembra Downloader"));
   host::registerLinuxPlugins(&view, nullptr);
-  prepareQmlEngine(*view.engine());
+  prepareQmlEngine(*view.engine(), registry);
   const auto applyLook = [&]() {
     AppLocalizations::instance().setLocale(parser.value(language), parser.value(country));
-    theme().setTheme(parser.value(themeOption) == QLatin1String("dark") ? ThemeMode::dark : ThemeMode::light);
+    registry.find<ThemeManager>().setTheme(parser.value(themeOption) == QLatin1String("dark") ? ThemeMode::dark
+                                                                                              : ThemeMode::light);
   };
   applyLook();
 
-  Registry registry;
   auto state = std::make_unique<MyAppState>(registry);
   registry.lazyPut<StartupService, HeldStartup>();
   view.setResizeMode(QQuickView::SizeRootObjectToView);
@@ -236,9 +238,10 @@ int main(int argc, char** argv) {
   }
   //% "Info"
   //% "products added"
-  toasts().show(qtTrId("toast_albums_added_info"), QStringLiteral("3 ") + qtTrId("toast_albums_added"), 5000);
+  Toasts& toasts = registry.find<Toasts>();
+  toasts.show(qtTrId("toast_albums_added_info"), QStringLiteral("3 ") + qtTrId("toast_albums_added"), 5000);
   save(QStringLiteral("toast"));
-  toasts().hide();
+  toasts.hide();
   if (home) {
     home->selectMenu(HomeController::SettingsMenu);
     save(QStringLiteral("settings"));

@@ -29,11 +29,6 @@ namespace {
 
 Logger& log() { return getLogger(QStringLiteral("KeyValueStore")); }
 
-KeyValueStore*& appStore() {
-  static KeyValueStore* store = nullptr;
-  return store;
-}
-
 QString errnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // The file's bytes from its start to its end as it is now, read in one go
@@ -165,11 +160,7 @@ KeyValueStore::KeyValueStore(QString container, QString folder, QObject* parent)
 KeyValueStore::~KeyValueStore() {
   flush();
   releaseFile();
-  if (appStore() == this) appStore() = nullptr;
 }
-
-KeyValueStore* KeyValueStore::app() { return appStore(); }
-void KeyValueStore::setApp(KeyValueStore* store) { appStore() = store; }
 
 void KeyValueStore::load() {
   ZD_REQUIRE_OWN_THREAD();

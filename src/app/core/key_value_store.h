@@ -89,10 +89,6 @@ class KeyValueStore : public QObject {
   QString filePath() const { return m_path; }
   void setWriteDelay(std::chrono::milliseconds delay) { m_timer.setInterval(delay); }
 
-  // The store opened by the entry point (null before that).
-  static KeyValueStore* app();
-  static void setApp(KeyValueStore* store);
-
  Q_SIGNALS:
   void writeFinished();
 

@@ -158,9 +158,11 @@ class Registry {
   static std::function<QCoro::Task<>()> initOf(Interface* raw) {
     if constexpr (std::is_base_of_v<Service, Interface>) {
       return [raw]() { return static_cast<Service*>(raw)->onInit(); };
-    } else if (auto* service = dynamic_cast<Service*>(raw)) {
-      return [service]() { return service->onInit(); };
+    } else if constexpr (std::is_polymorphic_v<Interface>) {
+      if (auto* service = dynamic_cast<Service*>(raw)) return [service]() { return service->onInit(); };
+      return {};
     } else {
+      // A plain value (the application-wide values) has nothing to start.
       return {};
     }
   }

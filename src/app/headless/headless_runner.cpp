@@ -189,7 +189,7 @@ QCoro::Task<int> HeadlessRunner::run() {
 QCoro::Task<std::optional<int>> HeadlessRunner::_startup() {
   std::optional<int> exitCode;
   try {
-    const StartOutcome outcome = co_await runStartSequence(m_registry.find<StartupService>());
+    const StartOutcome outcome = co_await runStartSequence(m_registry);
     if (outcome.failed) exitCode = kStartupFailed;
   } catch (const std::exception& e) {
     log().severe(QStringLiteral("Start-up failed"), LogError::from(e));
@@ -304,7 +304,7 @@ QCoro::Task<> HeadlessRunner::_interrupt() {
     co_await queue.pauseAllDownloads();
     co_await lists.saveHistory();
   }
-  if (auto* store = KeyValueStore::app()) store->flush();
+  if (m_registry.isRegistered<KeyValueStore>()) m_registry.find<KeyValueStore>().flush();
   if (!self) co_return;
   m_interruptedWith = kInterrupted;
   _checkSettled();

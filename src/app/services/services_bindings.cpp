@@ -1,10 +1,13 @@
 #include "services/services_bindings.h"
 
 #include "core/app_localizations.h"
+#include "core/app_objects.h"
 #include "core/download_manager/download_manager.h"
+#include "core/globals.h"
 #include "core/logger.h"
 #include "core/registry.h"
 #include "core/theme/theme_manager.h"
+#include "core/ui/dialogs.h"
 #include "services/analytics/analitycs_service_impl.h"
 #include "services/audio_convert/audio_convert_service_impl.h"
 #include "services/database/database_service_impl.h"
@@ -46,7 +49,9 @@ std::unique_ptr<DatabaseService> makeDatabaseService(Registry& registry) {
   auto service = std::make_unique<DatabaseServiceImpl>(registry);
   QObject::connect(service.get(), &DatabaseService::interfaceLocaleChanged, &AppLocalizations::instance(),
                    &AppLocalizations::setLocale);
-  QObject::connect(service.get(), &DatabaseService::themeModeChanged, [](ThemeMode mode) { theme().setTheme(mode); });
+  // The registry outlives its services.
+  QObject::connect(service.get(), &DatabaseService::themeModeChanged,
+                   [&registry](ThemeMode mode) { registry.find<ThemeManager>().setTheme(mode); });
   return service;
 }
 }  // namespace
@@ -54,6 +59,8 @@ std::unique_ptr<DatabaseService> makeDatabaseService(Registry& registry) {
 void ServicesBindings::dependencies(Registry& registry) {
   Logger& log = getLogger(QStringLiteral("Services"));
   log.finest(QStringLiteral("starting services ..."));
+  // The shared objects the services use (a window or a test may have put its own).
+  registerAppObjects(registry);
   // Each service is registered by its interface and made by its implementation
   // on first lookup, in this order: DatabaseService, AnalitycsService,
   // the download services, AudioConvertService, TagManagerService, StartupService.
@@ -82,8 +89,8 @@ void ServicesBindings::downloadServices(Registry& registry, DownloadOptions opti
     return std::make_unique<ListEditingService>(r.find<DownloadListsService>(), r.find<DownloadManager>());
   });
   registry.lazyPut<PurchaseIntakeService>([base = options.storeApiBase](Registry& r) {
-    return std::make_unique<PurchaseIntakeServiceImpl>(r.find<DownloadListsService>(), lookup<DatabaseService>(r),
-                                                       base);
+    return std::make_unique<PurchaseIntakeServiceImpl>(r.find<DownloadListsService>(), lookup<DatabaseService>(r), base,
+                                                       r.find<Globals>(), r.find<Dialogs>());
   });
   registry.lazyPut<LibraryService>([](Registry& r) {
     return std::make_unique<LibraryServiceImpl>(r.find<DownloadListsService>(), lookup<DatabaseService>(r));

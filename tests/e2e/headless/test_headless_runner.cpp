@@ -1,3 +1,4 @@
+#include "core/app_objects.h"
 #include "core/globals.h"
 #include "core/key_value_store.h"
 #include "core/registry.h"
@@ -80,16 +81,19 @@ class TestHeadlessRunner : public QObject {
   std::unique_ptr<Capture> out;
   std::unique_ptr<Capture> err;
   bool failingStartup = false;
+  Globals globals;
 
   void makeRegistry() {
     registry = std::make_unique<Registry>();
+    registry->putInstance<Globals>(&globals);
+    registerAppObjects(*registry);
     KeyValueStore* kv = store.get();
     QString downloads = dir->filePath("Downloads");
-    registry->lazyPut<DatabaseService>([kv, downloads](Registry&) {
+    registry->lazyPut<DatabaseService>([kv, downloads](Registry& r) {
       DatabaseServiceImpl::Environment env;
       env.downloadsFolder = [downloads] { return downloads; };
       env.systemLocale = [] { return QLocale(QStringLiteral("en_US")); };
-      return std::make_unique<DatabaseServiceImpl>(nullptr, kv, env);
+      return std::make_unique<DatabaseServiceImpl>(r.find<Globals>(), nullptr, kv, env);
     });
     fakes = std::make_unique<FakeDownloadServices>();
     download = fakes.get();
@@ -98,9 +102,9 @@ class TestHeadlessRunner : public QObject {
       registry->lazyPut<StartupService>([](Registry&) { return std::make_unique<FalseStartup>(); });
     } else {
       registry->lazyPut<StartupService>([kv](Registry& r) {
-        return std::make_unique<StartupServiceImpl>(&r.find<DatabaseService>(), &r.find<DownloadListsService>(),
-                                                    &r.find<DownloadQueueService>(), &r.find<PurchaseIntakeService>(),
-                                                    kv);
+        return std::make_unique<StartupServiceImpl>(r.find<Globals>(), &r.find<DatabaseService>(),
+                                                    &r.find<DownloadListsService>(), &r.find<DownloadQueueService>(),
+                                                    &r.find<PurchaseIntakeService>(), kv);
       });
     }
   }
@@ -129,7 +133,7 @@ class TestHeadlessRunner : public QObject {
     store = std::make_unique<KeyValueStore>("downloader", dir->path());
     store->load();
     paths = std::make_unique<PluginGuard<FakeFolderPaths>>(std::make_shared<FakeFolderPaths>(dir->path()));
-    globals().token.reset();
+    globals.token.reset();
     failingStartup = false;
     script = {};
     onStarted = {};
@@ -143,7 +147,7 @@ class TestHeadlessRunner : public QObject {
     fakes.reset();
     paths.reset();
     store.reset();
-    globals().token.reset();
+    globals.token.reset();
   }
 
   void failedStartupEndsWith69() {
@@ -155,7 +159,7 @@ class TestHeadlessRunner : public QObject {
     LaunchOptions o;
     o.headless = true;
     o.link = QStringLiteral("zmb:nothing-here");
-    globals().token = QStringLiteral("nothing-here");
+    globals.token = QStringLiteral("nothing-here");
     QCOMPARE(run(o), 3);
     QCOMPARE(download->calls.filter("updateOrderProducts").size(), 1);
     QVERIFY(!download->calls.contains("downloadProducts"));
@@ -192,7 +196,7 @@ class TestHeadlessRunner : public QObject {
     if (!format.isEmpty()) o.format = format;
     o.dest = dir->filePath("Music");
     o.parallel = 4;
-    globals().token = QStringLiteral("two-albums");
+    globals.token = QStringLiteral("two-albums");
     script = [](FakeDownloadServices& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 2), album(2, 3)}; };
       d.onDownloadProducts = finishAll;
@@ -223,7 +227,7 @@ class TestHeadlessRunner : public QObject {
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
     o.dest = dir->filePath("file/sub");
-    globals().token = QStringLiteral("x");
+    globals.token = QStringLiteral("x");
     script = [](FakeDownloadServices& d) { d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; }; };
     QCOMPARE(run(o), 2);
     QVERIFY(download->downloadList().isEmpty());
@@ -253,7 +257,7 @@ class TestHeadlessRunner : public QObject {
     LaunchOptions o;
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
-    globals().token = QStringLiteral("x");
+    globals.token = QStringLiteral("x");
     script = [this](FakeDownloadServices& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 1)}; };
       d.onDownloadProducts = [this](FakeDownloadServices& d) {
@@ -284,7 +288,7 @@ class TestHeadlessRunner : public QObject {
     LaunchOptions o;
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
-    globals().token = QStringLiteral("x");
+    globals.token = QStringLiteral("x");
     HeadlessRunner* runner = nullptr;
     script = [&runner](FakeDownloadServices& d) {
       d.onIntake = [](const QString&) { return AlbumList{album(1, 3)}; };
@@ -309,7 +313,7 @@ class TestHeadlessRunner : public QObject {
     LaunchOptions o;
     o.headless = true;
     o.link = QStringLiteral("zmb:x");
-    globals().token = QStringLiteral("x");
+    globals.token = QStringLiteral("x");
     const QString hostile = QStringLiteral("Evil\x1b]0;owned\x07\x1b[2J\\x\ty\nfinished\tFake\t/etc/");
     script = [hostile](FakeDownloadServices& d) {
       d.onIntake = [hostile](const QString&) {

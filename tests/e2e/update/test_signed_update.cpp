@@ -5,6 +5,7 @@
 // a changed package or signature, or an older version, is refused.
 #include "common/qt_plugins.h"
 #include "core/config.h"
+#include "core/globals.h"
 #include "core/logger.h"
 #include "core/semver.h"
 #include "core/ui/terminal_dialogs.h"
@@ -84,6 +85,7 @@ class TestSignedUpdate : public QObject {
   QProcess m_store;
   std::shared_ptr<RecordingOpener> m_opener;
   std::shared_ptr<AcceptingDialogs> m_dialogs;
+  Globals m_globals;
 
   QString temporaryFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
 
@@ -137,7 +139,6 @@ class TestSignedUpdate : public QObject {
     m_opener = std::make_shared<RecordingOpener>();
     platform::PluginRegistry::instance().registerPlugin(m_opener);
     m_dialogs = std::make_shared<AcceptingDialogs>();
-    setDialogs(m_dialogs);
   }
 
   void update_data() {
@@ -170,7 +171,7 @@ class TestSignedUpdate : public QObject {
       QVERIFY(run(m_scripts + QStringLiteral("/sign-update"), {m_key, m_package, config::appVersion()}));
     }
 
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     QList<int> exits;
     check.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;

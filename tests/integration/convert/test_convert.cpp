@@ -3,6 +3,7 @@
 
 #include "audio_fixtures.h"
 #include "common/qt_plugins.h"
+#include "core/app_objects.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "coro_test.h"
@@ -106,6 +107,7 @@ class TestConvert : public QObject {
     m_fake = std::make_shared<FakeFfmpegRunner>();
     useRunner(m_fake);
     m_registry = std::make_unique<Registry>();
+    registerAppObjects(*m_registry);
     m_service = std::make_unique<AudioConvertServiceImpl>(*m_registry);
     test::runTask(m_service->onInit());
   }
@@ -561,7 +563,7 @@ class TestConvert : public QObject {
     QCOMPARE(probe.sampleRate, sampleRate);
 
     // Then tagged as the application does it: the file opens with its tags and cover.
-    globals().appSupportPath = m_dir.filePath("support");
+    m_registry->find<Globals>().appSupportPath = m_dir.filePath("support");
     TagManagerServiceImpl tagger(*m_registry);
     TagValues values;
     values.albumTitle = QStringLiteral("Album");

@@ -35,9 +35,10 @@ class TestAnalytics : public QObject {
   std::unique_ptr<FakeHttpServer> endpoint;
   std::shared_ptr<FakePackageInfo> packageInfo;
   std::shared_ptr<FakePreferences> preferences;
+  Globals globals;
 
   std::unique_ptr<AnalitycsServiceImpl> makeService(const QString& token = kToken) {
-    auto s = std::make_unique<AnalitycsServiceImpl>(AnalitycsServiceImpl::Options{token, endpoint->baseUrl()});
+    auto s = std::make_unique<AnalitycsServiceImpl>(AnalitycsServiceImpl::Options{token, endpoint->baseUrl()}, globals);
     runTask(s->onInit());
     return s;
   }
@@ -60,7 +61,7 @@ class TestAnalytics : public QObject {
     });
     packageInfo = FakePackageInfo::install();
     preferences = FakePreferences::install();
-    globals().currentVersion = *SemVer::parse("1.4.2");
+    globals.currentVersion = *SemVer::parse("1.4.2");
   }
   void cleanup() {
     platform::PluginRegistry::instance().clear();
@@ -125,7 +126,7 @@ class TestAnalytics : public QObject {
     QFETCH(QString, country);
     QFETCH(QString, appVersion);
     packageInfo->locale = QLocale(locale);
-    globals().currentVersion = *SemVer::parse(version);
+    globals.currentVersion = *SemVer::parse(version);
     auto service = makeService();
     service->trackDownload("ALBUM", "FLAC", "24Bit - 96kHz");
     service->trackDownload("ALBUM", "FLAC", "24Bit - 96kHz");

@@ -23,6 +23,17 @@ namespace fx = zd::test::fixtures;
 
 namespace {
 
+// The services the registry made, in order, without the shared objects
+// (values, dialogs, theme) that they take from it.
+QStringList servicesMade(const Registry& registry) {
+  QStringList made = registry.creationOrder();
+  made.removeIf([](const QString& name) {
+    return name == QLatin1String("Globals") || name == QLatin1String("Dialogs") ||
+           name == QLatin1String("ThemeManager") || name == QLatin1String("Toasts");
+  });
+  return made;
+}
+
 class RecordingAnalytics : public AnalitycsService {
  public:
   QList<QVariantList> settingsEvents;
@@ -63,12 +74,13 @@ class TestDatabaseService : public QObject {
   std::unique_ptr<RecordingAnalytics> analytics;
   std::unique_ptr<DatabaseServiceImpl> service;
   QLocale systemLocale;
+  Globals globals;
 
   void makeService() {
     DatabaseServiceImpl::Environment env;
     env.downloadsFolder = [] { return QStringLiteral("/home/u/Downloads"); };
     env.systemLocale = [this] { return systemLocale; };
-    service = std::make_unique<DatabaseServiceImpl>(analytics.get(), store.get(), env);
+    service = std::make_unique<DatabaseServiceImpl>(globals, analytics.get(), store.get(), env);
   }
   // The store as a new run finds it on disk.
   void reopen() {
@@ -87,7 +99,7 @@ class TestDatabaseService : public QObject {
     store->load();
     analytics = std::make_unique<RecordingAnalytics>();
     systemLocale = QLocale(QStringLiteral("fr_CA"));
-    globals().token.reset();
+    globals.token.reset();
     makeService();
   }
   void cleanup() {
@@ -174,7 +186,7 @@ class TestDatabaseService : public QObject {
   void loadAppliesRunValues() {
     store->write("settings", R"({"settingsVersion":1,"directoryStructure":"#album_title#|/|","fileStructure":"x",)"
                              R"("lastToken":"old","isFirstLaunch":false})");
-    globals().token = QStringLiteral("tok-123");
+    globals.token = QStringLiteral("tok-123");
     auto s = runTask(service->getSettings());
     QCOMPARE(s->directoryStructure, Settings::kDefaultDirectoryStructure);
     QCOMPARE(s->fileStructure, Settings::kDefaultFileStructure);
@@ -183,7 +195,7 @@ class TestDatabaseService : public QObject {
     QCOMPARE(s->isFirstLaunch, false);
     // Nothing of that was saved.
     QVERIFY(!store->read("settings")->contains(QLatin1String("FLAC")));
-    globals().token.reset();
+    globals.token.reset();
     QVERIFY(!runTask(service->getSettings())->lastToken);
   }
 
@@ -254,9 +266,9 @@ class TestDatabaseService : public QObject {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString stored = QString::fromUtf8(f.readAll());
     store->write("settings", stored);
-    if (!token.isEmpty()) globals().token = token;
+    if (!token.isEmpty()) globals.token = token;
     runTask(service->getSettings());
-    globals().token.reset();
+    globals.token.reset();
     QVERIFY(analytics->settingsEvents.isEmpty());
     QCOMPARE(service->appSettings().desktopNotifications(), notifications);
     runTask(service->saveSettings());
@@ -385,19 +397,18 @@ class TestDatabaseService : public QObject {
   // interface to the stored language.
   void registeredService() {
     store->write("settings", R"({"settingsVersion":1,"language":"ja","country":"JP"})");
-    KeyValueStore::setApp(store.get());
     {
       Registry registry;
+      registry.putInstance<KeyValueStore>(store.get());
       ServicesBindings::dependencies(registry);
       QVERIFY(!registry.isCreated<DatabaseService>());
       DatabaseService& database = registry.find<DatabaseService>();
-      QCOMPARE(registry.creationOrder(), QStringList({"AnalitycsService", "DatabaseService"}));
+      QCOMPARE(servicesMade(registry), QStringList({"AnalitycsService", "DatabaseService"}));
       QVERIFY(waitUntil([&] { return database.appSettings().isLoaded(); }));
       QVERIFY(database.themeMode().has_value());
       QCOMPARE(AppLocalizations::instance().currentLocale(), QStringLiteral("ja_JP"));
       QCOMPARE(qtTrId("settings_title"), QStringLiteral("設定"));
     }
-    KeyValueStore::setApp(nullptr);
     AppLocalizations::instance().setLocale("en", "US");
   }
 
@@ -405,12 +416,12 @@ class TestDatabaseService : public QObject {
   // this order; the tag manager waits until the track pipeline first needs it.
   void startupMakesTheServicesInOrder() {
     const QLocale before;
-    KeyValueStore::setApp(store.get());
     {
       Registry registry;
+      registry.putInstance<KeyValueStore>(store.get());
       ServicesBindings::dependencies(registry);
       registry.find<StartupService>();
-      QCOMPARE(registry.creationOrder(),
+      QCOMPARE(servicesMade(registry),
                QStringList({"AnalitycsService", "DatabaseService", "DownloadListsService", "PurchaseIntakeService",
                             "LibraryService", "DownloadManager", "ExtrasService", "AudioConvertService",
                             "TrackPipelineService", "DownloadQueueService", "StartupService"}));
@@ -418,7 +429,6 @@ class TestDatabaseService : public QObject {
       QTest::qWait(50);  // the initialisations started; none made the tag manager either
       QVERIFY(!registry.isCreated<TagManagerService>());
     }
-    KeyValueStore::setApp(nullptr);
     QLocale::setDefault(before);
   }
 

@@ -114,7 +114,6 @@ class TestDesktopPresence : public QObject {
     // Jobs stay queued: nothing leaves the machine.
     h->manager->setMaxConcurrentDownloads(0);
     dialogs = std::make_shared<QuitDialogs>();
-    setDialogs(dialogs);
 
     const QDBusConnection appBus = bus.connect(QStringLiteral("app ") + suffix);
     window = std::make_unique<PluginGuard<platform::WindowManager>>(std::make_shared<FakeWindow>());
@@ -126,7 +125,7 @@ class TestDesktopPresence : public QObject {
         std::make_shared<host::LinuxTaskbarProgress>(config::appId(), appBus));
 
     quits = 0;
-    presence = std::make_unique<DesktopPresence>();
+    presence = std::make_unique<DesktopPresence>(*dialogs);
     presence->setQuitAction([this]() { ++quits; });
     presence->install();
     presence->attach({h->lists, h->queue, h->pipeline, h->intake}, &h->settings());

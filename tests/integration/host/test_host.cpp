@@ -6,6 +6,7 @@
 #include "core/key_value_store.h"
 #include "core/link_token.h"
 #include "core/logger.h"
+#include "core/registry.h"
 #include "main.h"
 #include "platform/plugin_registry.h"
 
@@ -171,15 +172,14 @@ class TestHost : public QObject {
   void linkOpenedAtLaunchBecomesTheToken() {
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    globals().token.reset();
     QQuickView view;
     host::registerLinuxPlugins(&view, nullptr);
     const QString link = QStringLiteral("zmb:a%2Fb+c%20d");
     QFileOpenEvent opened{QUrl(link)};
     QCoreApplication::sendEvent(qApp, &opened);
-    test::runTask(zd::main({}, &view, [] {}));
+    test::runTask(zd::main({}, &view, [](Registry&) {}));
     // What main() makes of the same link as its first launch argument.
-    QCOMPARE(globals().token, std::optional<QString>(getTokenFromUrl(link)));
+    QCOMPARE(Registry::app()->find<Globals>().token, std::optional<QString>(getTokenFromUrl(link)));
     rootLogger::clearListeners();
     platform::PluginRegistry::instance().clear();
     qunsetenv("XDG_DATA_HOME");
@@ -194,11 +194,13 @@ class TestHost : public QObject {
     view.setFlags(view.flags() | Qt::FramelessWindowHint);  // as the program makes it
     host::registerLinuxPlugins(&view, nullptr);
     bool ran = false;
-    test::runTask(zd::main({QStringLiteral("zmb:abc123"), QStringLiteral("zmb:ignored")}, &view, [&] { ran = true; }));
+    test::runTask(
+        zd::main({QStringLiteral("zmb:abc123"), QStringLiteral("zmb:ignored")}, &view, [&](Registry&) { ran = true; }));
     QVERIFY(ran);
-    QCOMPARE(globals().token, std::optional<QString>(QStringLiteral("abc123")));
-    QCOMPARE(globals().appSupportPath, home.filePath(QStringLiteral("data/Zembra/Zembra Downloader")));
-    QVERIFY(KeyValueStore::app());
+    const Globals& globals = Registry::app()->find<Globals>();
+    QCOMPARE(globals.token, std::optional<QString>(QStringLiteral("abc123")));
+    QCOMPARE(globals.appSupportPath, home.filePath(QStringLiteral("data/Zembra/Zembra Downloader")));
+    QVERIFY(Registry::app()->isCreated<KeyValueStore>());
     QCOMPARE(view.minimumSize(), QSize(1200, 800));
     QVERIFY(view.width() >= 1200 && view.height() >= 800);
     QVERIFY(view.isVisible());

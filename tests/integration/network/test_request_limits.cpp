@@ -55,6 +55,7 @@ class TestRequestLimits : public QObject {
   QTemporaryDir m_dir;
   std::shared_ptr<FakePackageInfo> m_pkg;
   std::shared_ptr<CountingDialogs> m_dialogs;
+  Globals m_globals;
 
   QString temporaryFolder() const { return m_dir.filePath(QStringLiteral("tmp")); }
 
@@ -79,7 +80,7 @@ class TestRequestLimits : public QObject {
     if (kind == QLatin1String("update manifest")) {
       qputenv("ZEMBRA_UPDATE_URL", origin.toUtf8());
       LogCapture logs;
-      UpdateCheck check;
+      UpdateCheck check(m_globals, *m_dialogs);
       runTask(check.checkUpdates());
       if (m_dialogs->updateOffers != 0) return QStringLiteral("offered");
       const auto severe = logs.atLevel(Level::severe);
@@ -87,7 +88,7 @@ class TestRequestLimits : public QObject {
     }
     if (kind == QLatin1String("update package")) {
       LogCapture logs;
-      UpdateCheck check;
+      UpdateCheck check(m_globals, *m_dialogs);
       bool exited = false;
       check.exitApplication = [&exited](int) { exited = true; };
       UpdateOffer offer;
@@ -109,7 +110,7 @@ class TestRequestLimits : public QObject {
     }
     if (kind == QLatin1String("analytics")) {
       LogCapture logs;
-      AnalitycsServiceImpl service({QStringLiteral("0123456789abcdef0123456789abcdef"), QUrl(origin)});
+      AnalitycsServiceImpl service({QStringLiteral("0123456789abcdef0123456789abcdef"), QUrl(origin)}, m_globals);
       runTask(service.onInit());
       service.trackDownload(QStringLiteral("ALBUM"), QStringLiteral("FLAC"), QStringLiteral("q"));
       if (!waitUntil([&] { return service.mixpanel()->pendingCount() == 0; })) return QStringLiteral("still sending");
@@ -142,10 +143,7 @@ class TestRequestLimits : public QObject {
     QVERIFY(QDir().mkpath(temporaryFolder()));
   }
   void cleanupTestCase() { http::setDefaultLimits(http::kDefaultLimits); }
-  void init() {
-    m_dialogs = std::make_shared<CountingDialogs>();
-    setDialogs(m_dialogs);
-  }
+  void init() { m_dialogs = std::make_shared<CountingDialogs>(); }
 
   void hungOrOversizedPeer_data() {
     QTest::addColumn<QString>("kind");

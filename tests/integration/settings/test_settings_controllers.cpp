@@ -44,11 +44,17 @@ class TestSettingsControllers : public QObject {
 
   QString autostartFolder() const { return profile->dir.filePath(QStringLiteral("config/autostart")); }
 
+  ThemeManager& theme() { return profile->registry.find<ThemeManager>(); }
+
   template <typename Controller>
   std::unique_ptr<Controller> made() {
     DatabaseService& database = profile->registry.find<DatabaseService>();
     if constexpr (std::is_same_v<Controller, SettingsNetworkController>)
       return std::make_unique<Controller>(database, profile->queue());
+    else if constexpr (std::is_same_v<Controller, SettingsApplicationPartController>)
+      return std::make_unique<Controller>(database, theme());
+    else if constexpr (std::is_same_v<Controller, SettingsDownloadController>)
+      return std::make_unique<Controller>(database, *profile->dialogs);
     else
       return std::make_unique<Controller>(database);
   }
@@ -70,7 +76,6 @@ class TestSettingsControllers : public QObject {
     launcher.reset();
     profile.reset();
     AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
-    theme().setTheme(ThemeMode::light);
   }
 
   // The stored language and country select their entry of the language

@@ -52,14 +52,15 @@ class TestStartupService : public QObject {
   std::unique_ptr<DatabaseServiceImpl> database;
   std::unique_ptr<FakeDownloadServices> download;
   std::unique_ptr<StartupServiceImpl> startup;
+  Globals globals;
 
   void make() {
     DatabaseServiceImpl::Environment env;
     env.downloadsFolder = [this] { return dir->filePath("Downloads"); };
     env.systemLocale = [] { return QLocale(QStringLiteral("en_US")); };
-    database = std::make_unique<DatabaseServiceImpl>(nullptr, store.get(), env);
+    database = std::make_unique<DatabaseServiceImpl>(globals, nullptr, store.get(), env);
     download = std::make_unique<FakeDownloadServices>();
-    startup = std::make_unique<StartupServiceImpl>(database.get(), &download->lists, &download->queue,
+    startup = std::make_unique<StartupServiceImpl>(globals, database.get(), &download->lists, &download->queue,
                                                    &download->intake, store.get());
   }
 
@@ -68,7 +69,7 @@ class TestStartupService : public QObject {
     dir = std::make_unique<QTemporaryDir>();
     store = std::make_unique<KeyValueStore>("downloader", dir->path());
     store->load();
-    globals().token.reset();
+    globals.token.reset();
     make();
   }
   void cleanup() {
@@ -76,7 +77,7 @@ class TestStartupService : public QObject {
     download.reset();
     database.reset();
     store.reset();
-    globals().token.reset();
+    globals.token.reset();
   }
 
   // The history comes back in order; partial files of the albums' own
@@ -249,14 +250,14 @@ class TestStartupService : public QObject {
   // restored, and does not stay in the stored settings.
   void resolvesTheLaunchToken() {
     runTask(database->saveHistory({album(1, std::nullopt, {ProductState::finished})}));
-    globals().token = QStringLiteral("tok-123");  // from the launch argument
-    runTask(database->getSettings());             // copies it into lastToken
-    globals().token.reset();
+    globals.token = QStringLiteral("tok-123");  // from the launch argument
+    runTask(database->getSettings());           // copies it into lastToken
+    globals.token.reset();
     QCOMPARE(database->appSettings().record().lastToken, QStringLiteral("tok-123"));
     QVERIFY(runTask(startup->startupCheck()));
     QCOMPARE(download->calls.last(), QStringLiteral("updateOrderProducts tok-123"));
     QCOMPARE(download->calls.first(), QStringLiteral("appendToDownloadList"));
-    QVERIFY(!globals().token);
+    QVERIFY(!globals.token);
     QVERIFY(!database->appSettings().record().lastToken);
     QVERIFY(!parseJson(*store->read("settings")).contains("lastToken") ||
             parseJson(*store->read("settings"))["lastToken"].is_null());

@@ -32,12 +32,13 @@ class TestStoreApiClient : public QObject {
   Q_OBJECT
   std::unique_ptr<FakeStore> store;
   std::unique_ptr<StoreApiClient> client;
+  Globals globals;
 
  private Q_SLOTS:
   void init() {
     store = std::make_unique<FakeStore>();
-    client = std::make_unique<StoreApiClient>(store->apiBase());
-    globals().userAgent = QStringLiteral("Zembra Downloader/1.0.0 (test)");
+    client = std::make_unique<StoreApiClient>(store->apiBase(), &globals);
+    globals.userAgent = QStringLiteral("Zembra Downloader/1.0.0 (test)");
   }
   void cleanup() {
     client.reset();
@@ -114,7 +115,7 @@ class TestStoreApiClient : public QObject {
     QCOMPARE(track.header("User-Agent"), QByteArray("Zembra Downloader/1.0.0 (test)"));
 
     // Before the user agent is built the network stack's own one goes out.
-    globals().userAgent.reset();
+    globals.userAgent.reset();
     store->clearRequests();
     runTask(client->_getPurchaseData({"a"}));
     const QByteArray defaultAgent = store->infoRequests().first().header("User-Agent");

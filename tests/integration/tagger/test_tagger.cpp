@@ -1,6 +1,7 @@
 // The tag manager and the tagger program on real files, read back with ffprobe.
 
 #include "audio_fixtures.h"
+#include "core/app_objects.h"
 #include "core/globals.h"
 #include "coro_test.h"
 #include "log_capture.h"
@@ -85,6 +86,9 @@ class TestTagger : public QObject {
   std::unique_ptr<Registry> m_registry;
   std::unique_ptr<TagManagerServiceImpl> m_service;
 
+  // The application-support folder the service installs its tagger copy into.
+  QString& supportPath() { return m_registry->find<Globals>().appSupportPath; }
+
   QString freshFolder(const QString& name) {
     const QString path = m_dir.filePath(name);
     QDir(path).removeRecursively();
@@ -99,8 +103,9 @@ class TestTagger : public QObject {
     m_source = m_dir.filePath("source.flac");
     QVERIFY(test::makeCover(m_cover));
     QVERIFY(test::makeFlac(m_source, 96000, 24, m_cover));
-    globals().appSupportPath = m_dir.filePath("support");
     m_registry = std::make_unique<Registry>();
+    registerAppObjects(*m_registry);
+    supportPath() = m_dir.filePath("support");
     m_service = std::make_unique<TagManagerServiceImpl>(*m_registry);
   }
 
@@ -256,7 +261,7 @@ class TestTagger : public QObject {
   void installsAndRefreshesTagger() {
     const QString support = m_dir.filePath("support-install");
     const QString path = support + "/tagger";
-    globals().appSupportPath = support;
+    supportPath() = support;
     {
       // Made executable through the file API: no "chmod" is looked up on PATH.
       const QByteArray pathVariable = qgetenv("PATH");
@@ -295,7 +300,7 @@ class TestTagger : public QObject {
     }
     {
       // No asset: "ERROR", and tagging gives up without running anything.
-      globals().appSupportPath = m_dir.filePath("support-missing");
+      supportPath() = m_dir.filePath("support-missing");
       qputenv("ZEMBRA_ASSETS_DIR", m_dir.filePath("no-assets").toUtf8());
       test::LogCapture logs;
       const QString folder = freshFolder("noasset");
@@ -305,7 +310,7 @@ class TestTagger : public QObject {
       QVERIFY(!ok);
       QVERIFY(!logs.withMessage("Tagger not found at ERROR, aborting tag").isEmpty());
     }
-    globals().appSupportPath = m_dir.filePath("support");
+    supportPath() = m_dir.filePath("support");
   }
 
   // The tagger's file work is done off the GUI thread: while the asset is
@@ -318,7 +323,7 @@ class TestTagger : public QObject {
     const QByteArray fifo = QFile::encodeName(assets + "/tools/id3-tag-cli");
     QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
     qputenv("ZEMBRA_ASSETS_DIR", assets.toUtf8());
-    globals().appSupportPath = m_dir.filePath("support-fifo");
+    supportPath() = m_dir.filePath("support-fifo");
 
     std::atomic<bool> readerOpened = false;
     std::atomic<bool> loopTurned = false;
@@ -345,7 +350,7 @@ class TestTagger : public QObject {
     const QString path = test::runTask(m_service->getExecutablePath());
     writer.join();
     qunsetenv("ZEMBRA_ASSETS_DIR");
-    globals().appSupportPath = m_dir.filePath("support");
+    supportPath() = m_dir.filePath("support");
     QVERIFY(turnedBeforeWrite);
     QCOMPARE(written, ssize_t(tagger.size()));
     QCOMPARE(readAll(path), tagger);
@@ -362,7 +367,7 @@ class TestTagger : public QObject {
                   .arg(journal)
                   .toUtf8());
     qputenv("ZEMBRA_ASSETS_DIR", assets.toUtf8());
-    globals().appSupportPath = m_dir.filePath("support-slow");
+    supportPath() = m_dir.filePath("support-slow");
 
     const QString a = freshFolder("A");
     const QString b = freshFolder("B");
@@ -375,7 +380,7 @@ class TestTagger : public QObject {
     QVERIFY(test::runTask(std::move(t2)));
     QVERIFY(test::runTask(std::move(t3)));
     qunsetenv("ZEMBRA_ASSETS_DIR");
-    globals().appSupportPath = m_dir.filePath("support");
+    supportPath() = m_dir.filePath("support");
 
     const QStringList lines = QString::fromUtf8(readAll(journal)).split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 6);

@@ -154,6 +154,7 @@ class TestUpdateCheck : public QObject {
   std::shared_ptr<test::FakePackageInfo> m_pkg = std::make_shared<test::FakePackageInfo>();
   std::shared_ptr<FakeOpener> m_opener;
   std::shared_ptr<FakeDialogs> m_dialogs;
+  Globals m_globals;
   // One server for the whole run: QHttpServer 6.4 crashes when destroyed
   // while a client's keep-alive connection is still open.
   std::unique_ptr<UpdateServer> m_server;
@@ -180,8 +181,7 @@ class TestUpdateCheck : public QObject {
     m_opener = std::make_shared<FakeOpener>();
     platform::PluginRegistry::instance().registerPlugin(m_opener);
     m_dialogs = std::make_shared<FakeDialogs>();
-    setDialogs(m_dialogs);
-    globals().currentVersion = SemVer{1, 0, 0, {}, {}};
+    m_globals = Globals{};
     m_pkg->info.version = QStringLiteral("1.9.9");
     m_server->manifest.clear();
     m_server->manifestStatus = QHttpServerResponse::StatusCode::Ok;
@@ -238,7 +238,7 @@ class TestUpdateCheck : public QObject {
     server.manifest = manifest;
     server.manifestStatus = static_cast<QHttpServerResponse::StatusCode>(status);
     m_pkg->info.version = installed;
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     test::LogCapture logs;
     test::runTask(check.checkUpdates());
     QCOMPARE(m_dialogs->updateOffers, offered ? 1 : 0);
@@ -278,7 +278,7 @@ class TestUpdateCheck : public QObject {
     QVERIFY(QFile::link(victim, planted));
 
     m_dialogs->accept = true;
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     QList<int> exits;
     check.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
@@ -312,7 +312,7 @@ class TestUpdateCheck : public QObject {
   // itself; another user cannot even enter the folder): it is not opened.
   void packageSwappedAfterTheCheckIsNotOpened() {
     UpdateServer& server = *m_server;
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     QList<int> exits;
     check.exitApplication = [&](int status) { exits << status; };
     QString swapped;
@@ -339,7 +339,7 @@ class TestUpdateCheck : public QObject {
   // installUpdate itself refuses a version that is not newer, whoever calls it.
   void installRefusesAVersionNotNewer() {
     m_pkg->info.version = QStringLiteral("2.0.0");
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     QList<int> exits;
     check.exitApplication = [&](int status) { exits << status; };
     test::LogCapture logs;
@@ -372,7 +372,7 @@ class TestUpdateCheck : public QObject {
     QFETCH(QString, logged);
     const QByteArray serverOrigin = qgetenv("ZEMBRA_UPDATE_URL");
     qputenv("ZEMBRA_UPDATE_URL", origin.toUtf8());
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     test::LogCapture logs;
     test::runTask(check.checkUpdates());
     qputenv("ZEMBRA_UPDATE_URL", serverOrigin);
@@ -411,7 +411,7 @@ class TestUpdateCheck : public QObject {
     const Json manifest = parseJson(signedManifest(m_publisher, QStringLiteral("2.0.0"), installer, m_server->package));
     UpdateOffer offer = readUpdateManifest(manifest);
     readUpdateSignature(manifest, offer);
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     QList<int> exits;
     check.exitApplication = [&](int status) { exits << status; };
     QString error;
@@ -430,7 +430,7 @@ class TestUpdateCheck : public QObject {
   // The check goes away (the application ends) while the package is on its
   // way: the install stops there, opens nothing and leaves no file.
   void checkDestroyedWhileInstalling() {
-    auto check = std::make_unique<UpdateCheck>();
+    auto check = std::make_unique<UpdateCheck>(m_globals, *m_dialogs);
     QList<int> exits;
     check->exitApplication = [&](int status) { exits << status; };
     auto install = check->installUpdate(offerFor(QStringLiteral("2.0.0")));
@@ -444,7 +444,7 @@ class TestUpdateCheck : public QObject {
 
   void appVersionFallsBackTo100() {
     m_pkg->info.version = QStringLiteral("not-a-version");
-    UpdateCheck check;
+    UpdateCheck check(m_globals, *m_dialogs);
     test::LogCapture logs;
     const SemVer v = test::runTask(check.getAppVersion());
     QCOMPARE(v.toString(), QStringLiteral("1.0.0"));
@@ -488,12 +488,13 @@ class TestUpdateCheck : public QObject {
     Registry registry;
     registry.lazyPut<StartupService, FakeStartup>();
     FakeStartup::result = ok;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    registry.putInstance<Globals>(&m_globals);
+    registry.putInstance<Dialogs>(m_dialogs.get());
+    SplashController splash(registry);
     bool home = false;
     QList<int> exits;
     splash.goHome = [&] { home = true; };
     splash.exitApplication = [&](int status) { exits << status; };
-    globals().userAgent.reset();
     test::LogCapture logs;
     QElapsedTimer clock;
     clock.start();
@@ -508,7 +509,7 @@ class TestUpdateCheck : public QObject {
       QVERIFY(!splash.updateCheck());
       return;
     }
-    QCOMPARE(*globals().userAgent, QStringLiteral("ZembraDownloader/1.9.9 (linux, Debian GNU/Linux 12 (bookworm))"));
+    QCOMPARE(*m_globals.userAgent, QStringLiteral("ZembraDownloader/1.9.9 (linux, Debian GNU/Linux 12 (bookworm))"));
     // The check finishes (or gives up) beside, and goes.
     QPointer<UpdateCheck> check = splash.updateCheck();
     QVERIFY(test::waitUntil([&] { return check.isNull(); }, std::chrono::seconds(5)));
@@ -524,7 +525,9 @@ class TestUpdateCheck : public QObject {
     Registry registry;
     registry.lazyPut<StartupService, FakeStartup>();
     FakeStartup::result = true;
-    SplashController splash([&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    registry.putInstance<Globals>(&m_globals);
+    registry.putInstance<Dialogs>(m_dialogs.get());
+    SplashController splash(registry);
     bool home = false;
     splash.goHome = [&] { home = true; };
     test::runTask(splash.startupCheck());

@@ -62,9 +62,10 @@ class TestAwaitingController : public QObject {
     downloadLists().setAwaitingList(list);
     downloadLists().refreshListCount();
   }
+  Toasts& toasts() { return h->registry.find<Toasts>(); }
   void makeController() {
     c = std::make_unique<AwaitingController>(*h->lists, *h->editing, *h->library, *h->queue, *h->database,
-                                             &h->registry.find<AnalitycsService>());
+                                             &h->registry.find<AnalitycsService>(), *h->dialogs, toasts());
     runTask(c->init());
   }
 

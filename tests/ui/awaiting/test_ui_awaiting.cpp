@@ -127,7 +127,7 @@ class TestUiAwaiting : public QObject {
     home.reset();
     chooser.reset();
     f.reset();
-    toasts().hide();
+    ui().toasts().hide();
   }
 
   void firstFormatThenAdd() {

@@ -54,7 +54,7 @@ class TestDownloadsController : public QObject {
     h = std::make_unique<OrchestrationHarness>();
     // Jobs stay queued: nothing leaves the machine.
     h->manager->setMaxConcurrentDownloads(0);
-    c = std::make_unique<DownloadsController>(*h->lists, *h->queue, *h->editing, *h->database);
+    c = std::make_unique<DownloadsController>(*h->lists, *h->queue, *h->editing, *h->database, *h->dialogs);
     c->busyGuard = std::chrono::milliseconds(300);
   }
   void cleanup() {
@@ -92,7 +92,7 @@ class TestDownloadsController : public QObject {
 
   // Start, then presses within the guard do nothing; after it, pause and resume.
   void mainButtonAndGuard() {
-    QCOMPARE(DownloadsController(*h->lists, *h->queue, *h->editing, *h->database).busyGuard,
+    QCOMPARE(DownloadsController(*h->lists, *h->queue, *h->editing, *h->database, *h->dialogs).busyGuard,
              std::chrono::milliseconds(1000));
     queue({PS::idle, PS::idle});
     c->pressMainButton();

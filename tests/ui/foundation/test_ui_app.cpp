@@ -50,13 +50,15 @@ class TestUiApp : public QObject {
   std::unique_ptr<test::UiHarness> ui;
   std::unique_ptr<Registry> registry;
   std::unique_ptr<MyAppState> state;
+  Globals globals;
 
   void start() {
     registry = std::make_unique<Registry>();
+    registry->putInstance<Globals>(&globals);
     state = std::make_unique<MyAppState>(*registry);
   }
   void show() {
-    ui = std::make_unique<test::UiHarness>();
+    ui = std::make_unique<test::UiHarness>(registry.get());
     ui->load(QStringLiteral("MyApp.qml"), {{QStringLiteral("appState"), QVariant::fromValue(state.get())}});
   }
 
@@ -69,7 +71,7 @@ class TestUiApp : public QObject {
     package = test::FakePackageInfo::install();
     folders =
         std::make_unique<test::PluginGuard<platform::FolderPaths>>(std::make_shared<test::FakeFolderPaths>(dir.path()));
-    globals().appSupportPath = dir.path() + QStringLiteral("/support");
+    globals.appSupportPath = dir.path() + QStringLiteral("/support");
   }
   void init() { test::failOnWarnings(); }
   void cleanup() {
@@ -77,8 +79,8 @@ class TestUiApp : public QObject {
     ui.reset();
     state.reset();
     registry.reset();
-    globals().token.reset();
-    globals().userAgent.reset();
+    globals.token.reset();
+    globals.userAgent.reset();
   }
 
   // A launch link: the splash shows, the purchase is resolved, and "/home"
@@ -106,7 +108,7 @@ class TestUiApp : public QObject {
     QPointer<UpdateCheck> check;
     store->addToken(QStringLiteral("tok-ui"), store->withCovers(test::fixtures::tokenJson(
                                                   QStringLiteral("tok-ui"), 2, 2, store->baseUrl().toString())));
-    globals().token = QStringLiteral("tok-ui");
+    globals.token = QStringLiteral("tok-ui");
     start();
     int waitingWhenHome = -1;
     connect(state->navigator(), &Navigator::currentRouteChanged, this, [&]() {
@@ -121,9 +123,9 @@ class TestUiApp : public QObject {
     QVERIFY(ui->waitForItem(QStringLiteral("homeView"), std::chrono::seconds(15)));
     QCOMPARE(state->navigator()->stack(), QStringList{QStringLiteral("/home")});
     QCOMPARE(waitingWhenHome, 2);
-    QCOMPARE(globals().userAgent.value_or(QString()),
+    QCOMPARE(globals.userAgent.value_or(QString()),
              QStringLiteral("ZembraDownloader/1.0.0 (linux, Debian GNU/Linux 12 (bookworm))"));
-    QVERIFY(!globals().token);
+    QVERIFY(!globals.token);
     QVERIFY(!registry->isRegistered<SplashController>());
     QVERIFY(registry->isRegistered<HomeController>());
     QTRY_VERIFY(!ui->item(QStringLiteral("splashView")));

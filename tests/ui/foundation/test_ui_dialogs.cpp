@@ -167,10 +167,10 @@ class TestUiDialogs : public QObject {
     QFETCH(bool, dark);
     QFETCH(QStringList, texts);
     AppLocalizations::instance().setLocale(language, country);
-    theme().setTheme(dark ? ThemeMode::dark : ThemeMode::light);
-    const auto restore = qScopeGuard([] {
+    ui->theme().setTheme(dark ? ThemeMode::dark : ThemeMode::light);
+    const auto restore = qScopeGuard([this] {
       AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
-      theme().setTheme(ThemeMode::light);
+      ui->theme().setTheme(ThemeMode::light);
     });
     QCoro::Task<bool> shown = dialogs->showQuitWhileDownloadingDialog();
     QQuickItem* confirm = ui->waitForItem(QStringLiteral("dialogConfirm"));

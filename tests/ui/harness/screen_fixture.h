@@ -51,7 +51,7 @@ struct ScreenFixture {
                                       static_cast<QAbstractItemModel*>(services->lists->awaitingListModel())})
       testers.push_back(
           std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
-    ui = std::make_unique<UiHarness>();
+    ui = std::make_unique<UiHarness>(&services->registry);
   }
   ~ScreenFixture() {
     // The window and its pages go before the services they show.

@@ -1,6 +1,9 @@
 #include "ui_harness.h"
 
+#include "core/registry.h"
+#include "core/theme/theme_manager.h"
 #include "core/ui/qml_setup.h"
+#include "core/ui/toasts.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -45,14 +48,21 @@ void failOnWarnings() {
   QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
-UiHarness::UiHarness() : m_view(std::make_unique<QQuickView>()) {
-  prepareQmlEngine(*m_view->engine());
+UiHarness::UiHarness(Registry* registry)
+    : m_ownRegistry(registry ? nullptr : std::make_unique<Registry>()),
+      m_registry(registry ? registry : m_ownRegistry.get()),
+      m_view(std::make_unique<QQuickView>()) {
+  prepareQmlEngine(*m_view->engine(), *m_registry);
   m_view->setResizeMode(QQuickView::SizeRootObjectToView);
   m_view->resize(1280, 860);
   m_view->setColor(Qt::white);
 }
 
-UiHarness::~UiHarness() = default;
+// The window goes before the registry whose objects it shows.
+UiHarness::~UiHarness() { m_view.reset(); }
+
+ThemeManager& UiHarness::theme() { return m_registry->find<ThemeManager>(); }
+Toasts& UiHarness::toasts() { return m_registry->find<Toasts>(); }
 
 QQuickItem* UiHarness::load(const QString& page, const QVariantMap& properties) {
   m_view->setInitialProperties(properties);

@@ -12,6 +12,12 @@
 #include <functional>
 #include <memory>
 
+namespace zd {
+class Registry;
+class ThemeManager;
+class Toasts;
+}  // namespace zd
+
 namespace zd::test {
 
 // A window for one UI test: the application's QML engine set up as the
@@ -21,10 +27,15 @@ namespace zd::test {
 // A QML warning fails the test.
 class UiHarness {
  public:
-  UiHarness();
+  // registry: the one whose theme and toasts the window's singletons are
+  // (a test's services); without one the harness has its own.
+  explicit UiHarness(Registry* registry = nullptr);
   ~UiHarness();
 
   QQuickView& view() { return *m_view; }
+  Registry& registry() { return *m_registry; }
+  ThemeManager& theme();
+  Toasts& toasts();
 
   // Loads a file of the module ("views/splash/SplashView.qml") or any QML
   // address as the window's root, shows the window and waits until it is exposed.
@@ -57,6 +68,8 @@ class UiHarness {
   void grabIfFailed();
 
  private:
+  std::unique_ptr<Registry> m_ownRegistry;
+  Registry* m_registry;
   std::unique_ptr<QQuickView> m_view;
 };
 

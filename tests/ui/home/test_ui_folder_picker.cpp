@@ -46,32 +46,33 @@ class TestUiFolderPicker : public QObject {
   // its buttons in German, its ground, list and path bar in the dark palette.
   void checkLanguageAndTheme() {
     AppLocalizations::instance().setLocale(QStringLiteral("de"), QStringLiteral("DE"));
-    theme().setTheme(ThemeMode::dark);
-    const auto restore = qScopeGuard([] {
+    ui->theme().setTheme(ThemeMode::dark);
+    const auto restore = qScopeGuard([this] {
       AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
-      theme().setTheme(ThemeMode::light);
+      ui->theme().setTheme(ThemeMode::light);
     });
     std::optional<std::optional<QString>> result;
     fireAndForget(pickInto(picker.get(), dir.path(), &result), QStringLiteral("test"));
     QTRY_VERIFY(dialog() && dialog()->property("visible").toBool());
     QTRY_VERIFY(findItem([](QQuickItem* item) { return item->property("text").toString() == "Abbrechen"; }));
 
-    const QColor ground = theme().color(AppColor::scaffoldBackground);
+    const QColor ground = ui->theme().color(AppColor::scaffoldBackground);
     auto* palette = ui->view().property("palette").value<QObject*>();
     QVERIFY(palette);
     QCOMPARE(palette->property("window").value<QColor>(), ground);
     QQuickItem* bar = findItem([](QQuickItem* item) {
-      return item->metaObject()->indexOfProperty("upButton") >= 0 && item->metaObject()->indexOfProperty("textField") >= 0;
+      return item->metaObject()->indexOfProperty("upButton") >= 0 &&
+             item->metaObject()->indexOfProperty("textField") >= 0;
     });
     QVERIFY(bar);
     auto* barGround = bar->property("background").value<QObject*>();
     QVERIFY(barGround);
-    QCOMPARE(barGround->property("color").value<QColor>(), theme().color(AppColor::txtBoxBg));
+    QCOMPARE(barGround->property("color").value<QColor>(), ui->theme().color(AppColor::txtBoxBg));
 
     // Back to light: the window's palette follows.
-    theme().setTheme(ThemeMode::light);
-    QCOMPARE(palette->property("window").value<QColor>(), theme().color(AppColor::scaffoldBackground));
-    QCOMPARE(barGround->property("color").value<QColor>(), theme().color(AppColor::txtBoxBg));
+    ui->theme().setTheme(ThemeMode::light);
+    QCOMPARE(palette->property("window").value<QColor>(), ui->theme().color(AppColor::scaffoldBackground));
+    QCOMPARE(barGround->property("color").value<QColor>(), ui->theme().color(AppColor::txtBoxBg));
     ui->press(Qt::Key_Escape);
     QTRY_VERIFY(result.has_value());
   }

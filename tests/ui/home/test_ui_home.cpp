@@ -47,12 +47,11 @@ class TestUiHome : public QObject {
   void cleanup() {
     ui().grabIfFailed();
     Registry::setApp(nullptr);
-    toasts().hide();
+    ui().toasts().hide();
     QGuiApplication::clipboard()->clear();
     f->ui.reset();
     home.reset();
     f.reset();
-    theme().setTheme(ThemeMode::light);
   }
 
   // Drags the data over the window's middle and drops it there; whether the
@@ -131,7 +130,7 @@ class TestUiHome : public QObject {
     QQuickItem* settings = ui().item(QStringLiteral("menuSettings"));
     QVERIFY(logo->property("source").toString().endsWith(QStringLiteral("logo_light.svg")));
     const QColor lightFace = settings->property("face").value<QColor>();
-    theme().setTheme(ThemeMode::dark);
+    ui().theme().setTheme(ThemeMode::dark);
     QVERIFY(logo->property("source").toString().endsWith(QStringLiteral("logo_dark.svg")));
     const QColor darkFace = settings->property("face").value<QColor>();
     // Not selected: white entry on the light page, dark entry on the dark page.
@@ -181,7 +180,7 @@ class TestUiHome : public QObject {
     QFETCH(bool, taken);
     Registry::setApp(&f->registry());
     f->store->addToken(QStringLiteral("pastedtoken"), f->token(QStringLiteral("pastedtoken"), 1, 1));
-    QVERIFY(!toasts().isShown());
+    QVERIFY(!ui().toasts().isShown());
 
     if (how == QStringLiteral("paste")) {
       if (text.isNull())
@@ -202,11 +201,11 @@ class TestUiHome : public QObject {
     if (taken) {
       QVERIFY(ui().waitForItem(QStringLiteral("awaitingView")));
       QCOMPARE(home->awaitingCount(), 1);
-      QVERIFY(!toasts().isShown());
+      QVERIFY(!ui().toasts().isShown());
     } else {
-      QTRY_VERIFY(toasts().isShown());
-      QCOMPARE(toasts().title(), qtTrId("toast_not_link_title"));
-      QCOMPARE(toasts().message(), qtTrId("toast_not_link_message"));
+      QTRY_VERIFY(ui().toasts().isShown());
+      QCOMPARE(ui().toasts().title(), qtTrId("toast_not_link_title"));
+      QCOMPARE(ui().toasts().message(), qtTrId("toast_not_link_message"));
       QVERIFY(!home->isLoading());
       QCOMPARE(home->awaitingCount(), 0);
     }
@@ -225,7 +224,7 @@ class TestUiHome : public QObject {
     QTest::qWait(100);
     QVERIFY(!home->isLoading());
     QCOMPARE(home->awaitingCount(), 0);
-    QVERIFY(!toasts().isShown());
+    QVERIFY(!ui().toasts().isShown());
   }
 
   void keyboardAndNames() {

@@ -33,10 +33,13 @@ class TestUiSettings : public QObject {
   std::unique_ptr<Navigator> navigator;
   std::unique_ptr<UiHarness> ui;
 
+  // The profile's theme, which the page shows.
+  ThemeManager& theme() { return profile->registry.find<ThemeManager>(); }
+
   void open(QSize size = {1180, 760}) {
     navigator = std::make_unique<Navigator>(profile->registry, QList<RouteDefinition>{SettingsBinding::route()},
                                             HomeRoutes::settings);
-    ui = std::make_unique<UiHarness>();
+    ui = std::make_unique<UiHarness>(&profile->registry);
     ui->view().resize(size);
     ui->load(QStringLiteral("core/navigation/RouteStack.qml"),
              {{QStringLiteral("navigator"), QVariant::fromValue(navigator.get())}, {QStringLiteral("duration"), 0}});
@@ -68,7 +71,6 @@ class TestUiSettings : public QObject {
     navigator.reset();
     profile.reset();
     AppLocalizations::instance().setLocale(QStringLiteral("en"), QStringLiteral("US"));
-    theme().setTheme(ThemeMode::light);
   }
 
   // Choosing Japanese in the language list retranslates the page at once,
@@ -201,13 +203,17 @@ class TestUiSettings : public QObject {
   // Space toggles the focused switch, which moves once the value is stored.
   void keyboardReachesEveryControl() {
     open({1180, 2000});
-    const QStringList expected{
-        "settingsMenu1", "settingsMenu2", "settingsMenu3", "settingsMenu4",   "launchAtLoginSwitch",
-        "notificationsSwitch",
-        "themeCard0",    "themeCard1",    "themeCard2",    "languageList",    "formatList",
-        "browseButton",  "coverSwitch",   "goodiesSwitch", "keepAwakeSwitch", "albumDoneCommandField",
-        "simultaneous1", "simultaneous2", "simultaneous3", "simultaneous4",   "simultaneous5",
-        "legalLink"};
+    const QStringList expected{"settingsMenu1",       "settingsMenu2",
+                               "settingsMenu3",       "settingsMenu4",
+                               "launchAtLoginSwitch", "notificationsSwitch",
+                               "themeCard0",          "themeCard1",
+                               "themeCard2",          "languageList",
+                               "formatList",          "browseButton",
+                               "coverSwitch",         "goodiesSwitch",
+                               "keepAwakeSwitch",     "albumDoneCommandField",
+                               "simultaneous1",       "simultaneous2",
+                               "simultaneous3",       "simultaneous4",
+                               "simultaneous5",       "legalLink"};
     QStringList reached;
     for (int i = 0; i < 40 && reached.size() < expected.size(); ++i) {
       ui->press(Qt::Key_Tab);

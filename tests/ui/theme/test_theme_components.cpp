@@ -1,3 +1,4 @@
+#include "core/registry.h"
 #include "core/theme/theme_manager.h"
 #include "core/ui/qml_setup.h"
 
@@ -44,7 +45,10 @@ Item {
 // it when it switches; the pictures load from the resources.
 class TestThemeComponents : public QObject {
   Q_OBJECT
+  Registry registry;
   QQmlEngine* engine = nullptr;
+
+  ThemeManager& theme() { return registry.find<ThemeManager>(); }
   QQuickWindow* window = nullptr;
   QQuickItem* root = nullptr;
 
@@ -59,7 +63,7 @@ class TestThemeComponents : public QObject {
   void initTestCase() {
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     engine = new QQmlEngine(this);
-    prepareQmlEngine(*engine);
+    prepareQmlEngine(*engine, registry);
     QQmlComponent component(engine);
     component.setData(kScene, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
@@ -74,7 +78,7 @@ class TestThemeComponents : public QObject {
   void cleanupTestCase() {
     delete root;
     delete window;
-    theme().setTheme(ThemeMode::system);
+    delete engine;
   }
 
   void followsThemeSwitch_data() {

@@ -1,5 +1,6 @@
 #include "core/app_localizations.h"
 #include "core/languages_locales.h"
+#include "core/registry.h"
 #include "core/ui/qml_setup.h"
 
 #include <QFile>
@@ -160,12 +161,18 @@ class TestLocalization : public QObject {
   void stateLabelsAreNotCommands_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("infinitive");
-    QTest::newRow("de") << "de" << R"((^|\s)(?![^\s]*ge)[^\s]+(en|ern|eln)$)";
-    QTest::newRow("es") << "es" << R"(\w{2,}(ar|er|ir)\b)";
-    QTest::newRow("fr") << "fr" << R"(\w{2,}(er|ir)\b)";
-    QTest::newRow("it") << "it" << R"(\w{2,}(are|ere|ire)\b)";
-    QTest::newRow("ja") << "ja" << R"((する|します)$)";
-    QTest::newRow("pt") << "pt" << R"(\w{2,}(ar|er|ir)\b)";
+    QTest::newRow("de") << "de"
+                        << R"((^|\s)(?![^\s]*ge)[^\s]+(en|ern|eln)$)";
+    QTest::newRow("es") << "es"
+                        << R"(\w{2,}(ar|er|ir)\b)";
+    QTest::newRow("fr") << "fr"
+                        << R"(\w{2,}(er|ir)\b)";
+    QTest::newRow("it") << "it"
+                        << R"(\w{2,}(are|ere|ire)\b)";
+    QTest::newRow("ja") << "ja"
+                        << R"((する|します)$)";
+    QTest::newRow("pt") << "pt"
+                        << R"(\w{2,}(ar|er|ir)\b)";
   }
   void stateLabelsAreNotCommands() {
     QFETCH(QString, language);
@@ -324,11 +331,22 @@ class TestLocalization : public QObject {
     QTest::addColumn<QString>("country");
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("de") << "de" << "DE" << QString::fromUtf8("Öffnen") << "Abbrechen";
-    QTest::newRow("ja") << "ja" << "JP" << QString::fromUtf8("開く") << QString::fromUtf8("キャンセル");
-    QTest::newRow("fr-CA") << "fr" << "CA" << "Ouvrir" << "Annuler";
-    QTest::newRow("pt") << "pt" << "" << "Abrir" << "Cancelar";
-    QTest::newRow("en") << "en" << "US" << "Open" << "Cancel";
+    QTest::newRow("de") << "de"
+                        << "DE" << QString::fromUtf8("Öffnen") << "Abbrechen";
+    QTest::newRow("ja") << "ja"
+                        << "JP" << QString::fromUtf8("開く") << QString::fromUtf8("キャンセル");
+    QTest::newRow("fr-CA") << "fr"
+                           << "CA"
+                           << "Ouvrir"
+                           << "Annuler";
+    QTest::newRow("pt") << "pt"
+                        << ""
+                        << "Abrir"
+                        << "Cancelar";
+    QTest::newRow("en") << "en"
+                        << "US"
+                        << "Open"
+                        << "Cancel";
   }
   void qtOwnTextsFollowTheLanguage() {
     QFETCH(QString, language);
@@ -345,8 +363,9 @@ class TestLocalization : public QObject {
   // A switch changes a text bound in QML and a text handed from C++ at once,
   // before any event is processed.
   void switchRefreshesQmlAndCppTexts() {
+    Registry registry;
     QQmlEngine engine;
-    prepareQmlEngine(engine);
+    prepareQmlEngine(engine, registry);
     AppLocalizations& l10n = AppLocalizations::instance();
     QQmlComponent component(&engine);
     component.setData(

@@ -165,19 +165,18 @@ class TestThemeManager : public QObject {
     settings.settingsVersion = 1;
     settings.setThemeMode(ThemeMode::dark);
     store.write(QStringLiteral("settings"), settings.toJson());
-    KeyValueStore::setApp(&store);
     const QLocale locale;
-    theme().setTheme(ThemeMode::light);
     {
       Registry registry;
+      registry.putInstance<KeyValueStore>(&store);
       ServicesBindings::dependencies(registry);
+      ThemeManager& theme = registry.find<ThemeManager>();
+      theme.setTheme(ThemeMode::light);
       registry.find<DatabaseService>();
-      QVERIFY(waitUntil([] { return theme().currentTheme() == ThemeMode::dark; }));
-      QVERIFY(theme().isDark());
+      QVERIFY(waitUntil([&] { return theme.currentTheme() == ThemeMode::dark; }));
+      QVERIFY(theme.isDark());
     }
-    KeyValueStore::setApp(nullptr);
     QLocale::setDefault(locale);
-    theme().setTheme(ThemeMode::system);
   }
 
   // The families the text styles name resolve to the fonts delivered with the program.
@@ -191,7 +190,7 @@ class TestThemeManager : public QObject {
   void fontsAreDelivered() {
     QFETCH(QString, family);
     QFETCH(QString, delivered);
-    theme();
+    ThemeManager theme(nullptr);
     QVERIFY(loadAppFonts());
     QFont font(family);
     font.setWeight(QFont::Bold);

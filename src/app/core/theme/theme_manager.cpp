@@ -1,5 +1,7 @@
 #include "core/theme/theme_manager.h"
 
+#include "core/app_objects.h"
+#include "core/registry.h"
 #include "core/theme/app_fonts.h"
 
 #include <QGuiApplication>
@@ -176,15 +178,10 @@ AppTheme ThemeManager::getTheme() const {
   return t;
 }
 
-ThemeManager* ThemeManager::create(QQmlEngine*, QJSEngine*) {
-  ThemeManager* manager = &theme();
+ThemeManager* ThemeManager::create(QQmlEngine* qmlEngine, QJSEngine*) {
+  ThemeManager* manager = &engineRegistry(qmlEngine).find<ThemeManager>();
   QJSEngine::setObjectOwnership(manager, QJSEngine::CppOwnership);
   return manager;
-}
-
-ThemeManager& theme() {
-  static ThemeManager instance(nullptr);
-  return instance;
 }
 
 }  // namespace zd

@@ -9,9 +9,9 @@ class QJSEngine;
 
 namespace zd {
 
-// The application's palettes, text styles and theme. One instance, theme(),
-// made on first use with the mode system; QML reaches it as the singleton
-// ThemeManager.
+// The application's palettes, text styles and theme. One instance, held by
+// the application's registry and made on first use with the mode system;
+// QML reaches it as the singleton ThemeManager.
 // The base is named with its namespace so that the QML type registration finds it.
 class ThemeManager : public zd::ThemeManagerBase {
   Q_OBJECT
@@ -32,8 +32,5 @@ class ThemeManager : public zd::ThemeManagerBase {
   ColorMap getLightColors() const override;
   TextStyleMap getLightTextStyles() const override;
 };
-
-// The global theme, created on first use.
-ThemeManager& theme();
 
 }  // namespace zd

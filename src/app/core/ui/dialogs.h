@@ -36,8 +36,4 @@ class Dialogs {
   virtual QCoro::Task<> showUpdateDialog(std::function<QCoro::Task<>()> install) = 0;
 };
 
-// The dialogs of the running application (terminal dialogs until a window sets its own).
-Dialogs& dialogs();
-void setDialogs(std::shared_ptr<Dialogs> dialogs);
-
 }  // namespace zd

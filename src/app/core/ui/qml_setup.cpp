@@ -1,6 +1,8 @@
 #include "core/ui/qml_setup.h"
 
 #include "core/app_localizations.h"
+#include "core/app_objects.h"
+#include "core/registry.h"
 #include "core/startup_trace.h"
 #include "core/theme/theme_manager.h"
 
@@ -11,15 +13,16 @@
 
 namespace zd {
 
-void prepareQmlEngine(QQmlEngine& engine) {
+void prepareQmlEngine(QQmlEngine& engine, Registry& registry) {
   // Qt 6.4 does not search the resources' module folder by itself.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   // A language switch refreshes this engine's texts.
   AppLocalizations::instance().setEngine(&engine);
   // Fonts, palette and default font before the first element is made.
+  setEngineRegistry(engine, registry);
   startupMark("fonts-start");
-  theme();
+  registry.find<ThemeManager>();
   startupMark("fonts-end");
 }
 

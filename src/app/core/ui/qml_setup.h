@@ -6,10 +6,14 @@ class QQmlEngine;
 
 namespace zd {
 
+class Registry;
+
 // Makes an engine ready for the application's QML module "Zembra": its
-// import path, and the Basic controls style so that every control takes the
-// theme. Call before the first QML file is loaded.
-void prepareQmlEngine(QQmlEngine& engine);
+// import path, the Basic controls style so that every control takes the
+// theme, and the registry whose theme and toasts its singletons are (the
+// theme is made here, for its fonts and palette). Call before the first QML
+// file is loaded.
+void prepareQmlEngine(QQmlEngine& engine, Registry& registry);
 
 // Without a graphics card (no render node), OpenGL would be drawn by the CPU
 // through a general-purpose GL emulation, which costs the window about half

@@ -4,16 +4,6 @@
 
 namespace zd {
 
-namespace {
-std::shared_ptr<Dialogs>& current() {
-  static std::shared_ptr<Dialogs> d = std::make_shared<TerminalDialogs>();
-  return d;
-}
-}  // namespace
-
-Dialogs& dialogs() { return *current(); }
-void setDialogs(std::shared_ptr<Dialogs> d) { current() = d ? std::move(d) : std::make_shared<TerminalDialogs>(); }
-
 QCoro::Task<bool> Dialogs::showQuitWhileDownloadingDialog() { co_return true; }
 
 TerminalDialogs::TerminalDialogs(FILE* out) : m_out(out) {

@@ -1,6 +1,8 @@
 #include "core/ui/toasts.h"
 
-#include <QCoreApplication>
+#include "core/app_objects.h"
+#include "core/registry.h"
+
 #include <QJSEngine>
 #include <QQmlEngine>
 
@@ -26,15 +28,10 @@ void Toasts::hide() {
   Q_EMIT changed();
 }
 
-Toasts* Toasts::create(QQmlEngine*, QJSEngine*) {
-  Toasts* instance = &toasts();
+Toasts* Toasts::create(QQmlEngine* qmlEngine, QJSEngine*) {
+  Toasts* instance = &engineRegistry(qmlEngine).find<Toasts>();
   QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
   return instance;
-}
-
-Toasts& toasts() {
-  static Toasts* instance = new Toasts(QCoreApplication::instance());
-  return *instance;
 }
 
 }  // namespace zd

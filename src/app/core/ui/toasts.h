@@ -11,8 +11,8 @@ class QJSEngine;
 namespace zd {
 
 // Short notes at the bottom of the window that go by themselves. One for
-// the application (toasts()); QML reaches it as the singleton Toasts and
-// shows the current one (ToastHost).
+// the application, held by its registry; QML reaches it as the singleton
+// Toasts and shows the current one (ToastHost).
 class Toasts : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -42,8 +42,5 @@ class Toasts : public QObject {
   QString m_title;
   QString m_message;
 };
-
-// The application's toasts, created on first use.
-Toasts& toasts();
 
 }  // namespace zd

@@ -34,12 +34,13 @@ QString AnalitycsServiceImpl::storageLocationKind(const QString& storageLocation
   return QStringLiteral("custom");
 }
 
-AnalitycsServiceImpl::AnalitycsServiceImpl(Registry&)
-    : AnalitycsServiceImpl(Options{config::analyticsToken(), QUrl(config::analyticsUrl())}) {}
+AnalitycsServiceImpl::AnalitycsServiceImpl(Registry& registry)
+    : AnalitycsServiceImpl(Options{config::analyticsToken(), QUrl(config::analyticsUrl())}, registry.find<Globals>()) {}
 
-AnalitycsServiceImpl::AnalitycsServiceImpl(Options options, QObject* parent)
+AnalitycsServiceImpl::AnalitycsServiceImpl(Options options, const Globals& globals, QObject* parent)
     : AnalitycsService(parent),
       m_options(std::move(options)),
+      m_globals(globals),
       m_log(getLogger(QStringLiteral("AnalitycsService"))),
       m_stepLog(getLogger(QStringLiteral("DownloadService"))) {}
 
@@ -112,7 +113,7 @@ void AnalitycsServiceImpl::trackDownload(const QString& itemType, const QString&
   auto* platformInfo = platform::plugin<platform::PackageInfoProvider>();
   const std::optional<QString> region =
       platformInfo ? localeCountryCode(platformInfo->systemLocale()) : localeCountryCode(QLocale::system());
-  const SemVer& version = globals().currentVersion;
+  const SemVer& version = m_globals.currentVersion;
   Json p = Json::object();
   p["userStore"] = "N/A";
   p["userCountry"] = region.value_or(QStringLiteral("N/A")).toStdString();

@@ -14,6 +14,7 @@
 
 namespace zd {
 
+struct Globals;
 class Logger;
 
 class AnalitycsServiceImpl : public AnalitycsService {
@@ -24,9 +25,11 @@ class AnalitycsServiceImpl : public AnalitycsService {
     QUrl endpoint;  // the analytics service's address; events go to <endpoint>/track
   };
 
-  // Takes the project token and address from the build settings.
+  // Takes the project token and address from the build settings and the
+  // application-wide values from the registry.
   explicit AnalitycsServiceImpl(Registry& registry);
-  explicit AnalitycsServiceImpl(Options options, QObject* parent = nullptr);
+  // globals: the installed version that downloads report.
+  AnalitycsServiceImpl(Options options, const Globals& globals, QObject* parent = nullptr);
   ~AnalitycsServiceImpl() override;
 
   QCoro::Task<> onInit() override;
@@ -49,6 +52,7 @@ class AnalitycsServiceImpl : public AnalitycsService {
   QString installationId() const;
 
   Options m_options;
+  const Globals& m_globals;
   QPointer<MixpanelClient> m_mixpanel;
   std::optional<platform::PackageInfo> m_packageInfo;
   // Events asked for before the client exists; sent once it does.

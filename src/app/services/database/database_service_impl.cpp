@@ -34,12 +34,14 @@ DatabaseServiceImpl::Environment DatabaseServiceImpl::platformEnvironment() {
 }
 
 DatabaseServiceImpl::DatabaseServiceImpl(Registry& registry)
-    : DatabaseServiceImpl(&registry.find<AnalitycsService>(), KeyValueStore::app()) {}
+    : DatabaseServiceImpl(registry.find<Globals>(), &registry.find<AnalitycsService>(),
+                          registry.isRegistered<KeyValueStore>() ? &registry.find<KeyValueStore>() : nullptr) {}
 
-DatabaseServiceImpl::DatabaseServiceImpl(AnalitycsService* analytics, KeyValueStore* store, Environment environment,
-                                         QObject* parent)
+DatabaseServiceImpl::DatabaseServiceImpl(Globals& globals, AnalitycsService* analytics, KeyValueStore* store,
+                                         Environment environment, QObject* parent)
     : DatabaseService(parent),
       m_analytics(analytics),
+      m_globals(globals),
       m_store(store),
       m_environment(std::move(environment)),
       m_log(getLogger(QStringLiteral("DatabaseService"))),
@@ -47,9 +49,9 @@ DatabaseServiceImpl::DatabaseServiceImpl(AnalitycsService* analytics, KeyValueSt
   connect(m_settings, &AppSettings::edited, this, &DatabaseServiceImpl::storeSettings);
   if (!m_store) {
     // Normally opened by the entry point; open the container here when it was not.
-    const QString folder = globals().appSupportPath.isEmpty()
+    const QString folder = m_globals.appSupportPath.isEmpty()
                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                               : globals().appSupportPath;
+                               : m_globals.appSupportPath;
     m_ownStore = std::make_unique<KeyValueStore>(QStringLiteral("downloader"), folder);
     m_ownStore->load();
     m_store = m_ownStore.get();
@@ -88,7 +90,7 @@ QCoro::Task<std::shared_ptr<Settings>> DatabaseServiceImpl::getSettings() {
   // The templates in effect are always the defaults; a stored one lasts until the next load.
   settings.directoryStructure = Settings::kDefaultDirectoryStructure;
   settings.fileStructure = Settings::kDefaultFileStructure;
-  settings.lastToken = globals().token;
+  settings.lastToken = m_globals.token;
   // These two are completed in the loaded record (stored at the next save).
   settings.defaultAudioFormat = settings.effectiveDefaultAudioFormat();
   settings.isFirstLaunch = settings.effectiveIsFirstLaunch();

@@ -11,6 +11,7 @@
 namespace zd {
 
 class AnalitycsService;
+struct Globals;
 class KeyValueStore;
 class Logger;
 
@@ -23,9 +24,11 @@ class DatabaseServiceImpl : public DatabaseService {
     std::function<QLocale()> systemLocale;
   };
 
-  // Looks up the analytics service and uses the key-value store opened at start.
+  // Takes the application-wide values, the analytics service and the
+  // key-value store opened at start from the registry.
   explicit DatabaseServiceImpl(Registry& registry);
-  DatabaseServiceImpl(AnalitycsService* analytics, KeyValueStore* store,
+  // globals: the pending token (kept as lastToken) and the application-support folder.
+  DatabaseServiceImpl(Globals& globals, AnalitycsService* analytics, KeyValueStore* store,
                       Environment environment = platformEnvironment(), QObject* parent = nullptr);
   ~DatabaseServiceImpl() override;
 
@@ -49,6 +52,7 @@ class DatabaseServiceImpl : public DatabaseService {
   void storeSettings();
 
   QPointer<AnalitycsService> m_analytics;
+  Globals& m_globals;
   KeyValueStore* m_store = nullptr;
   std::unique_ptr<KeyValueStore> m_ownStore;
   Environment m_environment;

@@ -62,7 +62,8 @@ bool touchesStateOrProgress(const QList<int>& roles) {
 
 }  // namespace
 
-DesktopPresence::DesktopPresence(QObject* parent) : QObject(parent), m_quit([]() { QCoreApplication::quit(); }) {}
+DesktopPresence::DesktopPresence(Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_dialogs(dialogs), m_quit([]() { QCoreApplication::quit(); }) {}
 
 DesktopPresence::~DesktopPresence() {
   for (const auto& c : m_connections) disconnect(c);
@@ -166,7 +167,7 @@ QCoro::Task<> DesktopPresence::confirmThenQuit() {
   m_asking = true;
   // The question is asked in the window.
   showWindow();
-  const bool quit = co_await dialogs().showQuitWhileDownloadingDialog();
+  const bool quit = co_await m_dialogs.showQuitWhileDownloadingDialog();
   if (!self) co_return;
   m_asking = false;
   if (quit) quitNow();

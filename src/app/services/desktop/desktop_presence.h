@@ -15,6 +15,7 @@
 namespace zd {
 
 class AppSettings;
+class Dialogs;
 class DownloadListsService;
 class DownloadQueueService;
 class PurchaseIntakeService;
@@ -29,7 +30,8 @@ class TrackPipelineService;
 class DesktopPresence : public QObject {
   Q_OBJECT
  public:
-  explicit DesktopPresence(QObject* parent = nullptr);
+  // dialogs: where the question before quitting is asked.
+  explicit DesktopPresence(Dialogs& dialogs, QObject* parent = nullptr);
   ~DesktopPresence() override;
 
   // Takes over the window's close, Ctrl+Q and the status icon's entries.
@@ -89,6 +91,7 @@ class DesktopPresence : public QObject {
   void updateStatusTexts(const QueueProgress& now);
   void notify(const QString& title, const QString& body, const QString& tag);
 
+  Dialogs& m_dialogs;
   QPointer<DownloadListsService> m_lists;
   QPointer<DownloadQueueService> m_queue;
   QPointer<TrackPipelineService> m_pipeline;

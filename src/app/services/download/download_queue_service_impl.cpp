@@ -65,6 +65,7 @@ DownloadQueueServiceImpl::DownloadQueueServiceImpl(Registry& registry)
       m_database(lookup<DatabaseService>(registry)),
       m_analytics(lookup<AnalitycsService>(registry)),
       m_convert(lookup<AudioConvertService>(registry)),
+      m_dialogs(registry.find<Dialogs>()),
       m_albumDoneHook(new AlbumDoneHook(this)) {
   connect(m_manager, &DownloadManager::idleChanged, this, &DownloadQueueServiceImpl::updateActiveWork);
   connect(m_manager, &DownloadManager::waitsChanged, this, &DownloadQueueServiceImpl::refreshStoreWaits);
@@ -232,7 +233,7 @@ QCoro::Task<> DownloadQueueServiceImpl::downloadProduct(AlbumModelPtr album) {
   const bool full = co_await LibraryService::isDriveFull(destination);
   if (!self || !m_lists) co_return;
   if (full) {
-    dialogs().showDiskSpaceError();
+    m_dialogs.showDiskSpaceError();
     album->currentState = ProductState::error;
     for (const auto& track : album->tracks) track->currentState = ProductState::error;
     m_lists->downloadListModel()->replace(album, AlbumListModel::stateRoles());

@@ -12,6 +12,7 @@ class AlbumDoneHook;
 class AnalitycsService;
 class AudioConvertService;
 class DatabaseService;
+class Dialogs;
 class DownloadListsService;
 class DownloadManager;
 class ExtrasService;
@@ -21,7 +22,7 @@ class DownloadQueueServiceImpl : public DownloadQueueService {
   Q_OBJECT
  public:
   // Finds the lists, pipeline, extras, database, analytics and conversion
-  // services and the download manager.
+  // services, the download manager and the dialogs.
   explicit DownloadQueueServiceImpl(Registry& registry);
   ~DownloadQueueServiceImpl() override;
 
@@ -74,6 +75,7 @@ class DownloadQueueServiceImpl : public DownloadQueueService {
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
   QPointer<AudioConvertService> m_convert;
+  Dialogs& m_dialogs;
 
   bool m_isPaused = false;
   int m_simultaneousDownloads = 2;

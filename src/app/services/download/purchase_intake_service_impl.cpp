@@ -15,12 +15,14 @@
 namespace zd {
 
 PurchaseIntakeServiceImpl::PurchaseIntakeServiceImpl(DownloadListsService& lists, DatabaseService* database,
-                                                     const QString& storeApiBase, QObject* parent)
+                                                     const QString& storeApiBase, const Globals& globals,
+                                                     Dialogs& dialogs, QObject* parent)
     : PurchaseIntakeService(parent),
       m_log(getLogger(QStringLiteral("DownloadService"))),
       m_lists(&lists),
       m_database(database),
-      m_store(storeApiBase.isEmpty() ? config::storeApi() : storeApiBase) {}
+      m_store(storeApiBase.isEmpty() ? config::storeApi() : storeApiBase, &globals),
+      m_dialogs(dialogs) {}
 
 void PurchaseIntakeServiceImpl::setLoading(bool loading) {
   if (m_isLoading == loading) return;
@@ -69,7 +71,7 @@ QCoro::Task<> PurchaseIntakeServiceImpl::updateOrderProducts(QString token) {
   if (!self) co_return;
   if (!albums) {
     setLoading(false);
-    co_await dialogs().showDownloadingError();
+    co_await m_dialogs.showDownloadingError();
     co_return;
   }
   if (!m_lists) co_return;

@@ -8,15 +8,17 @@
 namespace zd {
 
 class DatabaseService;
+class Dialogs;
 class DownloadListsService;
 class Logger;
 
 class PurchaseIntakeServiceImpl : public PurchaseIntakeService {
   Q_OBJECT
  public:
-  // storeApiBase: empty for the build setting.
+  // storeApiBase: empty for the build setting. globals: the user agent of
+  // the store's requests; dialogs: where a failed purchase is reported.
   PurchaseIntakeServiceImpl(DownloadListsService& lists, DatabaseService* database, const QString& storeApiBase,
-                            QObject* parent = nullptr);
+                            const Globals& globals, Dialogs& dialogs, QObject* parent = nullptr);
 
   bool isLoading() const override { return m_isLoading; }
   QCoro::Task<std::optional<QString>> getTrackToken(QStringList tokens) override;
@@ -32,6 +34,7 @@ class PurchaseIntakeServiceImpl : public PurchaseIntakeService {
   QPointer<DownloadListsService> m_lists;
   QPointer<DatabaseService> m_database;
   StoreApiClient m_store;
+  Dialogs& m_dialogs;
   bool m_isLoading = false;
 };
 

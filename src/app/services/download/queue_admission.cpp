@@ -13,19 +13,21 @@
 namespace zd {
 
 QueueAdmission::QueueAdmission(DownloadListsService* lists, DownloadQueueService* queue, LibraryService* library,
-                               DatabaseService* database, AnalitycsService* analytics, QObject* parent)
+                               DatabaseService* database, AnalitycsService* analytics, Dialogs& dialogs,
+                               QObject* parent)
     : QObject(parent),
       m_lists(lists),
       m_queue(queue),
       m_library(library),
       m_database(database),
-      m_analytics(analytics) {}
+      m_analytics(analytics),
+      m_dialogs(dialogs) {}
 
 QueueAdmission::QueueAdmission(Registry& registry, QObject* parent)
     : QueueAdmission(&registry.find<DownloadListsService>(), &registry.find<DownloadQueueService>(),
                      &registry.find<LibraryService>(), &registry.find<DatabaseService>(),
-                     registry.isRegistered<AnalitycsService>() ? &registry.find<AnalitycsService>() : nullptr, parent) {
-}
+                     registry.isRegistered<AnalitycsService>() ? &registry.find<AnalitycsService>() : nullptr,
+                     registry.find<Dialogs>(), parent) {}
 
 bool QueueAdmission::isFirstLaunch() const {
   return m_database && m_database->appSettings().isLoaded() && m_database->appSettings().isFirstLaunch();
@@ -63,7 +65,7 @@ QCoro::Task<std::optional<int>> QueueAdmission::addToQueue(QString folder, std::
   const bool writable = co_await LibraryService::isDirectoryWritable(folder);
   if (!self || !m_lists || !m_library) co_return std::nullopt;
   if (!writable) {
-    co_await dialogs().showFolderNotWritableError(folder);
+    co_await m_dialogs.showFolderNotWritableError(folder);
     co_return std::nullopt;
   }
   // What is already in that folder in the chosen format is not downloaded again.

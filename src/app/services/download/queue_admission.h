@@ -17,6 +17,7 @@ class DatabaseService;
 class DownloadListsService;
 class DownloadQueueService;
 class LibraryService;
+class Dialogs;
 class Registry;
 
 // What the awaiting list's review ends with, for the awaiting screen and the
@@ -27,8 +28,9 @@ class QueueAdmission : public QObject {
   Q_OBJECT
  public:
   QueueAdmission(DownloadListsService* lists, DownloadQueueService* queue, LibraryService* library,
-                 DatabaseService* database, AnalitycsService* analytics, QObject* parent = nullptr);
-  // Finds the download lists, queue, library, database and (when registered) analytics services.
+                 DatabaseService* database, AnalitycsService* analytics, Dialogs& dialogs, QObject* parent = nullptr);
+  // Finds the download lists, queue, library, database and (when registered)
+  // analytics services and the dialogs.
   explicit QueueAdmission(Registry& registry, QObject* parent = nullptr);
 
   // No format has ever been chosen: albums cannot be added yet.
@@ -55,6 +57,7 @@ class QueueAdmission : public QObject {
   QPointer<LibraryService> m_library;
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
+  Dialogs& m_dialogs;
 };
 
 }  // namespace zd

@@ -39,7 +39,8 @@ void recordResponse(const QUrl& url, int status, const QByteArray& body) {
 
 }  // namespace
 
-StoreApiClient::StoreApiClient(QString apiBase) : m_apiBase(std::move(apiBase)) {
+StoreApiClient::StoreApiClient(QString apiBase, const Globals* globals)
+    : m_apiBase(std::move(apiBase)), m_globals(globals) {
   while (m_apiBase.endsWith(QLatin1Char('/'))) m_apiBase.chop(1);
 }
 
@@ -87,7 +88,7 @@ QCoro::Task<StoreApiClient::Response> StoreApiClient::_get(QUrl url, bool accept
   QNetworkRequest request(url);
   if (acceptCharset) request.setRawHeader("Accept-Charset", "utf-8");
   // Without a user agent of our own the network stack's default is sent.
-  if (globals().userAgent) request.setHeader(QNetworkRequest::UserAgentHeader, *globals().userAgent);
+  if (m_globals && m_globals->userAgent) request.setHeader(QNetworkRequest::UserAgentHeader, *m_globals->userAgent);
   const http::Response answer = co_await http::get(request, options);
 
   if (!answer.hasStatus()) {

@@ -16,6 +16,8 @@
 
 namespace zd {
 
+struct Globals;
+
 // An HTTP exchange that did not succeed: no response at all (status 0:
 // network failure, time-out) or a status outside 200 to 299. The text never
 // holds the request's query, where the tokens travel.
@@ -42,8 +44,10 @@ class StoreApiClient {
   // purchase, and the answer lists every album, track and extra of it.
   static constexpr http::Limits kInfoLimits{std::chrono::seconds(60), std::chrono::seconds(300), qint64(64) << 20};
 
-  // apiBase: the store API base, ending in "/v4".
-  explicit StoreApiClient(QString apiBase);
+  // apiBase: the store API base, ending in "/v4". globals: the
+  // application-wide values, whose user agent is sent once it is known;
+  // without them (or before) the network stack's default is sent.
+  explicit StoreApiClient(QString apiBase, const Globals* globals = nullptr);
 
   // For tests: other limits for the purchase-information request. The track
   // address request has the default limits of every request.
@@ -70,6 +74,7 @@ class StoreApiClient {
   QCoro::Task<Response> _get(QUrl url, bool acceptCharset, http::Options options) const;
 
   QString m_apiBase;
+  const Globals* m_globals;
   http::Limits m_infoLimits = kInfoLimits;
 };
 

@@ -16,9 +16,15 @@ ZmbListener& zmbUrlListener() {
 
 void ZmbListener::onUrlReceived(const QString& url) {
   const QString token = getTokenFromUrl(url);
-  globals().token = token;
+  // The application's registry is made before links are listened for.
   Registry* registry = Registry::app();
-  if (!registry || !registry->isRegistered<PurchaseIntakeService>()) {
+  if (!registry) {
+    getLogger(QStringLiteral("Main"))
+        .severe(QStringLiteral("Link received before the application exists; it is dropped"));
+    return;
+  }
+  registry->find<Globals>().token = token;
+  if (!registry->isRegistered<PurchaseIntakeService>()) {
     // Too early: the token stays pending and the start-up check resolves it.
     getLogger(QStringLiteral("Main"))
         .warning(QStringLiteral("Link received before the services are ready; it will be resolved at start-up"));

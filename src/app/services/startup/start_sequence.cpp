@@ -1,6 +1,7 @@
 #include "services/startup/start_sequence.h"
 
 #include "core/globals.h"
+#include "core/registry.h"
 #include "core/startup_trace.h"
 #include "core/ui/dialogs.h"
 #include "platform/package_info.h"
@@ -10,19 +11,21 @@
 
 namespace zd {
 
-QCoro::Task<StartOutcome> runStartSequence(StartupService& startup) {
+QCoro::Task<StartOutcome> runStartSequence(Registry& registry) {
   StartOutcome outcome;
-  const bool ok = co_await startup.startupCheck();
+  Globals& globals = registry.find<Globals>();
+  Dialogs& dialogs = registry.find<Dialogs>();
+  const bool ok = co_await registry.find<StartupService>().startupCheck();
   startupMark("restore-end");
   if (!ok) {
-    co_await dialogs().showConnectionError();
+    co_await dialogs.showConnectionError();
     outcome.failed = true;
     co_return outcome;
   }
   // Beside, not in front: the home screen comes at once.
-  outcome.updateCheck = UpdateCheck::startBeside();
+  outcome.updateCheck = UpdateCheck::startBeside(globals, dialogs);
   if (auto* pkg = platform::plugin<platform::PackageInfoProvider>()) {
-    globals().userAgent = userAgentFor(pkg->packageInfo().version, pkg->osName(), pkg->osVersion());
+    globals.userAgent = userAgentFor(pkg->packageInfo().version, pkg->osName(), pkg->osVersion());
   }
   co_return outcome;
 }

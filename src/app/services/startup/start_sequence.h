@@ -6,7 +6,7 @@
 
 namespace zd {
 
-class StartupService;
+class Registry;
 class UpdateCheck;
 
 // How the start-up order ended.
@@ -22,8 +22,9 @@ struct StartOutcome {
 // start-up service's check (restore, clean up, the purchase of the launch
 // link), then the update check started beside the rest (a server that never
 // answers keeps nobody waiting; an offer comes over whatever shows when it
-// completes), then the user agent.
-QCoro::Task<StartOutcome> runStartSequence(StartupService& startup);
+// completes), then the user agent. Takes the start-up service, the
+// application-wide values and the dialogs from the registry.
+QCoro::Task<StartOutcome> runStartSequence(Registry& registry);
 
 // "ZembraDownloader/<version> (<os>, <os version>)".
 QString userAgentFor(const QString& version, const QString& os, const QString& osVersion);

@@ -23,14 +23,16 @@ const QString kHistoryKey = QStringLiteral("history");
 }  // namespace
 
 StartupServiceImpl::StartupServiceImpl(Registry& registry)
-    : StartupServiceImpl(&registry.find<DatabaseService>(), &registry.find<DownloadListsService>(),
-                         &registry.find<DownloadQueueService>(), &registry.find<PurchaseIntakeService>(),
-                         KeyValueStore::app()) {}
+    : StartupServiceImpl(registry.find<Globals>(), &registry.find<DatabaseService>(),
+                         &registry.find<DownloadListsService>(), &registry.find<DownloadQueueService>(),
+                         &registry.find<PurchaseIntakeService>(),
+                         registry.isRegistered<KeyValueStore>() ? &registry.find<KeyValueStore>() : nullptr) {}
 
-StartupServiceImpl::StartupServiceImpl(DatabaseService* database, DownloadListsService* lists,
+StartupServiceImpl::StartupServiceImpl(Globals& globals, DatabaseService* database, DownloadListsService* lists,
                                        DownloadQueueService* queue, PurchaseIntakeService* intake, KeyValueStore* store,
                                        QObject* parent)
     : StartupService(parent),
+      m_globals(globals),
       m_database(database),
       m_lists(lists),
       m_queue(queue),
@@ -82,16 +84,16 @@ QCoro::Task<bool> StartupServiceImpl::restore() {
   if (!m_database) co_return false;
   AppSettings& settings = m_database->appSettings();
   if (settings.isLoaded() && settings.record().lastToken) {
-    globals().token = settings.record().lastToken;
+    m_globals.token = settings.record().lastToken;
     // Taken over: the stored settings no longer carry it.
     settings.update([](Settings& s) { s.lastToken.reset(); });
   }
 
-  const std::optional<QString> token = globals().token;
+  const std::optional<QString> token = m_globals.token;
   if (token) {
     if (!m_intake) co_return false;
     co_await m_intake->updateOrderProducts(*token);
-    globals().token.reset();
+    m_globals.token.reset();
   }
   co_return true;
 }

@@ -10,6 +10,7 @@ namespace zd {
 class DatabaseService;
 class DownloadListsService;
 class DownloadQueueService;
+struct Globals;
 class KeyValueStore;
 class Logger;
 class PurchaseIntakeService;
@@ -17,11 +18,13 @@ class PurchaseIntakeService;
 class StartupServiceImpl : public StartupService {
   Q_OBJECT
  public:
-  // Takes the database, download lists, queue and purchase intake services
-  // from the registry and the key-value store opened at start.
+  // Takes the application-wide values, the database, download lists, queue
+  // and purchase intake services and the key-value store opened at start
+  // from the registry.
   explicit StartupServiceImpl(Registry& registry);
-  StartupServiceImpl(DatabaseService* database, DownloadListsService* lists, DownloadQueueService* queue,
-                     PurchaseIntakeService* intake, KeyValueStore* store, QObject* parent = nullptr);
+  StartupServiceImpl(Globals& globals, DatabaseService* database, DownloadListsService* lists,
+                     DownloadQueueService* queue, PurchaseIntakeService* intake, KeyValueStore* store,
+                     QObject* parent = nullptr);
 
   QCoro::Task<bool> startupCheck() override;
   QCoro::Task<> deletePartialFiles(QString folder) override;
@@ -32,6 +35,7 @@ class StartupServiceImpl : public StartupService {
   QCoro::Task<> loadSettings();
   void keepAside(const QString& key);
 
+  Globals& m_globals;
   QPointer<DatabaseService> m_database;
   QPointer<DownloadListsService> m_lists;
   QPointer<DownloadQueueService> m_queue;

@@ -26,8 +26,8 @@ const QString kError = QStringLiteral("ERROR");
 
 std::runtime_error failure(const QString& text) { return std::runtime_error(text.toStdString()); }
 
-QString supportFolder() {
-  if (!globals().appSupportPath.isEmpty()) return globals().appSupportPath;
+QString supportFolder(const Globals& globals) {
+  if (!globals.appSupportPath.isEmpty()) return globals.appSupportPath;
   if (auto* paths = platform::plugin<platform::FolderPaths>()) return paths->applicationSupport();
   return {};
 }
@@ -35,9 +35,9 @@ QString supportFolder() {
 }  // namespace
 
 TagManagerServiceImpl::TagManagerServiceImpl(Registry& registry)
-    : m_log(getLogger(QStringLiteral("TagManagerService"))), m_locks(new KeyedLock(this)) {
-  Q_UNUSED(registry);
-}
+    : m_globals(registry.find<Globals>()),
+      m_log(getLogger(QStringLiteral("TagManagerService"))),
+      m_locks(new KeyedLock(this)) {}
 
 QCoro::Task<QString> TagManagerServiceImpl::getExecutablePath() {
   QPointer<TagManagerServiceImpl> self(this);
@@ -53,7 +53,7 @@ QCoro::Task<QString> TagManagerServiceImpl::getExecutablePath() {
 QCoro::Task<QString> TagManagerServiceImpl::installTaggerCopy() {
   Logger& log = m_log;
   try {
-    const QString support = supportFolder();
+    const QString support = supportFolder(m_globals);
     const auto work = [support]() { return installTaggerBlocking(assetPath(kAsset), support); };
     const TaggerInstall install = co_await runFileWork(work);
     for (const QString& step : install.steps) log.finest(step);

@@ -5,11 +5,13 @@
 
 namespace zd {
 
+struct Globals;
 class Logger;
 
 class TagManagerServiceImpl : public TagManagerService {
   Q_OBJECT
  public:
+  // Takes the application-wide values (its support folder) from the registry.
   explicit TagManagerServiceImpl(Registry& registry);
 
   QCoro::Task<bool> writeTags(QString audioFilePath, std::optional<QString> coverPath, TagValues values) override;
@@ -19,6 +21,7 @@ class TagManagerServiceImpl : public TagManagerService {
   QCoro::Task<bool> runTagger(QString audioFilePath, std::optional<QString> coverPath, TagValues values);
   QCoro::Task<QString> installTaggerCopy();
 
+  Globals& m_globals;
   Logger& m_log;
   // Taggings of one folder share "folder.jpg" and may share a configuration
   // file name: they run one after the other.

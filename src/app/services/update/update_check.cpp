@@ -59,12 +59,13 @@ QCoro::Task<> runAndRemove(QPointer<UpdateCheck> check) {
 
 }  // namespace
 
-UpdateCheck::UpdateCheck(QObject* parent) : QObject(parent) {
+UpdateCheck::UpdateCheck(Globals& globals, Dialogs& dialogs, QObject* parent)
+    : QObject(parent), m_globals(globals), m_dialogs(dialogs) {
   exitApplication = [](int status) { QCoreApplication::exit(status); };
 }
 
-UpdateCheck* UpdateCheck::startBeside() {
-  auto* check = new UpdateCheck(QCoreApplication::instance());
+UpdateCheck* UpdateCheck::startBeside(Globals& globals, Dialogs& dialogs) {
+  auto* check = new UpdateCheck(globals, dialogs, QCoreApplication::instance());
   fireAndForget(runAndRemove(check), QStringLiteral("SplashController.checkUpdates"));
   return check;
 }
@@ -109,8 +110,8 @@ QCoro::Task<> UpdateCheck::checkUpdates() {
     co_return;
   }
   if (!self) co_return;
-  globals().currentVersion = co_await getAppVersion();
-  const SemVer installed = globals().currentVersion;
+  m_globals.currentVersion = co_await getAppVersion();
+  const SemVer installed = m_globals.currentVersion;
   log().finest(QStringLiteral("Online version found, v%1. Installed version : v%2.")
                    .arg(offer.version.toString(), installed.toString()));
   if (!(offer.version > installed)) {
@@ -133,7 +134,7 @@ QCoro::Task<> UpdateCheck::checkUpdates() {
   std::function<QCoro::Task<>()> install = [self, offer]() -> QCoro::Task<> {
     return self ? self->installUpdate(offer) : []() -> QCoro::Task<> { co_return; }();
   };
-  co_await dialogs().showUpdateDialog(std::move(install));
+  co_await m_dialogs.showUpdateDialog(std::move(install));
 }
 
 QCoro::Task<> UpdateCheck::installUpdate(UpdateOffer offer) {

@@ -1,6 +1,8 @@
 #include "views/awaiting/awaiting_binding.h"
 
 #include "core/navigation/navigator.h"
+#include "core/ui/dialogs.h"
+#include "core/ui/toasts.h"
 #include "services/analytics/analitycs_service.h"
 #include "services/database/database_service.h"
 #include "services/download/download_lists_service.h"
@@ -15,9 +17,10 @@ void AwaitingBinding::dependencies(RouteScope& scope) {
   scope.put<AwaitingController>(QStringLiteral("controller"), [](Registry& registry) {
     AnalitycsService* analytics =
         registry.isRegistered<AnalitycsService>() ? &registry.find<AnalitycsService>() : nullptr;
-    return std::make_unique<AwaitingController>(
-        registry.find<DownloadListsService>(), registry.find<ListEditingService>(), registry.find<LibraryService>(),
-        registry.find<DownloadQueueService>(), registry.find<DatabaseService>(), analytics);
+    return std::make_unique<AwaitingController>(registry.find<DownloadListsService>(),
+                                                registry.find<ListEditingService>(), registry.find<LibraryService>(),
+                                                registry.find<DownloadQueueService>(), registry.find<DatabaseService>(),
+                                                analytics, registry.find<Dialogs>(), registry.find<Toasts>());
   });
 }
 

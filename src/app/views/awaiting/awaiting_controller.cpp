@@ -28,14 +28,16 @@ const QString kMenuOpen = QStringLiteral("arrow_drop_up");
 
 AwaitingController::AwaitingController(DownloadListsService& lists, ListEditingService& editing,
                                        LibraryService& library, DownloadQueueService& queue, DatabaseService& database,
-                                       AnalitycsService* analytics, QObject* parent)
+                                       AnalitycsService* analytics, Dialogs& dialogs, Toasts& toasts, QObject* parent)
     : BaseController(QStringLiteral("AwaitingController"), parent),
       m_lists(&lists),
       m_editing(&editing),
       m_library(&library),
       m_queue(&queue),
       m_database(&database),
-      m_analytics(analytics) {
+      m_analytics(analytics),
+      m_dialogs(dialogs),
+      m_toasts(&toasts) {
   m_albums.setSourceModel(m_lists->awaitingListModel());
   m_lastAwaitingCount = awaitingCount();
   m_lastCanAdd = canAddToQueue();
@@ -119,7 +121,7 @@ QCoro::Task<> AwaitingController::updateAlbumFormat(QString albumId, QString for
   QPointer<AwaitingController> self(this);
   const AlbumModelPtr album = findAlbum(albumId);
   if (!album) co_return;
-  QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics);
+  QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics, m_dialogs);
   const bool wasFirstLaunch = admission.isFirstLaunch();
   co_await admission.updateAlbumFormat(album, format);
   if (!self) co_return;
@@ -189,7 +191,7 @@ QCoro::Task<> AwaitingController::selectDownloadFolder() {
   if (writable) {
     setDestinationFolder(*picked);
   } else {
-    co_await dialogs().showFolderNotWritableError(*picked);
+    co_await m_dialogs.showFolderNotWritableError(*picked);
   }
 }
 
@@ -199,12 +201,13 @@ QCoro::Task<> AwaitingController::addToQueue() {
   setAdding(true);
   // The review closes as soon as the albums have moved: what follows runs
   // without this controller.
-  QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics);
-  co_await admission.addToQueue(m_destinationFolder, [](int added) {
+  QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics, m_dialogs);
+  co_await admission.addToQueue(m_destinationFolder, [toasts = m_toasts](int added) {
+    if (!toasts) return;
     //% "Info"
     //% "products added"
-    toasts().show(qtTrId("toast_albums_added_info"),
-                  QString::number(added) + QLatin1Char(' ') + qtTrId("toast_albums_added"));
+    toasts->show(qtTrId("toast_albums_added_info"),
+                 QString::number(added) + QLatin1Char(' ') + qtTrId("toast_albums_added"));
   });
   if (self) setAdding(false);
 }

@@ -12,10 +12,12 @@
 namespace zd {
 
 class DatabaseService;
+class Dialogs;
 class DownloadListsService;
 class DownloadQueueService;
 class LibraryService;
 class ListEditingService;
+class Toasts;
 class AnalitycsService;
 
 // The review of the albums that wait to enter the download queue: formats
@@ -42,7 +44,7 @@ class AwaitingController : public zd::BaseController {
   // Without an analytics service the additions are not reported.
   AwaitingController(DownloadListsService& lists, ListEditingService& editing, LibraryService& library,
                      DownloadQueueService& queue, DatabaseService& database, AnalitycsService* analytics,
-                     QObject* parent = nullptr);
+                     Dialogs& dialogs, Toasts& toasts, QObject* parent = nullptr);
   ~AwaitingController() override;
 
   QString formatMenuIcon() const { return m_formatMenuIcon; }
@@ -107,6 +109,8 @@ class AwaitingController : public zd::BaseController {
   QPointer<DownloadQueueService> m_queue;
   QPointer<DatabaseService> m_database;
   QPointer<AnalitycsService> m_analytics;
+  Dialogs& m_dialogs;
+  QPointer<Toasts> m_toasts;
   AlbumStateFilter m_albums{{ProductState::idle, ProductState::finished}};
   QString m_formatMenuIcon = QStringLiteral("arrow_drop_down");
   bool m_isFirstLaunch = false;

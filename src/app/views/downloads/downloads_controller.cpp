@@ -21,12 +21,14 @@
 namespace zd {
 
 DownloadsController::DownloadsController(DownloadListsService& lists, DownloadQueueService& queue,
-                                         ListEditingService& editing, DatabaseService& database, QObject* parent)
+                                         ListEditingService& editing, DatabaseService& database, Dialogs& dialogs,
+                                         QObject* parent)
     : BaseController(QStringLiteral("DownloadsController"), parent),
       m_lists(&lists),
       m_queue(&queue),
       m_editing(&editing),
-      m_database(&database) {
+      m_database(&database),
+      m_dialogs(dialogs) {
   connect(m_lists, &DownloadListsService::countsChanged, this, &DownloadsController::updateControls);
   connect(m_queue, &DownloadQueueService::isPausedChanged, this, &DownloadsController::updateControls);
   connect(m_lists, &DownloadListsService::downloadListChanged, this, &DownloadsController::updateControls);
@@ -184,7 +186,7 @@ void DownloadsController::removeFinishedContent() {
 QCoro::Task<> DownloadsController::confirmClearQueue() {
   if (!m_controls.canClearQueue) co_return;
   QPointer<DownloadsController> self(this);
-  const bool confirmed = co_await dialogs().showClearQueueDialog();
+  const bool confirmed = co_await m_dialogs.showClearQueueDialog();
   if (self && confirmed) clearQueue();
 }
 

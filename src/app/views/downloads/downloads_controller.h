@@ -14,6 +14,7 @@ class QAbstractItemModel;
 namespace zd {
 
 class DatabaseService;
+class Dialogs;
 class DownloadListsService;
 class DownloadQueueService;
 class ListEditingService;
@@ -42,8 +43,9 @@ class DownloadsController : public zd::BaseController {
   enum Button { Start, Pause, Resume };
   Q_ENUM(Button)
 
+  // dialogs: where clearing the queue is confirmed.
   DownloadsController(DownloadListsService& lists, DownloadQueueService& queue, ListEditingService& editing,
-                      DatabaseService& database, QObject* parent = nullptr);
+                      DatabaseService& database, Dialogs& dialogs, QObject* parent = nullptr);
 
   QAbstractItemModel* albums() const;
   bool isEmpty() const;
@@ -103,6 +105,7 @@ class DownloadsController : public zd::BaseController {
   QPointer<DownloadQueueService> m_queue;
   QPointer<ListEditingService> m_editing;
   QPointer<DatabaseService> m_database;
+  Dialogs& m_dialogs;
   rules::QueueControls m_controls;
   bool m_isEmpty = true;
   bool m_isBusy = false;

@@ -90,7 +90,7 @@ void HomeController::takeLink(const std::optional<QString>& link, const QString&
   if (!link) {
     //% "Not a purchase link"
     //% "Paste or drop the zmb: link of a purchase from the Zembra store."
-    toasts().show(qtTrId("toast_not_link_title"), qtTrId("toast_not_link_message"), 3000);
+    m_registry.find<Toasts>().show(qtTrId("toast_not_link_title"), qtTrId("toast_not_link_message"), 3000);
     return;
   }
   // The token stays out of the log, as it does for links that open the program.

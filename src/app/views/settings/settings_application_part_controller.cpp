@@ -14,8 +14,9 @@
 
 namespace zd {
 
-SettingsApplicationPartController::SettingsApplicationPartController(DatabaseService& settingsService, QObject* parent)
-    : SettingsController(settingsService, parent) {
+SettingsApplicationPartController::SettingsApplicationPartController(DatabaseService& settingsService,
+                                                                     ThemeManager& theme, QObject* parent)
+    : SettingsController(settingsService, parent), m_theme(theme) {
   // The card names follow the interface language, whoever switched it.
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this,
           &SettingsApplicationPartController::initLanguages);
@@ -84,8 +85,8 @@ QCoro::Task<> SettingsApplicationPartController::updateLanguage(SettingItem item
 
 QCoro::Task<> SettingsApplicationPartController::updateThemeMode(int index) {
   if (index < 0 || index > 2) co_return;
-  theme().setTheme(ThemeManagerBase::fromQmlMode(ThemeManagerBase::Mode(index)));
-  settings().setThemeMode(themeModeText(theme().currentTheme()));
+  m_theme.setTheme(ThemeManagerBase::fromQmlMode(ThemeManagerBase::Mode(index)));
+  settings().setThemeMode(themeModeText(m_theme.currentTheme()));
 }
 
 QCoro::Task<> SettingsApplicationPartController::launchAtStatupChanged(bool value) {

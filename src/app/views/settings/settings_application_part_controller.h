@@ -6,6 +6,8 @@
 
 namespace zd {
 
+class ThemeManager;
+
 // The application section: launch at login, theme and interface language.
 class SettingsApplicationPartController : public zd::SettingsController {
   Q_OBJECT
@@ -19,7 +21,8 @@ class SettingsApplicationPartController : public zd::SettingsController {
   Q_PROPERTY(int selectedTheme READ selectedTheme NOTIFY selectedThemeChanged)
 
  public:
-  explicit SettingsApplicationPartController(DatabaseService& settingsService, QObject* parent = nullptr);
+  // theme: the application's theme, which a choice switches at once.
+  SettingsApplicationPartController(DatabaseService& settingsService, ThemeManager& theme, QObject* parent = nullptr);
 
   // Also sets up the login-item service once, for the launch-at-login switch.
   QCoro::Task<> initialize() override;
@@ -52,6 +55,7 @@ class SettingsApplicationPartController : public zd::SettingsController {
 
  private:
   QVariantList m_themeChoices;
+  ThemeManager& m_theme;
 };
 
 }  // namespace zd

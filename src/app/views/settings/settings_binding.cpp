@@ -1,5 +1,7 @@
 #include "views/settings/settings_binding.h"
 
+#include "core/theme/theme_manager.h"
+#include "core/ui/dialogs.h"
 #include "qml_files.h"
 #include "services/database/database_service.h"
 #include "services/download/download_queue_service.h"
@@ -15,10 +17,11 @@ void SettingsBinding::dependencies(RouteScope& scope) {
     return std::make_unique<SettingsController>(registry.find<DatabaseService>());
   });
   scope.put<SettingsApplicationPartController>(QStringLiteral("applicationController"), [](Registry& registry) {
-    return std::make_unique<SettingsApplicationPartController>(registry.find<DatabaseService>());
+    return std::make_unique<SettingsApplicationPartController>(registry.find<DatabaseService>(),
+                                                               registry.find<ThemeManager>());
   });
   scope.put<SettingsDownloadController>(QStringLiteral("downloadController"), [](Registry& registry) {
-    return std::make_unique<SettingsDownloadController>(registry.find<DatabaseService>());
+    return std::make_unique<SettingsDownloadController>(registry.find<DatabaseService>(), registry.find<Dialogs>());
   });
   scope.put<SettingsNetworkController>(QStringLiteral("networkController"), [](Registry& registry) {
     return std::make_unique<SettingsNetworkController>(registry.find<DatabaseService>(),

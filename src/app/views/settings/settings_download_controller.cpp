@@ -26,8 +26,9 @@ QString downloadsFolder() {
 
 }  // namespace
 
-SettingsDownloadController::SettingsDownloadController(DatabaseService& settingsService, QObject* parent)
-    : SettingsController(settingsService, parent) {
+SettingsDownloadController::SettingsDownloadController(DatabaseService& settingsService, Dialogs& dialogs,
+                                                       QObject* parent)
+    : SettingsController(settingsService, parent), m_dialogs(dialogs) {
   // The group headers and labels follow the interface language.
   connect(&AppLocalizations::instance(), &AppLocalizations::languageChanged, this, [this]() {
     fireAndForget(getAudioFormatsCategory(), QStringLiteral("SettingsController.getAudioFormatsCategory"));
@@ -93,7 +94,7 @@ QCoro::Task<> SettingsDownloadController::selectDownloadFolder() {
     if (!self) co_return;
     if (!writable) {
       // Nothing could be downloaded there: say so and keep the current location.
-      co_await dialogs().showFolderNotWritableError(folder);
+      co_await m_dialogs.showFolderNotWritableError(folder);
       co_return;
     }
   }

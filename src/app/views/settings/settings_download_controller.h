@@ -7,6 +7,8 @@
 
 namespace zd {
 
+class Dialogs;
+
 // The download section: default format, storage location, covers and
 // goodies, keeping the computer awake, the command after each album.
 class SettingsDownloadController : public zd::SettingsController {
@@ -17,7 +19,8 @@ class SettingsDownloadController : public zd::SettingsController {
   Q_PROPERTY(QVariantList formatEntries READ formatEntries NOTIFY formatEntriesChanged)
 
  public:
-  explicit SettingsDownloadController(DatabaseService& settingsService, QObject* parent = nullptr);
+  // dialogs: where a folder that cannot be written is reported.
+  SettingsDownloadController(DatabaseService& settingsService, Dialogs& dialogs, QObject* parent = nullptr);
 
   QCoro::Task<> initialize() override;
   // Sorts the formats into their groups and builds the format list.
@@ -49,6 +52,7 @@ class SettingsDownloadController : public zd::SettingsController {
   void formatEntriesChanged();
 
  private:
+  Dialogs& m_dialogs;
   AudioFormatGroups m_groups;
   QVariantList m_formatEntries;
 };

@@ -1,7 +1,6 @@
 #include "views/splash/splash_binding.h"
 
 #include "core/navigation/navigator.h"
-#include "services/startup/startup_service.h"
 #include "views/splash/splash_controller.h"
 
 #include <QPointer>
@@ -11,8 +10,7 @@ namespace zd {
 void SplashBinding::dependencies(RouteScope& scope, const QString& next) {
   QPointer<Navigator> navigator(&scope.navigator());
   scope.put<SplashController>(QStringLiteral("controller"), [navigator, next](Registry& registry) {
-    auto controller = std::make_unique<SplashController>(
-        [&registry]() -> StartupService& { return registry.find<StartupService>(); });
+    auto controller = std::make_unique<SplashController>(registry);
     controller->goHome = [navigator, next]() {
       if (navigator) navigator->replace(next);
     };

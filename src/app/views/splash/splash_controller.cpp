@@ -3,7 +3,6 @@
 #include "core/async.h"
 #include "core/startup_trace.h"
 #include "services/startup/start_sequence.h"
-#include "services/startup/startup_service.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -13,8 +12,8 @@
 
 namespace zd {
 
-SplashController::SplashController(std::function<StartupService&()> startupService, QObject* parent)
-    : BaseController(QStringLiteral("SplashController"), parent), m_findStartService(std::move(startupService)) {
+SplashController::SplashController(Registry& registry, QObject* parent)
+    : BaseController(QStringLiteral("SplashController"), parent), m_registry(registry) {
   exitApplication = [](int status) { QCoreApplication::exit(status); };
 }
 
@@ -50,15 +49,10 @@ void SplashController::setRunning(bool running) {
   Q_EMIT isRunningChanged();
 }
 
-StartupService& SplashController::startService() {
-  if (!m_startService) m_startService = &m_findStartService();
-  return *m_startService;
-}
-
 QCoro::Task<> SplashController::startupCheck() {
   QPointer<SplashController> self(this);
   setRunning(true);
-  const StartOutcome outcome = co_await runStartSequence(startService());
+  const StartOutcome outcome = co_await runStartSequence(m_registry);
   if (!self) co_return;
   if (outcome.failed) {
     if (exitApplication) exitApplication(69);

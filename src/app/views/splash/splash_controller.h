@@ -12,7 +12,7 @@
 
 namespace zd {
 
-class StartupService;
+class Registry;
 
 // Runs the start-up sequence (runStartSequence, shared with the headless
 // run) while the splash screen shows, then goes to the home screen, or ends
@@ -23,9 +23,9 @@ class SplashController : public BaseController {
   QML_UNCREATABLE("Made by SplashBinding")
   Q_PROPERTY(bool isRunning READ isRunning NOTIFY isRunningChanged)
  public:
-  // The start-up service is asked for only when the sequence starts: asking
-  // for it creates the services.
-  explicit SplashController(std::function<StartupService&()> startupService, QObject* parent = nullptr);
+  // The services are taken from the registry only when the sequence starts:
+  // asking for them creates them.
+  explicit SplashController(Registry& registry, QObject* parent = nullptr);
 
   bool isRunning() const { return m_running; }
 
@@ -47,10 +47,8 @@ class SplashController : public BaseController {
  private:
   void setRunning(bool running);
   QCoro::Task<> _runSequence();
-  StartupService& startService();
 
-  std::function<StartupService&()> m_findStartService;
-  StartupService* m_startService = nullptr;
+  Registry& m_registry;
   QPointer<UpdateCheck> m_updateCheck;
   bool m_running = true;
 };
