@@ -1,6 +1,7 @@
 // Saving the download history after every state change: how much a burst of
 // saves costs against one full encoding of the list, how soon the latest list
 // is on disk, and how long reading it back takes.
+#include "core/globals.h"
 #include "core/key_value_store.h"
 #include "model/local/history.h"
 #include "model/store/token.h"
@@ -66,6 +67,7 @@ AlbumList makeList(int albums, int tracks) {
 }
 
 QCoro::Task<> run(int albums, int tracks, int rounds) {
+  Globals globals;
   const AlbumList list = makeList(albums, tracks);
 
   std::vector<double> encode, burstCpu, burstCalls, onDisk, read, storeFlush, storeLoad;
@@ -111,7 +113,7 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
 
     QTemporaryDir dir;
     KeyValueStore store(QStringLiteral("downloader"), dir.path());
-    DatabaseServiceImpl database(nullptr, &store);
+    DatabaseServiceImpl database(globals, nullptr, &store);
 
     // The key-value store's own pass over the text when it writes its file
     // (its encoding, plus the write itself when done at once as here).
@@ -140,7 +142,7 @@ QCoro::Task<> run(int albums, int tracks, int rounds) {
     loadClock.start();
     again.load();
     storeLoad.push_back(double(loadClock.nsecsElapsed()) / 1e6);
-    DatabaseServiceImpl reader(nullptr, &again);
+    DatabaseServiceImpl reader(globals, nullptr, &again);
     QElapsedTimer readClock;
     readClock.start();
     const AlbumList back = co_await reader.getHistory();
@@ -172,6 +174,7 @@ QCoro::Task<> runAndQuit(int albums, int tracks, int rounds) {
 // albums finished, but for the last ten, which wait to be downloaded; every
 // n-th album expanded when n is above 0; the settings of a returning user.
 int writeStore(const QString& folder, int albums, int tracks, int expandedEvery) {
+  Globals globals;
   AlbumList list = makeList(albums, tracks);
   for (qsizetype i = 0; i < list.size(); ++i) {
     list[i]->currentState = i + 10 < list.size() ? ProductState::finished : ProductState::idle;
@@ -182,7 +185,7 @@ int writeStore(const QString& folder, int albums, int tracks, int expandedEvery)
   }
   KeyValueStore store(QStringLiteral("downloader"), folder);
   store.load();
-  DatabaseServiceImpl database(nullptr, &store);
+  DatabaseServiceImpl database(globals, nullptr, &store);
   fireAndForget(database.getSettings());  // first launch: the defaults, stored
   fireAndForget(database.saveHistory(list));
   store.flush();

@@ -237,7 +237,7 @@ class TestHeadlessRunner : public QObject {
   // The history's startable albums run too; a finished one is not reported.
   void historyAlbumsRunWithoutALink() {
     AlbumList history{album(1, 1, ProductState::finished), album(2, 2, ProductState::error)};
-    DatabaseServiceImpl db(nullptr, store.get());
+    DatabaseServiceImpl db(globals, nullptr, store.get());
     runTask(db.saveHistory(history));
     script = [](FakeDownloadServices& d) {
       d.onDownloadProducts = [](FakeDownloadServices& d) {

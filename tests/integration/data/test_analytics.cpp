@@ -188,7 +188,7 @@ class TestAnalytics : public QObject {
       target = QUrl(address);
     }
     LogCapture logs;
-    AnalitycsServiceImpl service({kToken, target});
+    AnalitycsServiceImpl service({kToken, target}, globals);
     runTask(service.onInit());
     service.trackSettings(false, "ThemeMode.system", "en", "FLAC", "/d", 2, true, true);
     if (target.isEmpty()) {
@@ -210,7 +210,7 @@ class TestAnalytics : public QObject {
   }
 
   void eventBeforeClientIsSentLater() {
-    AnalitycsServiceImpl service({kToken, endpoint->baseUrl()});
+    AnalitycsServiceImpl service({kToken, endpoint->baseUrl()}, globals);
     service.trackDownload("TRACK", "FLAC", "q");  // onInit has not run yet
     QVERIFY(!service.mixpanel());
     runTask(service.onInit());
@@ -244,7 +244,7 @@ class TestAnalytics : public QObject {
     QTemporaryDir dir;
     KeyValueStore store("downloader", dir.path());
     auto analytics = makeService();
-    DatabaseServiceImpl database(analytics.get(), &store);
+    DatabaseServiceImpl database(globals, analytics.get(), &store);
     runTask(database.getSettings());  // the first launch saves once
     database.appSettings().setSimultaneousDownload(5);
     QVERIFY(waitUntil([&] { return events().size() == 2 && idle(*analytics); }));

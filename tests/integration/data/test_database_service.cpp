@@ -24,13 +24,12 @@ namespace fx = zd::test::fixtures;
 namespace {
 
 // The services the registry made, in order, without the shared objects
-// (values, dialogs, theme) that they take from it.
+// (values, store, dialogs, theme) that they take from it.
 QStringList servicesMade(const Registry& registry) {
+  static const QStringList shared{QStringLiteral("Globals"), QStringLiteral("KeyValueStore"), QStringLiteral("Dialogs"),
+                                  QStringLiteral("ThemeManager"), QStringLiteral("Toasts")};
   QStringList made = registry.creationOrder();
-  made.removeIf([](const QString& name) {
-    return name == QLatin1String("Globals") || name == QLatin1String("Dialogs") ||
-           name == QLatin1String("ThemeManager") || name == QLatin1String("Toasts");
-  });
+  made.removeIf([](const QString& name) { return shared.contains(name); });
   return made;
 }
 
@@ -447,7 +446,7 @@ class TestDatabaseService : public QObject {
     }));
     KeyValueStore disk("downloader", dir->path());
     disk.load();
-    DatabaseServiceImpl reader(analytics.get(), &disk);
+    DatabaseServiceImpl reader(globals, analytics.get(), &disk);
     const AlbumList back = runTask(reader.getHistory());
     QCOMPARE(back.size(), 100);
     QCOMPARE(back.first()->currentState, ProductState::finished);

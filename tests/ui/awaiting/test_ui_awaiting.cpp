@@ -127,7 +127,6 @@ class TestUiAwaiting : public QObject {
     home.reset();
     chooser.reset();
     f.reset();
-    ui().toasts().hide();
   }
 
   void firstFormatThenAdd() {

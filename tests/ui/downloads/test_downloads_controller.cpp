@@ -144,7 +144,7 @@ class TestDownloadsController : public QObject {
     QCOMPARE(c->selectedSimultaneous(), limit);
     QCOMPARE(h->settings().simultaneousDownload(), 2);
     // A new page shows the running count.
-    DownloadsController again(*h->lists, *h->queue, *h->editing, *h->database);
+    DownloadsController again(*h->lists, *h->queue, *h->editing, *h->database, *h->dialogs);
     runTask(again._getUserPref());
     QCOMPARE(again.selectedSimultaneous(), limit);
   }

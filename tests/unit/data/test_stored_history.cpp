@@ -1,3 +1,4 @@
+#include "core/globals.h"
 #include "core/key_value_store.h"
 #include "coro_test.h"
 #include "model/local/download_record.h"
@@ -54,6 +55,7 @@ AlbumList someAlbums(int count, int tracks) {
 
 class TestStoredHistory : public QObject {
   Q_OBJECT
+  Globals globals;
  private Q_SLOTS:
   // The list read from a file of the earlier reader is the list that reader
   // read: every album, written back, gives its stored text again.
@@ -68,7 +70,7 @@ class TestStoredHistory : public QObject {
     QVERIFY(QFile::copy(earlierFile(), dir.filePath("downloader.json")));
     KeyValueStore store("downloader", dir.path());
     store.load();
-    DatabaseServiceImpl database(nullptr, &store);
+    DatabaseServiceImpl database(globals, nullptr, &store);
     const AlbumList list = runTask(database.getHistory());
     QCOMPARE(list.size(), texts.size());
     for (qsizetype i = 0; i < list.size(); ++i) {
@@ -107,14 +109,14 @@ class TestStoredHistory : public QObject {
     {
       KeyValueStore store("downloader", dir.path());
       store.load();
-      DatabaseServiceImpl database(nullptr, &store);
+      DatabaseServiceImpl database(globals, nullptr, &store);
       QVERIFY(database.getDownloadRecord().isEmpty());
       database.saveDownloadRecord(record);
       store.flush();
     }
     KeyValueStore store("downloader", dir.path());
     store.load();
-    DatabaseServiceImpl database(nullptr, &store);
+    DatabaseServiceImpl database(globals, nullptr, &store);
     const DownloadRecord back = database.getDownloadRecord();
     QCOMPARE(back.entries(), record.entries());
     QCOMPARE(History::fromAlbums(runTask(database.getHistory())).toJson(), history);
@@ -145,7 +147,7 @@ class TestStoredHistory : public QObject {
     QTemporaryDir dir;
     KeyValueStore store("downloader", dir.path());
     store.write("downloaded", text);
-    DatabaseServiceImpl database(nullptr, &store);
+    DatabaseServiceImpl database(globals, nullptr, &store);
     QVERIFY(database.getDownloadRecord().isEmpty());
     QVERIFY(!store.read("downloaded"));
     QCOMPARE(store.keys().size(), 1);
@@ -160,7 +162,7 @@ class TestStoredHistory : public QObject {
     const AlbumList list = someAlbums(40, 6);
     {
       KeyValueStore store("downloader", dir.path());
-      DatabaseServiceImpl database(nullptr, &store);
+      DatabaseServiceImpl database(globals, nullptr, &store);
       runTask(database.saveHistory(list));
       store.flush();
     }
@@ -168,7 +170,7 @@ class TestStoredHistory : public QObject {
     QVERIFY(written.size() > 256 * 1024);
     KeyValueStore store("downloader", dir.path());
     store.load();
-    DatabaseServiceImpl database(nullptr, &store);
+    DatabaseServiceImpl database(globals, nullptr, &store);
     const AlbumList back = runTask(database.getHistory());
     QCOMPARE(back.size(), list.size());
     for (qsizetype i = 0; i < list.size(); ++i) QCOMPARE(back[i]->toJsonUtf8(), list[i]->toJsonUtf8());

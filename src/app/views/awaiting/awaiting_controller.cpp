@@ -202,13 +202,15 @@ QCoro::Task<> AwaitingController::addToQueue() {
   // The review closes as soon as the albums have moved: what follows runs
   // without this controller.
   QueueAdmission admission(m_lists, m_queue, m_library, m_database, m_analytics, m_dialogs);
-  co_await admission.addToQueue(m_destinationFolder, [toasts = m_toasts](int added) {
+  // A named local: g++ 12 destroys lambda temporaries inside co_await twice.
+  std::function<void(int)> added = [toasts = m_toasts](int count) {
     if (!toasts) return;
     //% "Info"
     //% "products added"
     toasts->show(qtTrId("toast_albums_added_info"),
-                 QString::number(added) + QLatin1Char(' ') + qtTrId("toast_albums_added"));
-  });
+                 QString::number(count) + QLatin1Char(' ') + qtTrId("toast_albums_added"));
+  };
+  co_await admission.addToQueue(m_destinationFolder, std::move(added));
   if (self) setAdding(false);
 }
 
